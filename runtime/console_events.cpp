@@ -1,0 +1,45 @@
+#include "runtime/console_events.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "runtime/error_report.h"
+#include "runtime/termination.h"
+
+namespace polloss {
+
+namespace {
+
+struct EventEnding {
+  ConsoleEvent event;
+  std::string_view name;
+  std::uint32_t status;
+};
+
+constexpr EventEnding kEventEndings[] = {
+    {ConsoleEvent::interrupt, "control-C", 0},
+    {ConsoleEvent::breakKey, "control-BREAK", 1},
+    {ConsoleEvent::close, "window-CLOSE", 2},
+};
+
+void eventThread() {
+  for (;;) handleConsoleEvent(waitConsoleEvent());
+}
+
+}  // namespace
+
+void installConsoleEvents() {
+  blockConsoleSignals();
+  startDetachedThread(eventThread);
+}
+
+void handleConsoleEvent(ConsoleEvent event) {
+  for (const EventEnding& ending : kEventEndings) {
+    if (ending.event != event) continue;
+    if (!claimEndingForEvent()) return;
+    reportError(kEventAbort, ending.name);
+    finishRun(ending.status);
+  }
+}
+
+}  // namespace polloss

@@ -1,0 +1,70 @@
+// Reports on standard error. Each report is composed whole in a fresh
+// diagnostic buffer and written to fd 2 in one write(2), as a text stream
+// (every LF goes out as CR LF). None of these runs in signal context.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "runtime/fatal_error.h"
+#include "runtime/message_catalogue.h"
+
+namespace polloss {
+
+struct DiagnosticBuffer {
+  static constexpr std::size_t kCapacity = 16384;
+  char bytes[kCapacity] = {};
+  std::size_t used = 0;
+};
+
+// Appends as much of `text` as still fits.
+void append(DiagnosticBuffer& buffer, std::string_view text);
+
+// Every LF becomes CR LF, also after a CR: "a\r\n" -> "a\r\r\n", "b\n" -> "b\r\n".
+std::string toTextStream(std::string_view text);
+
+// Fills a catalogue template: %d takes `number`, %s takes `name`.
+//   ("unit %d, file %s\r\n", 5, "CONIN$") -> "unit 5, file CONIN$\r\n"
+std::string fillTemplate(std::string_view text, int number, std::string_view name);
+
+// The report line, "%s (%i): %s":
+//   (kEndOfFile, 5, "CONIN$") -> "kestrel: severe (24): end-of-file during read, unit 5, file CONIN$\r\n"
+std::string reportLine(MessageCode code, int number, std::string_view name);
+
+// Writes the report of `code`; a severe one gets the traceback and ends the
+// process with the code as status, an error one returns.
+void reportError(MessageCode code, int unitNumber, std::string_view fileName);
+void reportError(MessageCode code, std::string_view eventName);
+
+// "kestrel: " and the system's text for `osError` (ending CR LF), or
+// "kestrel: FormatMessage failed for sysmem message number N" with no line end.
+void reportSystemError(int osError);
+
+// For a catalogue FatalError: the LF owed on standard output first when it is
+// the very same handle as standard error, the system-error line when there is
+// an OS error, then the report. Ends the process.
+[[noreturn]] void reportIoError(const FatalError& error);
+
+// "\r\nrun-time error M6202: MATH\r\n- log10: SING error\r\n" and the
+// traceback; ends the process with status 3.
+[[noreturn]] void reportMathError(const FatalError& error);
+
+// What the entry point does with any FatalError: one of the two above.
+[[noreturn]] void reportFatalError(const FatalError& error);
+
+// The traceback block: the header, then up to 20 frame lines, innermost first.
+void writeTraceback(DiagnosticBuffer& buffer);
+
+// One frame line: image in 17 columns (cut to 17), the PC in 8 upper-case hex
+// digits, and the routine, line and source columns, which read "Unknown":
+//   ("polloss", 0x1A2B) ->
+//   "polloss            00001A2B  Unknown               Unknown  Unknown\n"
+std::string tracebackLine(std::string_view image, std::uint32_t pc);
+
+// "Image", "PC", "Routine", "Line", "Source" padded to 19, 10, 19, 12 and 19
+// columns, then LF: 79 characters before the LF.
+std::string tracebackHeader();
+
+}  // namespace polloss

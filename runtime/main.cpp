@@ -1,0 +1,17 @@
+// polloss: the least and greatest polarization loss between two antennas.
+// Takes no arguments; talks on standard input, output and error.
+#include "calc/dialogue.h"
+#include "runtime/error_report.h"
+#include "runtime/process_units.h"
+#include "runtime/start_up.h"
+
+int main() {
+  using namespace polloss;
+  try {
+    startRun();
+    runDialogue(standardInput(), standardOutput());
+    stopRun();
+  } catch (const FatalError& error) {
+    reportFatalError(error);
+  }
+}

@@ -1,0 +1,82 @@
+// The Linux platform layer: the only code in the program that calls the
+// operating system. Everything above it sees plain results and error codes.
+//
+// Signal safety: no function here runs in signal context. Console signals are
+// taken synchronously by waitConsoleEvent on a thread of their own, so the
+// callers of this layer need not be async-signal-safe either.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace polloss {
+
+// One read(2), retried on EINTR. count >= 0 is the number of bytes delivered
+// (0 at end of file); count == -1 means failure with errno in `error`.
+struct ReadResult {
+  long count;
+  int error;
+};
+ReadResult readSome(int fd, char* buffer, std::size_t size);
+
+// Writes all `size` bytes, retrying EINTR and looping on short writes.
+// Returns 0, or the errno of the failing write(2).
+int writeAll(int fd, const char* data, std::size_t size);
+
+// True when fd is a character device (a terminal, /dev/null, ...).
+bool isCharacterDevice(int fd);
+
+// True when fdA and fdB refer to one open file description (one "handle"):
+// kcmp(2) when the kernel allows it, else same inode, same status flags and,
+// for seekable files, the same offset.
+bool sameOpenFile(int fdA, int fdB);
+
+// Gives up the processor once.
+void yieldProcessor();
+
+// Ends the process at once with the low 8 bits of `status` (all Linux keeps):
+// 0xC0000018 -> 24, 3 -> 3. Runs no atexit handlers and flushes nothing.
+[[noreturn]] void endProcess(std::uint32_t status);
+
+// The C library's description of an OS error code, or nullptr when it has
+// none: 32 -> "Broken pipe", 99999 -> nullptr.
+const char* systemErrorText(int code);
+
+// Clears pending floating-point flags, masks all five exceptions and sets
+// rounding to nearest (the SSE default; made sure of, not assumed).
+void clearFloatingPointFlags();
+void maskFloatingPointExceptions();
+
+// Up to `capacity` return addresses of the calling thread, innermost first.
+// Returns how many were found; 0 when the stack cannot be walked.
+int captureFrames(void** frames, int capacity);
+
+// The image (executable or shared library) holding `address`: its path as the
+// loader knows it (nullptr when unknown) and its load base.
+struct FrameImage {
+  const char* path;
+  std::uintptr_t base;
+};
+FrameImage frameImage(const void* address);
+
+// Console events, as the terminal delivers them: SIGINT, SIGQUIT, SIGHUP.
+enum class ConsoleEvent { interrupt, breakKey, close };
+
+// Blocks the three console signals in the calling thread (and in threads it
+// starts later) and ignores SIGPIPE, so a write to a pipe with no reader fails
+// with EPIPE instead of killing the process.
+void blockConsoleSignals();
+
+// Waits for the next console signal (sigwait) and says which event it is.
+ConsoleEvent waitConsoleEvent();
+
+// True when a console signal has been sent to the process but not yet taken.
+bool consoleEventPending();
+
+// Starts a detached thread running `body`.
+void startDetachedThread(void (*body)());
+
+// Waits forever (until another thread ends the process).
+[[noreturn]] void waitForever();
+
+}  // namespace polloss

@@ -1,0 +1,31 @@
+#include "runtime/start_up.h"
+
+#include "console/output_record.h"
+#include "runtime/console_events.h"
+#include "runtime/platform.h"
+#include "runtime/process_units.h"
+#include "runtime/termination.h"
+
+namespace polloss {
+
+namespace {
+
+constexpr OutputItem kStopLayout[] = {textItem(" Stop - Program terminated.")};
+
+}  // namespace
+
+void startRun() {
+  clearFloatingPointFlags();
+  installConsoleEvents();
+  clearFloatingPointFlags();
+  maskFloatingPointExceptions();
+}
+
+void stopRun() {
+  claimEndingForDialogue();
+  releasePrompt(standardOutput());
+  writeRecord(standardOutput(), kStopLayout, {});
+  finishRun(0);
+}
+
+}  // namespace polloss
