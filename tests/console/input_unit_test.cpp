@@ -1,0 +1,214 @@
+#include "console/input_unit.h"
+
+#include <fcntl.h>
+#include <pty.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "runtime/fatal_error.h"
+#include "support/input_source.h"
+#include "support/write_capture.h"
+
+namespace {
+
+using polloss::FatalError;
+using polloss::InputUnit;
+
+// Reads records until the unit raises; returns them and the error's code.
+struct Drained {
+  std::vector<std::string> records;
+  polloss::MessageCode error = 0;
+};
+
+Drained drain(InputUnit& unit) {
+  Drained drained;
+  try {
+    for (;;) {
+      polloss::readRecord(unit);
+      drained.records.emplace_back(polloss::currentRecord(unit));
+    }
+  } catch (const FatalError& error) {
+    drained.error = error.code;
+  }
+  return drained;
+}
+
+struct RecordCase {
+  const char* name;
+  std::string bytes;
+  std::vector<std::string> records;
+};
+
+const RecordCase kRecordCases[] = {
+    {"lines end at LF", "3 4\nRI\n", {"3 4", "RI"}},
+    {"one CR before LF is dropped", "ab\r\ncd\n", {"ab", "cd"}},
+    {"only one CR is dropped", "ab\r\r\n", {"ab\r"}},
+    {"other CRs and controls stay", "a\rb\n\f\t\n", {"a\rb", "\f\t"}},
+    {"empty lines are records", "\n\r\n\n", {"", "", ""}},
+    {"last line without LF is never a record", "0 0\n1 1", {"0 0"}},
+    {"a lone 0x1A ends the input", "RI\n\x1A\nLE\n", {"RI"}},
+    {"0x1A with CR ends the input too", "\x1A\r\nLE\n", {}},
+    {"0x1A with more on the line is data", "\x1A\x1A\n", {"\x1A\x1A"}},
+    {"NUL bytes are data", std::string("a\0b\n", 4), {std::string("a\0b", 3)}},
+    {"empty input", "", {}},
+};
+
+TEST(InputUnit, RedirectedRecordsAndEndOfInput) {
+  for (const RecordCase& c : kRecordCases) {
+    testsupport::FileInput input(c.bytes);
+    Drained drained = drain(input.unit);
+    EXPECT_EQ(drained.records, c.records) << c.name;
+    EXPECT_EQ(drained.error, polloss::kEndOfFile) << c.name;
+  }
+}
+
+TEST(InputUnit, LongLinesGrowTheBuffer) {
+  std::string line(100000, 'x');
+  testsupport::FileInput input(line + "\nshort\n");
+  Drained drained = drain(input.unit);
+  ASSERT_EQ(drained.records.size(), 2u);
+  EXPECT_EQ(drained.records[0], line);
+  EXPECT_EQ(drained.records[1], "short");
+}
+
+TEST(InputUnit, RedirectedReadNeverTakesAByteBeyondTheLineFeed) {
+  testsupport::FileInput input("first\nsecond\nthird\n");
+  polloss::readRecord(input.unit);
+  EXPECT_EQ(polloss::currentRecord(input.unit), "first");
+  EXPECT_EQ(::lseek(input.unit.fd, 0, SEEK_CUR), 6);
+  polloss::readRecord(input.unit);
+  EXPECT_EQ(::lseek(input.unit.fd, 0, SEEK_CUR), 13);
+}
+
+TEST(InputUnit, PipeInputReadsLineByLine) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  std::string bytes = "1,2\nRI\n";
+  ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  InputUnit unit;
+  unit.fd = fds[0];
+  polloss::readRecord(unit);
+  EXPECT_EQ(polloss::currentRecord(unit), "1,2");
+  // The second line is still in the pipe, not in the unit's buffer.
+  char rest[16];
+  EXPECT_EQ(::read(fds[0], rest, sizeof rest), 3);
+  ::close(fds[1]);
+  try {
+    polloss::readRecord(unit);
+    ADD_FAILURE() << "no end of input";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.code, polloss::kEndOfFile);
+    EXPECT_EQ(error.unitNumber, 5);
+    EXPECT_STREQ(error.fileName, "CONIN$");
+    EXPECT_EQ(error.osError, 0);
+  }
+  ::close(fds[0]);
+}
+
+TEST(InputUnit, FailedReadRaisesError39WithTheSystemCode) {
+  InputUnit unit;
+  unit.fd = ::open("/", O_RDONLY | O_DIRECTORY);  // read(2) of a directory: EISDIR
+  ASSERT_GE(unit.fd, 0);
+  try {
+    polloss::readRecord(unit);
+    ADD_FAILURE() << "the read did not fail";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.code, polloss::kReadError);
+    EXPECT_EQ(error.osError, EISDIR);
+  }
+  ::close(unit.fd);
+}
+
+// A terminal in canonical mode with echo off, its master end for the test.
+// Signal keys are off too, so a typed 0x1A reaches the reader as data.
+class ConsoleInputTest : public testing::Test {
+ protected:
+  int master = -1;
+  int slave = -1;
+  testsupport::WriteCapture screen;
+  polloss::OutputUnit output;
+  InputUnit unit;
+
+  void SetUp() override {
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    termios modes;
+    ::tcgetattr(slave, &modes);
+    modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ISIG);
+    ::tcsetattr(slave, TCSANOW, &modes);
+    output.fd = screen.writeFd;
+    unit.fd = slave;
+    unit.sharedOutput = &output;
+  }
+  void TearDown() override {
+    ::close(master);
+    ::close(slave);
+  }
+  void type(const std::string& keys) {
+    ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
+  }
+};
+
+TEST_F(ConsoleInputTest, ConsoleIsSeenAndFetchPaysTheOwedLineFeed) {
+  EXPECT_TRUE(polloss::readsFromConsole(unit));
+  output.line.lineEndOwed = true;
+  output.line.promptOpen = true;
+  type("RI\n");
+  polloss::readRecord(unit);
+  EXPECT_EQ(polloss::currentRecord(unit), "RI");
+  EXPECT_EQ(screen.writes(), (std::vector<std::string>{"\n"}));
+  EXPECT_FALSE(output.line.lineEndOwed);
+  EXPECT_FALSE(output.line.promptOpen);
+}
+
+TEST_F(ConsoleInputTest, ReleasesTheHeldPromptOnlyAtAConsole) {
+  constexpr polloss::OutputItem prompt[] = {polloss::textItem(" Enter "), polloss::holdItem()};
+  polloss::writeRecord(output, prompt, {});
+  polloss::releasePromptBeforeRead(unit);
+  EXPECT_EQ(screen.writes(), (std::vector<std::string>{"Enter "}));
+
+  testsupport::FileInput file("x\n");
+  file.unit.sharedOutput = &output;
+  polloss::writeRecord(output, prompt, {});
+  polloss::releasePromptBeforeRead(file.unit);
+  EXPECT_TRUE(screen.writes().empty());
+  EXPECT_TRUE(output.line.promptHeld);
+}
+
+TEST_F(ConsoleInputTest, EndOfFileKeyCompletesAPartLineOrEndsTheInput) {
+  type("abc\x04");  // delivered without a line feed: completed with one
+  polloss::readRecord(unit);
+  EXPECT_EQ(polloss::currentRecord(unit), "abc");
+  type("\x04");  // on an empty line: a read of nothing
+  try {
+    polloss::readRecord(unit);
+    ADD_FAILURE() << "no end of input";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.code, polloss::kEndOfFile);
+  }
+}
+
+TEST_F(ConsoleInputTest, LongConsoleLineFillsAndDoublesTheBuffer) {
+  std::string line(3000, 'y');
+  type(line + "\n");
+  polloss::readRecord(unit);
+  EXPECT_EQ(polloss::currentRecord(unit), line.substr(0, polloss::currentRecord(unit).size()));
+  EXPECT_EQ(polloss::currentRecord(unit).size(), line.size());
+}
+
+TEST_F(ConsoleInputTest, ControlZLineEndsConsoleInput) {
+  type("\x1A\n");
+  try {
+    polloss::readRecord(unit);
+    ADD_FAILURE() << "no end of input";
+  } catch (const FatalError& error) {
+    EXPECT_EQ(error.code, polloss::kEndOfFile);
+  }
+}
+
+}  // namespace
