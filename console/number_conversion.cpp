@@ -1,0 +1,163 @@
+#include "console/number_conversion.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace polloss {
+
+namespace {
+
+// Digits past this many are dropped; they still count toward the magnitude.
+constexpr int kSignificantDigits = 27;
+
+// Exponent digits stop adding once the exponent is this big: no float comes
+// anywhere near it, and the sum with the mantissa's own scale stays far from
+// any 64-bit overflow.
+constexpr std::int64_t kExponentClamp = 1'000'000'000'000'000;
+
+// With 27 digits or fewer, any decimal exponent beyond this is infinite or zero as a
+// double; clamping keeps the text given to strtod short.
+constexpr std::int64_t kDecimalExponentClamp = 100'000;
+
+// The largest double that still rounds to a finite float: one below the
+// midpoint between FLT_MAX and 2^128.
+constexpr double kLargestToFloat = std::bit_cast<double>(std::uint64_t{0x47efffffefffffff});
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isSign(char c) { return c == '+' || c == '-'; }
+
+bool isExponentLetter(char c) {
+  switch (c) {
+    case 'E': case 'e': case 'D': case 'd': case 'Q': case 'q':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool endsToken(char c) {
+  return c == ' ' || c == '\t' || c == ',' || c == '/' || c == ')' || c == '*';
+}
+
+// The token's value as 0.d1d2...dn * 10^scale, n <= kSignificantDigits.
+struct DecimalValue {
+  bool negative = false;
+  char digits[kSignificantDigits] = {};
+  int count = 0;
+  std::int64_t scale = 0;
+};
+
+// Reads sign and mantissa; returns where the mantissa stopped.
+const char* readMantissa(const char* at, const char* end, DecimalValue& value) {
+  if (at != end && isSign(*at)) value.negative = *at++ == '-';
+  bool pointSeen = false;
+  for (; at != end; ++at) {
+    if (*at == '.' && !pointSeen) {
+      pointSeen = true;
+      continue;
+    }
+    if (!isDigit(*at)) break;
+    if (value.count == 0 && *at == '0') {
+      if (pointSeen) --value.scale;  // a zero between point and first significant digit
+      continue;
+    }
+    if (value.count < kSignificantDigits) value.digits[value.count++] = *at;
+    if (!pointSeen) ++value.scale;
+  }
+  return at;
+}
+
+// Reads an exponent (letter, or a sign right after the mantissa) into
+// value.scale; returns where it stopped.
+const char* readExponent(const char* at, const char* end, DecimalValue& value) {
+  if (at == end || !(isExponentLetter(*at) || isSign(*at))) return at;
+  if (isExponentLetter(*at)) ++at;
+  bool negative = false;
+  if (at != end && isSign(*at)) negative = *at++ == '-';
+  std::int64_t exponent = 0;
+  for (; at != end && isDigit(*at); ++at) {
+    exponent = std::min(exponent * 10 + (*at - '0'), kExponentClamp);
+  }
+  value.scale += negative ? -exponent : exponent;
+  return at;
+}
+
+// strtod rounds correctly to nearest on glibc, which is the rounding wanted.
+double toDouble(const DecimalValue& value) {
+  std::int64_t scale = std::clamp(value.scale, -kDecimalExponentClamp, kDecimalExponentClamp);
+  char text[kSignificantDigits + 40];
+  std::snprintf(text, sizeof text, "%s0.%.*se%lld", value.negative ? "-" : "", value.count,
+                value.digits, static_cast<long long>(scale));
+  return std::strtod(text, nullptr);
+}
+
+}  // namespace
+
+TokenScan scanNumberToken(const char* begin, const char* end) {
+  bool digitNeeded = true;
+  bool signJustSeen = false;
+  bool pointSeen = false;
+  bool exponentSeen = false;
+  const char* at = begin;
+  for (; at != end && !endsToken(*at); ++at) {
+    const char c = *at;
+    if (isDigit(c)) {
+      digitNeeded = false;
+      signJustSeen = false;
+    } else if (isSign(c)) {
+      if (signJustSeen) return {at, ScanError::syntax};
+      signJustSeen = true;
+      digitNeeded = true;
+    } else if (c == '.') {
+      if (pointSeen) return {at, ScanError::syntax};
+      pointSeen = true;
+    } else if (isExponentLetter(c)) {
+      if (exponentSeen || digitNeeded) return {at, ScanError::syntax};
+      exponentSeen = true;
+    } else {
+      return {at, ScanError::syntax};
+    }
+  }
+  return {at, digitNeeded ? ScanError::syntax : ScanError::none};
+}
+
+FloatConversion convertNumberToken(const char* begin, const char* end) {
+  DecimalValue value;
+  const char* at = readMantissa(begin, end, value);
+  at = readExponent(at, end, value);
+  if (at != end) return {0.0f, ScanError::conversion};
+  // No significant digit (".-5" included): zero, signed as the token is,
+  // whatever the exponent says.
+  if (value.count == 0) return {value.negative ? -0.0f : 0.0f, ScanError::none};
+
+  const double rounded = toDouble(value);
+  if (std::fabs(rounded) > kLargestToFloat) return {0.0f, ScanError::conversion};
+  // Round to nearest, ties to even; a magnitude below the smallest subnormal
+  // becomes a zero that keeps the sign.
+  return {static_cast<float>(rounded), ScanError::none};
+}
+
+CountConversion convertRepeatCount(const char* begin, const char* end) {
+  const char* at = begin;
+  bool negative = false;
+  if (at != end && isSign(*at)) negative = *at++ == '-';
+  if (at == end) return {0, ScanError::conversion};
+  constexpr std::int64_t kLimit = std::int64_t{std::numeric_limits<std::int32_t>::max()} + 1;
+  std::int64_t magnitude = 0;
+  for (; at != end; ++at) {
+    if (!isDigit(*at)) return {0, ScanError::conversion};
+    magnitude = std::min(magnitude * 10 + (*at - '0'), kLimit + 1);
+  }
+  const std::int64_t count = negative ? -magnitude : magnitude;
+  if (count < std::numeric_limits<std::int32_t>::min() ||
+      count > std::numeric_limits<std::int32_t>::max()) {
+    return {0, ScanError::conversion};
+  }
+  return {static_cast<std::int32_t>(count), ScanError::none};
+}
+
+}  // namespace polloss

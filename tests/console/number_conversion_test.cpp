@@ -1,0 +1,266 @@
+#include "console/number_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using polloss::ScanError;
+
+std::uint32_t bitsOf(float value) {
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Expected values written as a double rounded to float: the decimal is first
+// rounded to double by the compiler, then to float, as the program does.
+std::uint32_t viaDouble(double value) { return bitsOf(static_cast<float>(value)); }
+
+polloss::TokenScan scan(const std::string& text) {
+  return polloss::scanNumberToken(text.data(), text.data() + text.size());
+}
+
+polloss::FloatConversion convert(const std::string& text) {
+  return polloss::convertNumberToken(text.data(), text.data() + text.size());
+}
+
+// ---- Form of a token ------------------------------------------------------
+
+struct FormCase {
+  const char* text;
+  ScanError error;
+  std::size_t stop;  // checked only when the form is accepted
+};
+
+TEST(NumberConversionForm, TokensBreakingTheMarkRulesAreSyntaxErrors) {
+  const FormCase cases[] = {
+      {"", ScanError::syntax, 0},        {"x", ScanError::syntax, 0},
+      {"Inf", ScanError::syntax, 0},     {"NaN", ScanError::syntax, 0},
+      {"-", ScanError::syntax, 0},       {"+", ScanError::syntax, 0},
+      {".", ScanError::syntax, 0},       {"1.2.3", ScanError::syntax, 0},
+      {"1E5E6", ScanError::syntax, 0},   {"E5", ScanError::syntax, 0},
+      {"--3", ScanError::syntax, 0},     {"+-3", ScanError::syntax, 0},
+      {"-E5", ScanError::syntax, 0},     {"-.E5", ScanError::syntax, 0},
+      {"1E-", ScanError::syntax, 0},     {"1-", ScanError::syntax, 0},
+      {"1d2q3", ScanError::syntax, 0},   {"3x", ScanError::syntax, 0},
+      {"3(", ScanError::syntax, 0},      {"3\r", ScanError::syntax, 0},
+      {"1E+-2", ScanError::syntax, 0},   {"1e--2", ScanError::syntax, 0},
+      {".-", ScanError::syntax, 0},      {"1'", ScanError::syntax, 0},
+  };
+  for (const FormCase& c : cases) {
+    EXPECT_EQ(scan(c.text).error, c.error) << '"' << c.text << '"';
+  }
+}
+
+TEST(NumberConversionForm, AcceptedTokensStopAtTheirTerminator) {
+  const FormCase cases[] = {
+      {"3.5 4", ScanError::none, 3},  {"3.5\t4", ScanError::none, 3},
+      {"3,4", ScanError::none, 1},    {"3/", ScanError::none, 1},
+      {"3)", ScanError::none, 1},     {"2*5", ScanError::none, 1},
+      {"12", ScanError::none, 2},     {"1-2-3", ScanError::none, 5},
+      {"1E5.5", ScanError::none, 5},  {".-5", ScanError::none, 3},
+      {"+.5", ScanError::none, 3},    {"5.", ScanError::none, 2},
+      {".5", ScanError::none, 2},     {"1E", ScanError::none, 2},
+      {"3D0", ScanError::none, 3},    {"3q0", ScanError::none, 3},
+      {"-1.5e+2", ScanError::none, 7}, {"1.-2", ScanError::none, 4},
+  };
+  for (const FormCase& c : cases) {
+    const std::string text = c.text;
+    const polloss::TokenScan result =
+        polloss::scanNumberToken(text.data(), text.data() + text.size());
+    EXPECT_EQ(result.error, c.error) << '"' << c.text << '"';
+    EXPECT_EQ(static_cast<std::size_t>(result.stop - text.data()), c.stop) << '"' << c.text << '"';
+  }
+}
+
+TEST(NumberConversionForm, ScanningStaysInsideTheGivenRange) {
+  // The bytes past `end` would make the token malformed or longer.
+  const char text[] = "1x";
+  polloss::TokenScan result = polloss::scanNumberToken(text, text + 1);
+  EXPECT_EQ(result.error, ScanError::none);
+  EXPECT_EQ(result.stop, text + 1);
+
+  const char digits[] = "12345";
+  result = polloss::scanNumberToken(digits, digits + 2);
+  EXPECT_EQ(result.stop, digits + 2);
+  const polloss::FloatConversion value = polloss::convertNumberToken(digits, digits + 2);
+  EXPECT_EQ(value.error, ScanError::none);
+  EXPECT_EQ(bitsOf(value.value), bitsOf(12.0f));
+}
+
+// ---- Conversion ------------------------------------------------------------
+
+struct ValueCase {
+  std::string text;
+  std::uint32_t bits;
+};
+
+void expectValues(const ValueCase* begin, const ValueCase* end) {
+  for (const ValueCase* c = begin; c != end; ++c) {
+    ASSERT_EQ(scan(c->text).error, ScanError::none) << c->text;
+    const polloss::FloatConversion result = convert(c->text);
+    EXPECT_EQ(result.error, ScanError::none) << c->text;
+    EXPECT_EQ(bitsOf(result.value), c->bits) << c->text << " gave " << result.value;
+  }
+}
+
+TEST(NumberConversionValue, ExponentForms) {
+  const ValueCase cases[] = {
+      {"1-2", viaDouble(0.01)},   {"1+2", viaDouble(100.0)},  {"1E", viaDouble(1.0)},
+      {"3D0", viaDouble(3.0)},    {"3q0", viaDouble(3.0)},    {"3Q0", viaDouble(3.0)},
+      {"3d0", viaDouble(3.0)},    {"3e0", viaDouble(3.0)},    {".5", viaDouble(0.5)},
+      {"5.", viaDouble(5.0)},     {"25", viaDouble(25.0)},    {"+7", viaDouble(7.0)},
+      {"1.5E+2", viaDouble(150.0)}, {"1.5e-1", viaDouble(0.15)}, {"2D-3", viaDouble(0.002)},
+      {"-4q1", viaDouble(-40.0)}, {"1.E1", viaDouble(10.0)},  {"1.-2", viaDouble(0.01)},
+      {"1E0000000000000000000002", viaDouble(100.0)},
+      {"12.5e-0", viaDouble(12.5)},
+      // A mantissa without digits is zero, whatever follows.
+      {".-5", 0x00000000u},
+  };
+  expectValues(std::begin(cases), std::end(cases));
+}
+
+TEST(NumberConversionValue, CharactersLeftAfterTheExponentAreConversionErrors) {
+  const char* const cases[] = {"1-2-3", "1E5.5", "1+2.5", "1E5-3", "5-.3", "1e-.5", "1D+2+2"};
+  for (const char* text : cases) {
+    // Each passes the form check; only the conversion sees the leftovers.
+    EXPECT_EQ(scan(text).error, ScanError::none) << text;
+    EXPECT_EQ(convert(text).error, ScanError::conversion) << text;
+  }
+}
+
+TEST(NumberConversionValue, OnlyTwentySevenSignificantDigitsCount) {
+  // 9007199791611905 = 2^53 + 2^29 + 1 is halfway between two doubles, and
+  // the lower one is halfway between two floats: ties to even twice give
+  // 2^53. Anything above it gives 2^53 + 2^30. A nonzero 27th significant
+  // digit lifts the value; a nonzero 28th is dropped.
+  const ValueCase cases[] = {
+      {"9007199791611905", viaDouble(9007199254740992.0)},
+      {"9007199791611905.00000000001", viaDouble(9007200328482816.0)},
+      {"9007199791611905.000000000001", viaDouble(9007199254740992.0)},
+      {"9007199791611905.00000000000999999", viaDouble(9007199254740992.0)},
+      // Leading zeros are not significant digits.
+      {"0000000000000000000000000009007199791611905.00000000001",
+       viaDouble(9007200328482816.0)},
+      // Dropped digits still count toward the magnitude.
+      {"1" + std::string(30, '0'), viaDouble(1e30)},
+      {"1" + std::string(30, '0') + ".5", viaDouble(1e30)},
+      {"0." + std::string(30, '0') + "123456789012345678901234567890", viaDouble(1.23456789012345678901234567890e-31)},
+  };
+  expectValues(std::begin(cases), std::end(cases));
+}
+
+TEST(NumberConversionValue, RoundsToDoubleFirstThenToFloat) {
+  // 1 + 2^-24 (= 1.000000059604644775390625) is the midpoint between 1.0f
+  // and the next float. The decimal below lies 1e-26 above it: rounded to
+  // float directly it would give 0x3f800001, but as a double it is exactly
+  // the midpoint, which then ties to the even 1.0f.
+  const ValueCase cases[] = {
+      {"1.00000005960464477539062501", 0x3f800000u},
+      {"1.000000059604644775390625", 0x3f800000u},
+      {"1.0000000596046451", 0x3f800001u},  // a whole double above the midpoint
+      {"1.00000017881393432617187500", 0x3f800002u},  // 1 + 3*2^-24 ties up to even
+  };
+  expectValues(std::begin(cases), std::end(cases));
+}
+
+TEST(NumberConversionValue, MagnitudesUpToTheBoundGiveTheLargestFloat) {
+  const std::uint32_t kMaxFloat = bitsOf(FLT_MAX);
+  const ValueCase cases[] = {
+      {"3.4028235E38", kMaxFloat},
+      {"-3.4028235E38", kMaxFloat | 0x80000000u},
+      {"3.40282347E38", kMaxFloat},
+      // Rounds to the bound itself, the double 0x47efffffefffffff.
+      {"3.4028235677973362E38", kMaxFloat},
+      {"340282356779733620000000000000000000000", kMaxFloat},
+  };
+  expectValues(std::begin(cases), std::end(cases));
+}
+
+TEST(NumberConversionValue, MagnitudesBeyondTheBoundAreConversionErrors) {
+  const std::string cases[] = {
+      "3.40282357E38",
+      "-3.40282357E38",
+      "3.4028235677973366E38",  // the double just above the bound
+      "1E39",
+      "1" + std::string(50, '0') + "E-5",
+      "1E99999999999999999999999",
+      "1" + std::string(40, '0'),
+  };
+  for (const std::string& text : cases) {
+    EXPECT_EQ(scan(text).error, ScanError::none) << text;
+    EXPECT_EQ(convert(text).error, ScanError::conversion) << text;
+  }
+}
+
+TEST(NumberConversionValue, TinyMagnitudesGiveSubnormalsOrSignedZeros) {
+  const ValueCase cases[] = {
+      {"1E-50", 0x00000000u},
+      {"-1E-50", 0x80000000u},
+      {"0." + std::string(46, '0') + "1", 0x00000000u},
+      {"-0." + std::string(46, '0') + "1", 0x80000000u},
+      {"1E-99999999999999999999", 0x00000000u},
+      {"1.4E-45", 0x00000001u},   // smallest subnormal
+      {"-1.4E-45", 0x80000001u},
+      {"7.1E-46", 0x00000001u},   // just above half of it
+      {"7E-46", 0x00000000u},     // just below half of it
+      {"1E-40", viaDouble(1e-40)},
+      {"1.1754942E-38", viaDouble(1.1754942e-38)},  // largest subnormal region
+  };
+  expectValues(std::begin(cases), std::end(cases));
+}
+
+TEST(NumberConversionValue, AllZeroDigitsGiveZeroSignedByTheToken) {
+  const ValueCase cases[] = {
+      {"0", 0x00000000u},        {"-0", 0x80000000u},       {"+0", 0x00000000u},
+      {"0E99999", 0x00000000u},  {"-0.000E-99999", 0x80000000u},
+      {"000.000", 0x00000000u},  {"-.0", 0x80000000u},
+      {"0E99999999999999999999999999", 0x00000000u},
+  };
+  expectValues(std::begin(cases), std::end(cases));
+}
+
+// ---- Repeat counts -----------------------------------------------------------
+
+struct CountCase {
+  const char* text;
+  ScanError error;
+  std::int32_t count;
+};
+
+TEST(NumberConversionRepeatCount, SignedDecimalIntegersWithinThirtyTwoBits) {
+  const CountCase cases[] = {
+      {"2", ScanError::none, 2},
+      {"-5", ScanError::none, -5},
+      {"+3", ScanError::none, 3},
+      {"0", ScanError::none, 0},
+      {"2147483647", ScanError::none, 2147483647},
+      {"-2147483648", ScanError::none, -2147483647 - 1},
+      {"00000000000000000002147483647", ScanError::none, 2147483647},
+      {"2147483648", ScanError::conversion, 0},
+      {"-2147483649", ScanError::conversion, 0},
+      {"99999999999999999999999", ScanError::conversion, 0},
+      {"2.5", ScanError::conversion, 0},
+      {"2.", ScanError::conversion, 0},
+      {"1E2", ScanError::conversion, 0},
+      {"1-2", ScanError::conversion, 0},
+      {"-", ScanError::conversion, 0},
+      {"", ScanError::conversion, 0},
+  };
+  for (const CountCase& c : cases) {
+    const std::string text = c.text;
+    const polloss::CountConversion result =
+        polloss::convertRepeatCount(text.data(), text.data() + text.size());
+    EXPECT_EQ(result.error, c.error) << '"' << c.text << '"';
+    if (c.error == ScanError::none) {
+      EXPECT_EQ(result.count, c.count) << '"' << c.text << '"';
+    }
+  }
+}
+
+}  // namespace
