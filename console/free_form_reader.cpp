@@ -27,10 +27,8 @@ struct FreeFormValue {
 struct FreeFormScan {
   std::int32_t repeatCount = 0;  // copies of `repeated` still to hand out
   FreeFormValue repeated;
-  bool emptyValue = false;        // the value just found is empty
   bool slashEnded = false;        // a slash has ended the read
   bool afterCommaOrStart = true;  // last non-blank character met was a comma, or none met yet
-  bool pairOpen = false;          // inside "( ... )"
   // Scan position in the current record; moved to the next record by fetchLine.
   const char* at = nullptr;
   const char* end = nullptr;
@@ -127,7 +125,6 @@ const char* pairSecondPartEnd(const char* at, const char* end) {
 }
 
 FreeFormValue scanPair(InputUnit& unit, FreeFormScan& scan) {
-  scan.pairOpen = true;
   ++scan.at;
   skipBlanksAndLineEnds(unit, scan);
   // Only a number can stand in a number position, so an empty first part, a
@@ -144,7 +141,6 @@ FreeFormValue scanPair(InputUnit& unit, FreeFormScan& scan) {
   const char* after = pairSecondPartEnd(scan.at, scan.end);
   if (after == nullptr) raiseInputError(unit, kSyntaxError);
   scan.at = after;
-  scan.pairOpen = false;
   return {ValueKind::pair, {}, value};
 }
 
@@ -231,7 +227,6 @@ void settlePosition(InputUnit& unit, FreeFormScan& scan, float& variable) {
   } else {
     value = locateNextValue(unit, scan);
   }
-  scan.emptyValue = value.kind == ValueKind::empty;
   storeValue(unit, value, variable);
 }
 
