@@ -7,12 +7,12 @@
 #include <string>
 #include <string_view>
 
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include "console/input_unit.h"
 #include "runtime/fatal_error.h"
 #include "runtime/message_catalogue.h"
+#include "support/input_source.h"
 
 namespace {
 
@@ -32,21 +32,8 @@ const std::uint32_t kTrue = bitsOf(-1.0f);
 const std::uint32_t kFalse = bitsOf(0.0f);
 const std::uint32_t kMinusZero = 0x80000000u;
 
-// An input unit reading `bytes` from a memory file: redirected input, since
-// a memory file is no character device.
-struct UnitFromText {
-  polloss::InputUnit unit;
-
-  explicit UnitFromText(std::string_view bytes) {
-    unit.fd = memfd_create("free-form-input", MFD_CLOEXEC);
-    EXPECT_GE(unit.fd, 0);
-    EXPECT_EQ(write(unit.fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    EXPECT_EQ(lseek(unit.fd, 0, SEEK_SET), 0);
-  }
-  ~UnitFromText() { close(unit.fd); }
-  UnitFromText(const UnitFromText&) = delete;
-  UnitFromText& operator=(const UnitFromText&) = delete;
-};
+// Redirected input: a memory file is no character device.
+using UnitFromText = testsupport::FileInput;
 
 struct Outcome {
   MessageCode error;  // 0 when the read returned
