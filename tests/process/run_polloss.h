@@ -1,0 +1,178 @@
+// A small harness that runs the built polloss binary as a user would: with
+// standard input from a file, a pipe or a pseudo-terminal, standard output to
+// a file, a pipe, a pipe without a reader, nowhere (closed), or the very file
+// that standard error writes to. Every child is reaped with a deadline and
+// killed (and reported as timed out) when it overstays it.
+#pragma once
+
+#include <sys/types.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace polloss_test {
+
+// Path of the binary under test.
+const char* pollossBinary();
+
+// --- Expected byte sequences ----------------------------------------------
+
+// First bytes of standard output: the title record and the empty record.
+inline const std::string kTitle = "Maximum & Minimum Polarization Loss\r\n\r";
+inline const std::string kAxialPrompt = "Enter Axial Ratios (dB) Xmit, Recr (0,0 stop) ";
+inline const std::string kXmitPrompt = "Enter Xmit Pol. Sense (RI,LE) ";
+inline const std::string kRecrPrompt = "Enter Recr Pol. Sense (RI,LE) ";
+inline const std::string kStopMessage = "Stop - Program terminated.";
+
+// The one line that a pass writes when standard input is redirected, with the
+// LF owed by the record before it in front and its own CR at the end.
+// `minField` and `maxField` are the exact 7-character fields.
+std::string redirectedPassLine(const std::string& minField, const std::string& maxField);
+
+// What a redirected run writes after its last pass when it meets "0,0":
+// LF, the released axial prompt, a blank, the stop message, CR, LF.
+std::string redirectedStopTail();
+
+// The result record as it stands at a console (no prompts in front), with CR.
+std::string resultRecord(const std::string& minField, const std::string& maxField);
+
+// Report lines as they reach standard error (text stream: LF -> CR LF).
+std::string severeReportLine(int number, const std::string& text);
+std::string endOfFileReport();          // severe (24), unit 5
+std::string syntaxErrorReport();        // severe (59), unit 5
+std::string conversionErrorReport();    // severe (64), unit 5
+std::string writeErrorReport();         // severe (38), unit 6
+std::string systemErrorLine(const std::string& description);
+std::string mathReportHead(int number, const std::string& text);
+std::string consoleEventReport(const std::string& eventName);
+
+// Bytes with CR, LF and other control characters spelled out, for messages.
+std::string printable(const std::string& bytes);
+
+// Checks that `err` is exactly `head` followed by a well-formed traceback
+// block: the 79-column header and 1 to 20 frame lines, at least one of which
+// names the image "polloss", and nothing after them.
+::testing::AssertionResult IsReportWithTraceback(const std::string& err,
+                                                 const std::string& head);
+
+// The same for several reports in a row, each followed by its traceback.
+::testing::AssertionResult AreReportsWithTracebacks(const std::string& err,
+                                                    const std::vector<std::string>& heads);
+
+// --- Redirected runs --------------------------------------------------------
+
+enum class InputKind {
+  File,           // a regular file holding `input`
+  Pipe,           // a pipe fed with `input`, then closed
+  DevNull,        // /dev/null: a character device, so taken for a console
+  Directory,      // a directory: every read fails (EISDIR)
+  WriteOnlyFile,  // a file open for writing only: every read fails (EBADF)
+};
+
+enum class OutputKind {
+  File,               // a regular file of its own
+  Pipe,               // a pipe that the harness drains
+  Closed,             // descriptor 1 closed
+  PipeWithoutReader,  // a pipe whose read end is closed before the start
+  SameFileAsStderr,   // one open file on both descriptors 1 and 2
+};
+
+struct Invocation {
+  std::string input;
+  InputKind in = InputKind::File;
+  OutputKind out = OutputKind::File;
+  // The command run; empty means the binary alone, without arguments.
+  std::vector<std::string> argv;
+  int timeoutMs = 10000;
+  // Output pipe only: once this many bytes have arrived, the harness closes
+  // its read end (the reader goes away). With `inputAfterReaderGone`, the
+  // input pipe is fed only after that.
+  std::size_t closeOutputAfter = 0;
+  bool inputAfterReaderGone = false;
+};
+
+struct Outcome {
+  std::string out;  // standard output; both streams for SameFileAsStderr
+  std::string err;  // standard error (empty for SameFileAsStderr)
+  int exitCode = -1;     // exit status, or -1 when not exited normally
+  int termSignal = 0;    // signal that ended the child, if any
+  bool timedOut = false;
+  std::string describe() const;
+};
+
+Outcome runPolloss(const Invocation& invocation);
+
+// --- Pseudo-terminal sessions -----------------------------------------------
+
+// Runs the binary with a pseudo-terminal as its controlling terminal. Output
+// post-processing and echo are off on the terminal, so the master sees the
+// program's bytes exactly; canonical input and signal keys stay on (^C, ^\,
+// ^D). Standard error goes to a pipe unless `stderrToTerminal` is set.
+class TerminalSession {
+ public:
+  struct Options {
+    bool stderrToTerminal = false;
+    // When set, standard input is a regular file with these bytes instead of
+    // the terminal (the terminal stays the controlling terminal).
+    bool stdinFromFile = false;
+    std::string stdinBytes;
+    // When set, standard output goes to a regular file instead.
+    bool stdoutToFile = false;
+  };
+
+  explicit TerminalSession(const Options& options);
+  TerminalSession() : TerminalSession(Options{}) {}
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
+
+  // Types bytes at the terminal.
+  void type(const std::string& bytes);
+
+  // Reads from the terminal until the transcript holds at least `length`
+  // bytes, the terminal closes, or `timeoutMs` passes.
+  void readUntilLength(std::size_t length, int timeoutMs = 5000);
+
+  // Waits until everything read so far equals `expected` (or the wait times
+  // out) and checks the whole transcript against it.
+  ::testing::AssertionResult expectTranscript(const std::string& expected,
+                                              int timeoutMs = 5000);
+
+  // Reads the terminal until it reports that the other side has gone.
+  void drain(int timeoutMs = 5000);
+
+  // Closes the master side of the terminal (a hang-up).
+  void closeMaster();
+
+  // Waits for the child to end; kills it when it overstays. Collects the
+  // standard-error pipe and any standard-output file.
+  void finish(int timeoutMs = 10000);
+
+  const std::string& transcript() const { return transcript_; }
+  const std::string& err() const { return err_; }
+  const std::string& outFile() const { return outFile_; }
+  int exitCode() const { return exitCode_; }
+  int termSignal() const { return termSignal_; }
+  bool timedOut() const { return timedOut_; }
+  std::string describe() const;
+
+ private:
+  pid_t pid_ = -1;
+  int master_ = -1;
+  int errRead_ = -1;
+  int outFileFd_ = -1;
+  std::string transcript_;
+  std::string err_;
+  std::string outFile_;
+  int exitCode_ = -1;
+  int termSignal_ = 0;
+  bool timedOut_ = false;
+  bool reaped_ = false;
+};
+
+}  // namespace polloss_test

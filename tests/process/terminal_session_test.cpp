@@ -1,0 +1,265 @@
+// Runs at a real pseudo-terminal: prompts are released before each read and
+// stand without a line end, the result line's LF is owed until the next
+// prompt, and the terminal's signal keys end the run with their own reports.
+// Each step waits for the exact bytes of the prompt before typing.
+#include "process/run_polloss.h"
+
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace polloss_test {
+namespace {
+
+const std::string kFirstPrompt = kTitle + "\n" + kAxialPrompt;
+
+TEST(TerminalSession, PromptsAndResultLineHaveExactBytes) {
+  TerminalSession s;
+  ASSERT_TRUE(s.started());
+  // Title record, empty record, then LF and the prompt with no line end.
+  std::string expected = kTitle + "\n" + kAxialPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected));
+  s.type("3,3\n");
+  expected += kXmitPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected)) << "sense prompt with nothing before it";
+  s.type("RI\n");
+  expected += kRecrPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected));
+  s.type("LE\n");
+  // The result record ends with CR alone; its owed LF comes with the next
+  // prompt, which the next read releases at once.
+  expected += resultRecord("  -9.57", "-167.09") + "\n" + kAxialPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected));
+  s.type("0,0\n");
+  expected += kStopMessage + "\r\n";
+  ASSERT_TRUE(s.expectTranscript(expected)) << "stop message on a line of its own";
+  s.drain();
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_EQ(s.transcript(), expected) << s.describe();
+  EXPECT_EQ(s.err(), "") << s.describe();
+  EXPECT_EQ(s.exitCode(), 0) << s.describe();
+}
+
+TEST(TerminalSession, StateIsKeptAcrossPassesAtTheTerminal) {
+  TerminalSession s;
+  ASSERT_TRUE(s.started());
+  std::string expected = kFirstPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected));
+  s.type("3,3\n");
+  ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt));
+  s.type("RI\n");
+  ASSERT_TRUE(s.expectTranscript(expected += kRecrPrompt));
+  s.type("LE\n");
+  expected += resultRecord("  -9.57", "-167.09") + "\n" + kAxialPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected));
+  s.type("/\n");
+  ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt)) << "slash keeps 3 and 3";
+  s.type("RI\n");
+  ASSERT_TRUE(s.expectTranscript(expected += kRecrPrompt));
+  s.type("RI\n");
+  expected += resultRecord("   0.00", "  -0.51") + "\n" + kAxialPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected));
+  s.type("0 0\n");
+  expected += kStopMessage + "\r\n";
+  ASSERT_TRUE(s.expectTranscript(expected));
+  s.drain();
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_EQ(s.transcript(), expected) << s.describe();
+  EXPECT_EQ(s.err(), "") << s.describe();
+  EXPECT_EQ(s.exitCode(), 0) << s.describe();
+}
+
+TEST(TerminalSession, StdoutToFileHoldsReleasedPromptsWithoutAnswers) {
+  TerminalSession::Options options;
+  options.stdoutToFile = true;
+  TerminalSession s(options);
+  ASSERT_TRUE(s.started());
+  s.type("3,3\nRI\nLE\n0,0\n");
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_EQ(s.outFile(), kFirstPrompt + kXmitPrompt + kRecrPrompt +
+                             resultRecord("  -9.57", "-167.09") + "\n" + kAxialPrompt +
+                             kStopMessage + "\r\n")
+      << s.describe();
+  EXPECT_EQ(s.err(), "") << s.describe();
+  EXPECT_EQ(s.exitCode(), 0) << s.describe();
+}
+
+// --- Console events -------------------------------------------------------------
+
+enum class Where { AxialPrompt, XmitSensePrompt };
+
+struct EventCase {
+  const char* name;
+  const char* key;  // typed at the terminal; nullptr: the action is SIGHUP
+  const char* eventName;
+  int exitCode;
+};
+
+void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(Where w, std::ostream* os) {
+  *os << (w == Where::AxialPrompt ? "at axial prompt" : "at sense prompt");
+}
+
+class ConsoleEvent : public ::testing::TestWithParam<std::tuple<EventCase, Where>> {};
+
+TEST_P(ConsoleEvent, ReportWithoutTracebackAndEventStatus) {
+  const auto& [c, where] = GetParam();
+  TerminalSession s;
+  ASSERT_TRUE(s.started());
+  std::string expected = kFirstPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected));
+  if (where == Where::XmitSensePrompt) {
+    s.type("3,3\n");
+    ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt));
+  }
+  if (c.key != nullptr) {
+    s.type(c.key);
+  } else {
+    kill(s.pid(), SIGHUP);
+  }
+  s.drain();
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_EQ(s.termSignal(), 0) << s.describe();
+  EXPECT_EQ(s.err(), consoleEventReport(c.eventName)) << s.describe();
+  EXPECT_EQ(s.exitCode(), c.exitCode) << s.describe();
+  EXPECT_EQ(s.transcript(), expected) << "nothing more on standard output; " << s.describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ConsoleEvent,
+    ::testing::Combine(::testing::Values(EventCase{"Interrupt", "\x03", "control-C", 0},
+                                         EventCase{"Break", "\x1c", "control-BREAK", 1},
+                                         EventCase{"Hangup", nullptr, "window-CLOSE", 2}),
+                       ::testing::Values(Where::AxialPrompt, Where::XmitSensePrompt)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) +
+             (std::get<1>(info.param) == Where::AxialPrompt ? "AtAxialPrompt"
+                                                             : "AtSensePrompt");
+    });
+
+// --- End of input and bad input typed at the terminal -----------------------------
+
+TEST(TerminalEnding, CtrlDOnEmptyLineAtAxialPromptIsEndOfFile) {
+  TerminalSession s;
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.expectTranscript(kFirstPrompt));
+  s.type("\x04");
+  s.drain();
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_EQ(s.transcript(), kFirstPrompt) << "no owed line end after a released prompt; "
+                                          << s.describe();
+  EXPECT_TRUE(IsReportWithTraceback(s.err(), endOfFileReport()));
+  EXPECT_EQ(s.exitCode(), 24) << s.describe();
+}
+
+TEST(TerminalEnding, CtrlDAtRecrSensePromptIsEndOfFile) {
+  TerminalSession s;
+  ASSERT_TRUE(s.started());
+  std::string expected = kFirstPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected));
+  s.type("3,3\n");
+  ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt));
+  s.type("RI\n");
+  ASSERT_TRUE(s.expectTranscript(expected += kRecrPrompt));
+  s.type("\x04");
+  s.drain();
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_EQ(s.transcript(), expected) << s.describe();
+  EXPECT_TRUE(IsReportWithTraceback(s.err(), endOfFileReport()));
+  EXPECT_EQ(s.exitCode(), 24) << s.describe();
+}
+
+TEST(TerminalEnding, WordTypedForAxialRatiosIsSyntaxError) {
+  TerminalSession s;
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.expectTranscript(kFirstPrompt));
+  s.type("abc\n");
+  s.drain();
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_EQ(s.transcript(), kFirstPrompt) << s.describe();
+  EXPECT_TRUE(IsReportWithTraceback(s.err(), syntaxErrorReport()));
+  EXPECT_EQ(s.exitCode(), 59) << s.describe();
+}
+
+TEST(TerminalEnding, ZeroFactorAtTerminalIsMathErrorWithoutResult) {
+  TerminalSession s;
+  ASSERT_TRUE(s.started());
+  std::string expected = kFirstPrompt;
+  ASSERT_TRUE(s.expectTranscript(expected));
+  s.type("9.542425,9.542425\n");
+  ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt));
+  s.type("RI\n");
+  ASSERT_TRUE(s.expectTranscript(expected += kRecrPrompt));
+  s.type("LE\n");
+  s.drain();
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_EQ(s.transcript(), expected) << s.describe();
+  EXPECT_TRUE(IsReportWithTraceback(s.err(), mathReportHead(6202, "log10: SING error")));
+  EXPECT_EQ(s.exitCode(), 3) << s.describe();
+}
+
+// --- Standard output and standard error on the same terminal ----------------------
+
+TEST(SameTerminal, ReportFollowsReleasedPromptWhenNothingIsOwed) {
+  TerminalSession::Options options;
+  options.stderrToTerminal = true;
+  TerminalSession s(options);
+  ASSERT_TRUE(s.started());
+  ASSERT_TRUE(s.expectTranscript(kFirstPrompt));
+  s.type("\x04");
+  s.drain();
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_TRUE(IsReportWithTraceback(s.transcript(), kFirstPrompt + endOfFileReport()));
+  EXPECT_EQ(s.exitCode(), 24) << s.describe();
+}
+
+struct OwedLineCase {
+  const char* name;
+  const char* stdinBytes;
+  std::string before;  // terminal bytes before the report
+  std::string report;
+  int exitCode;
+};
+
+void PrintTo(const OwedLineCase& c, std::ostream* os) { *os << c.name; }
+
+class SameTerminalRedirectedInput : public ::testing::TestWithParam<OwedLineCase> {};
+
+TEST_P(SameTerminalRedirectedInput, OwedLineFeedReachesTerminalBeforeReport) {
+  const OwedLineCase& c = GetParam();
+  TerminalSession::Options options;
+  options.stderrToTerminal = true;
+  options.stdinFromFile = true;
+  options.stdinBytes = c.stdinBytes;
+  TerminalSession s(options);
+  ASSERT_TRUE(s.started());
+  s.drain();
+  s.finish();
+  ASSERT_FALSE(s.timedOut()) << s.describe();
+  EXPECT_TRUE(IsReportWithTraceback(s.transcript(), c.before + c.report));
+  EXPECT_EQ(s.exitCode(), c.exitCode) << s.describe();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, SameTerminalRedirectedInput,
+    ::testing::Values(
+        OwedLineCase{"EmptyInput", "", kTitle + "\n", endOfFileReport(), 24},
+        OwedLineCase{"EndAfterPass", "3,3\nRI\nLE\n",
+                     kTitle + redirectedPassLine("  -9.57", "-167.09") + "\n",
+                     endOfFileReport(), 24},
+        OwedLineCase{"SyntaxError", "abc\n", kTitle + "\n", syntaxErrorReport(), 59}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace polloss_test
