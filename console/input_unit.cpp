@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::size_t kInitialBufferSize = 128;
 constexpr char kEndOfInputMark = 0x1A;
+constexpr int kHangUpGraceMs = 100;
 
 void growBuffer(InputUnit& unit) {
   std::size_t size = unit.buffer.empty() ? kInitialBufferSize : unit.buffer.size() * 2;
@@ -39,9 +40,9 @@ std::size_t readMore(InputUnit& unit, std::size_t asked, bool console) {
   ReadResult result = readSome(unit.fd, unit.buffer.data() + unit.aheadEnd, asked);
   if (result.count > 0) return static_cast<std::size_t>(result.count);
   if (result.count == 0 || result.error == EPIPE) raiseInputError(unit, kEndOfFile);
-  // A terminal that hangs up or drops the reader aborts the read: give the
-  // console event a chance to end the run before this read reports.
-  if (console && result.error == EIO) yieldProcessor();
+  // A terminal that hangs up aborts the read: let its console event end the
+  // run before this read reports.
+  if (console && result.error == EIO) awaitConsoleEvent(kHangUpGraceMs);
   raiseInputError(unit, kReadError, result.error);
 }
 

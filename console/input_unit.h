@@ -40,8 +40,8 @@ void releasePromptBeforeRead(InputUnit& unit);
 // Makes the next line the current record. Throws FatalError:
 //   24 at end of input ("abc" with no LF at the end of a redirected input,
 //      a record that is exactly "\x1A", a read of 0 bytes, EPIPE);
-//   39 for any other failed read (after yielding once when the terminal
-//      aborted it); 22 when the buffer cannot grow; 38 (unit 6) when the LF
+//   39 for any other failed read (a hung-up terminal's read first waits a
+//      moment for the hang-up event to end the run); 22 when the buffer cannot grow; 38 (unit 6) when the LF
 //      owed to the console cannot be written.
 // "ab\r\n" -> record "ab"; "a\rb\n" -> record "a\rb"; "\r\r\n" -> "\r".
 void readRecord(InputUnit& unit);

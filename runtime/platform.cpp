@@ -13,6 +13,7 @@
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace polloss {
@@ -56,7 +57,13 @@ bool sameOpenFile(int fdA, int fdB) {
   return offsetA < 0 || offsetA == ::lseek(fdB, 0, SEEK_CUR);
 }
 
-void yieldProcessor() { ::sched_yield(); }
+void awaitConsoleEvent(int milliseconds) {
+  ::sched_yield();
+  const timespec tick{0, 1'000'000};
+  for (int waited = 0; waited < milliseconds && !consoleEventPending(); ++waited) {
+    ::nanosleep(&tick, nullptr);
+  }
+}
 
 void endProcess(std::uint32_t status) { ::_exit(static_cast<int>(status & 0xFFu)); }
 

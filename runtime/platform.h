@@ -31,8 +31,10 @@ bool isCharacterDevice(int fd);
 // for seekable files, the same offset.
 bool sameOpenFile(int fdA, int fdB);
 
-// Gives up the processor once.
-void yieldProcessor();
+// After a terminal read failed with EIO: a hung-up terminal fails the
+// blocked read a moment before the kernel sends SIGHUP, so this gives up the
+// processor until a console signal is pending, for at most `milliseconds`.
+void awaitConsoleEvent(int milliseconds);
 
 // Ends the process at once with the low 8 bits of `status` (all Linux keeps):
 // 0xC0000018 -> 24, 3 -> 3. Runs no atexit handlers and flushes nothing.

@@ -25,6 +25,9 @@ void stopRun() {
   claimEndingForDialogue();
   releasePrompt(standardOutput());
   writeRecord(standardOutput(), kStopLayout, {});
+  // Closed here, not in finishRun, so that an output refusing its last LF
+  // ends the run with error 38 instead of a clean status.
+  closeUnits();
   finishRun(0);
 }
 

@@ -9,8 +9,9 @@ namespace polloss {
 void startRun();
 
 // After the stop rule: releases a held prompt, writes " Stop - Program
-// terminated." as one record and ends the run with status 0. A failed write
-// throws FatalError 38 (the entry point reports it).
+// terminated." as one record, closes standard output (its owed LF) and ends
+// the run with status 0. A failed write, the last LF included, throws
+// FatalError 38 (the entry point reports it).
 [[noreturn]] void stopRun();
 
 }  // namespace polloss

@@ -2,7 +2,6 @@
 
 #include <atomic>
 
-#include "runtime/error_report.h"
 #include "runtime/fatal_error.h"
 #include "runtime/platform.h"
 #include "runtime/process_units.h"
@@ -35,14 +34,17 @@ bool claimEndingForEvent() {
          expected == Ender::consoleEvent;
 }
 
+void closeUnits() {
+  // Standard input has nothing to flush; the process's end closes it.
+  if (!unitsClosed.exchange(true)) finishOutput(standardOutput());
+}
+
 void finishRun(std::uint32_t status) {
-  if (!unitsClosed.exchange(true)) {
-    try {
-      finishOutput(standardOutput());
-    } catch (const FatalError& error) {
-      // The owed line end could not be written: a failure, not a clean end.
-      reportIoError(error);
-    }
+  try {
+    closeUnits();
+  } catch (const FatalError&) {
+    // The run already ends with a report of its own; a second one for the
+    // same dead output would only repeat it.
   }
   endProcess(status);
 }

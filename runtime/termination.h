@@ -17,10 +17,16 @@ void claimEndingForDialogue();
 bool claimEndingForEvent();
 
 // Closes standard output (an owed LF is written, a held prompt dropped;
-// skipped when the other thread is writing through it) at most once per
-// process, then ends the process with `status` (its low 8 bits on Linux).
-// A failure of that last write is reported as error 38 and ends the run with
-// that status instead. Not async-signal-safe: runs on ordinary threads only.
+// skipped when the other thread is writing through it), at most once per
+// process: a second call closes nothing. Throws FatalError 38 when the owed
+// LF cannot be written.
+void closeUnits();
+
+// Closes the units as closeUnits does, then ends the process with `status`
+// (its low 8 bits on Linux). A failure of the last LF is not reported here:
+// every caller but the normal end has already written the report that says
+// how the run ends, and the normal end closes the units itself first.
+// Not async-signal-safe: runs on ordinary threads only.
 [[noreturn]] void finishRun(std::uint32_t status);
 
 }  // namespace polloss

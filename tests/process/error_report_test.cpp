@@ -153,10 +153,10 @@ TEST(FailedWrite, PipeWithoutReaderGivesBrokenPipeAndStatus38) {
   EXPECT_EQ(o.exitCode, 38) << o.describe();
 }
 
-// The result record fails; the LF still owed by the title's empty record is
-// then tried once more when the run closes standard output, fails as well and
-// is reported in its own right. The second ending closes nothing more.
-TEST(FailedWrite, ReaderLeavingAfterTitleFailsResultRecordAndOwedLineFeed) {
+// The result record fails and is reported; the LF still owed by the title's
+// empty record fails too when the run closes standard output, but the run
+// already ends with its report, so there is no second one.
+TEST(FailedWrite, ReaderLeavingAfterTitleGivesOneReport) {
   Invocation inv;
   inv.input = "3,3\nRI\nLE\n0,0\n";
   inv.in = InputKind::Pipe;
@@ -168,7 +168,7 @@ TEST(FailedWrite, ReaderLeavingAfterTitleFailsResultRecordAndOwedLineFeed) {
   EXPECT_EQ(o.out, kTitle) << o.describe();
   EXPECT_EQ(o.termSignal, 0) << "SIGPIPE must not end the program; " << o.describe();
   const std::string report = systemErrorLine("Broken pipe") + writeErrorReport();
-  EXPECT_TRUE(AreReportsWithTracebacks(o.err, {report, report}));
+  EXPECT_TRUE(IsReportWithTraceback(o.err, report));
   EXPECT_EQ(o.exitCode, 38) << o.describe();
 }
 

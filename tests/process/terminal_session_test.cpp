@@ -143,6 +143,23 @@ INSTANTIATE_TEST_SUITE_P(
                                                              : "AtSensePrompt");
     });
 
+// Closing the terminal fails the blocked read a moment before the hang-up
+// signal arrives; the run must still end as a close event, every time.
+TEST(ConsoleEventRace, ClosingTheTerminalIsTheCloseEvent) {
+  for (int round = 0; round < 25; ++round) {
+    SCOPED_TRACE(round);
+    TerminalSession s;
+    ASSERT_TRUE(s.started());
+    ASSERT_TRUE(s.expectTranscript(kFirstPrompt));
+    s.closeMaster();
+    s.finish();
+    ASSERT_FALSE(s.timedOut()) << s.describe();
+    EXPECT_EQ(s.termSignal(), 0) << s.describe();
+    EXPECT_EQ(s.err(), consoleEventReport("window-CLOSE")) << s.describe();
+    EXPECT_EQ(s.exitCode(), 2) << s.describe();
+  }
+}
+
 // --- End of input and bad input typed at the terminal -----------------------------
 
 TEST(TerminalEnding, CtrlDOnEmptyLineAtAxialPromptIsEndOfFile) {
