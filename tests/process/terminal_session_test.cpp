@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace polloss_test {
 namespace {
@@ -162,67 +163,43 @@ TEST(ConsoleEventRace, ClosingTheTerminalIsTheCloseEvent) {
 
 // --- End of input and bad input typed at the terminal -----------------------------
 
-TEST(TerminalEnding, CtrlDOnEmptyLineAtAxialPromptIsEndOfFile) {
-  TerminalSession s;
-  ASSERT_TRUE(s.started());
-  ASSERT_TRUE(s.expectTranscript(kFirstPrompt));
-  s.type("\x04");
-  s.drain();
-  s.finish();
-  ASSERT_FALSE(s.timedOut()) << s.describe();
-  EXPECT_EQ(s.transcript(), kFirstPrompt) << "no owed line end after a released prompt; "
-                                          << s.describe();
-  EXPECT_TRUE(IsReportWithTraceback(s.err(), endOfFileReport()));
-  EXPECT_EQ(s.exitCode(), 24) << s.describe();
-}
+// Lines typed one after the other, each after the prompt it answers; the last
+// one ends the run with `head` and its traceback.
+struct TerminalEndingCase {
+  const char* name;
+  std::vector<std::string> typed;
+  std::string (*head)();
+  int exitCode;
+};
 
-TEST(TerminalEnding, CtrlDAtRecrSensePromptIsEndOfFile) {
-  TerminalSession s;
-  ASSERT_TRUE(s.started());
-  std::string expected = kFirstPrompt;
-  ASSERT_TRUE(s.expectTranscript(expected));
-  s.type("3,3\n");
-  ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt));
-  s.type("RI\n");
-  ASSERT_TRUE(s.expectTranscript(expected += kRecrPrompt));
-  s.type("\x04");
-  s.drain();
-  s.finish();
-  ASSERT_FALSE(s.timedOut()) << s.describe();
-  EXPECT_EQ(s.transcript(), expected) << s.describe();
-  EXPECT_TRUE(IsReportWithTraceback(s.err(), endOfFileReport()));
-  EXPECT_EQ(s.exitCode(), 24) << s.describe();
-}
+std::string zeroFactorHead() { return mathReportHead(6202, "log10: SING error"); }
 
-TEST(TerminalEnding, WordTypedForAxialRatiosIsSyntaxError) {
-  TerminalSession s;
-  ASSERT_TRUE(s.started());
-  ASSERT_TRUE(s.expectTranscript(kFirstPrompt));
-  s.type("abc\n");
-  s.drain();
-  s.finish();
-  ASSERT_FALSE(s.timedOut()) << s.describe();
-  EXPECT_EQ(s.transcript(), kFirstPrompt) << s.describe();
-  EXPECT_TRUE(IsReportWithTraceback(s.err(), syntaxErrorReport()));
-  EXPECT_EQ(s.exitCode(), 59) << s.describe();
-}
+const TerminalEndingCase kTerminalEndings[] = {
+    {"CtrlDOnEmptyLineAtAxialPrompt", {"\x04"}, endOfFileReport, 24},
+    {"CtrlDAtRecrSensePrompt", {"3,3\n", "RI\n", "\x04"}, endOfFileReport, 24},
+    {"WordTypedForAxialRatios", {"abc\n"}, syntaxErrorReport, 59},
+    {"ZeroFactorWritesNoResult", {"9.542425,9.542425\n", "RI\n", "LE\n"}, zeroFactorHead, 3},
+};
 
-TEST(TerminalEnding, ZeroFactorAtTerminalIsMathErrorWithoutResult) {
-  TerminalSession s;
-  ASSERT_TRUE(s.started());
-  std::string expected = kFirstPrompt;
-  ASSERT_TRUE(s.expectTranscript(expected));
-  s.type("9.542425,9.542425\n");
-  ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt));
-  s.type("RI\n");
-  ASSERT_TRUE(s.expectTranscript(expected += kRecrPrompt));
-  s.type("LE\n");
-  s.drain();
-  s.finish();
-  ASSERT_FALSE(s.timedOut()) << s.describe();
-  EXPECT_EQ(s.transcript(), expected) << s.describe();
-  EXPECT_TRUE(IsReportWithTraceback(s.err(), mathReportHead(6202, "log10: SING error")));
-  EXPECT_EQ(s.exitCode(), 3) << s.describe();
+TEST(TerminalEnding, EndsWithReportAndStatusAfterTheLastPrompt) {
+  const std::string prompts[] = {kFirstPrompt, kXmitPrompt, kRecrPrompt};
+  for (const TerminalEndingCase& c : kTerminalEndings) {
+    SCOPED_TRACE(c.name);
+    TerminalSession s;
+    ASSERT_TRUE(s.started());
+    std::string expected;
+    for (std::size_t i = 0; i < c.typed.size(); ++i) {
+      ASSERT_TRUE(s.expectTranscript(expected += prompts[i]));
+      s.type(c.typed[i]);
+    }
+    s.drain();
+    s.finish();
+    ASSERT_FALSE(s.timedOut()) << s.describe();
+    // A released prompt owes no line end, so nothing follows it.
+    EXPECT_EQ(s.transcript(), expected) << s.describe();
+    EXPECT_TRUE(IsReportWithTraceback(s.err(), c.head()));
+    EXPECT_EQ(s.exitCode(), c.exitCode) << s.describe();
+  }
 }
 
 // --- Standard output and standard error on the same terminal ----------------------
