@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/float_bits.h"
+
 #include "console/fixed_field.h"
 #include "runtime/fatal_error.h"
 
@@ -28,11 +30,7 @@ std::string sevenDigits(float value) {
   return text;
 }
 
-std::uint32_t bitsOf(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using testsupport::bitsOf;
 
 struct LossCase {
   float xmitDb;

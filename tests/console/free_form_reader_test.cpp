@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/float_bits.h"
+
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,13 +20,9 @@ namespace {
 
 using polloss::MessageCode;
 
-std::uint32_t bitsOf(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using testsupport::bitsOf;
 
-std::uint32_t viaDouble(double value) { return bitsOf(static_cast<float>(value)); }
+using testsupport::viaDouble;
 
 const std::uint32_t kFirstBefore = bitsOf(1.5f);
 const std::uint32_t kSecondBefore = bitsOf(2.5f);

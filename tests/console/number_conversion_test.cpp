@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/float_bits.h"
+
 #include <cfloat>
 #include <cstdint>
 #include <cstring>
@@ -11,15 +13,9 @@ namespace {
 
 using polloss::ScanError;
 
-std::uint32_t bitsOf(float value) {
-  std::uint32_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
+using testsupport::bitsOf;
 
-// Expected values written as a double rounded to float: the decimal is first
-// rounded to double by the compiler, then to float, as the program does.
-std::uint32_t viaDouble(double value) { return bitsOf(static_cast<float>(value)); }
+using testsupport::viaDouble;
 
 polloss::TokenScan scan(const std::string& text) {
   return polloss::scanNumberToken(text.data(), text.data() + text.size());
