@@ -129,6 +129,21 @@ TEST(ConsoleLikeInput, DevNullReleasesPromptThenEndOfFile) {
   EXPECT_EQ(o.exitCode, 24) << o.describe();
 }
 
+// /dev/zero is a character device, so it is read as a console: whole reads,
+// never a line feed. The line buffer doubles until memory (capped for the
+// run) refuses it.
+TEST(ConsoleLikeInput, EndlessLineGivesRecordTooLong) {
+  Invocation inv;
+  inv.argv = {"/bin/sh", "-c", "ulimit -v 300000; exec \"$0\" < /dev/zero", pollossBinary()};
+  inv.timeoutMs = 30000;
+  Outcome o = runPolloss(inv);
+  ASSERT_FALSE(o.timedOut) << o.describe();
+  EXPECT_EQ(o.out, kTitle + "\n" + kAxialPrompt) << o.describe();
+  EXPECT_TRUE(IsReportWithTraceback(
+      o.err, severeReportLine(22, "input record too long, unit 5, file CONIN$")));
+  EXPECT_EQ(o.exitCode, 22) << o.describe();
+}
+
 // --- Failed writes ------------------------------------------------------------
 
 TEST(FailedWrite, ClosedStdoutGivesBadFileDescriptorAndStatus38) {
