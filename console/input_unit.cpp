@@ -54,12 +54,13 @@ std::size_t fillLine(InputUnit& unit, bool console) {
     std::size_t got = readMore(unit, asked, console);
     std::size_t start = unit.aheadEnd;
     unit.aheadEnd += got;
+    // A console delivery short of what was asked is all there is for now:
+    // its last line ends with it. got < asked, so there is room for the LF.
+    if (console && got < asked && unit.buffer[unit.aheadEnd - 1] != '\n') {
+      unit.buffer[unit.aheadEnd++] = '\n';
+    }
     std::size_t lineFeed = findLineFeed(unit, start, unit.aheadEnd);
     if (lineFeed < unit.aheadEnd) return lineFeed;
-    if (console && got < asked) {
-      unit.buffer[unit.aheadEnd] = '\n';  // got < asked, so there is room
-      return unit.aheadEnd++;
-    }
   }
 }
 

@@ -18,6 +18,8 @@ std::atomic<bool> unitsClosed{false};
 }  // namespace
 
 void claimEndingForDialogue() {
+  // Already ours (the stop message failed): the report goes on.
+  if (endingBy.load() == Ender::dialogue) return;
   // A hung-up terminal wakes the blocked read before its SIGHUP is taken:
   // the pending event, not the failed read, tells how the run ends.
   if (consoleEventPending()) waitForever();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -191,6 +192,29 @@ TEST_F(ConsoleInputTest, EndOfFileKeyCompletesAPartLineOrEndsTheInput) {
   } catch (const FatalError& error) {
     EXPECT_EQ(error.code, polloss::kEndOfFile);
   }
+}
+
+TEST_F(ConsoleInputTest, ShortDeliveryEndsItsLastLineEvenAfterAnEarlierLineFeed) {
+  termios modes;
+  ::tcgetattr(slave, &modes);
+  modes.c_lflag &= ~static_cast<tcflag_t>(ICANON);  // deliver what is there, lines or not
+  modes.c_cc[VMIN] = 1;
+  modes.c_cc[VTIME] = 0;
+  ::tcsetattr(slave, TCSANOW, &modes);
+  type("ab\ncd");
+  int waiting = 0;
+  for (int tries = 0; tries < 1000 && waiting < 5; ++tries) {
+    ::usleep(1000);
+    ::ioctl(slave, FIONREAD, &waiting);
+  }
+  ASSERT_EQ(waiting, 5);
+  polloss::readRecord(unit);
+  EXPECT_EQ(polloss::currentRecord(unit), "ab");
+  type("ef\n");  // typed later: it must not join "cd"
+  polloss::readRecord(unit);
+  EXPECT_EQ(polloss::currentRecord(unit), "cd");
+  polloss::readRecord(unit);
+  EXPECT_EQ(polloss::currentRecord(unit), "ef");
 }
 
 TEST_F(ConsoleInputTest, LongConsoleLineFillsAndDoublesTheBuffer) {
