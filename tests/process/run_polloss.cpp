@@ -24,6 +24,16 @@ namespace polloss_test {
 
 namespace {
 
+// CI may start the tests with standard input closed. Descriptors 0 to 2 are
+// kept open here, so that no file or pipe made for a child lands on one of
+// them and is then overwritten when the child's own 0, 1 and 2 are placed.
+[[maybe_unused]] const bool kStandardDescriptorsOpen = [] {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (fcntl(fd, F_GETFD) == -1) open("/dev/null", O_RDWR);
+  }
+  return true;
+}();
+
 // The harness writes into pipes whose reader may already have gone; that must
 // show as EPIPE here, not end the test process. Children get the default
 // disposition back before exec.
