@@ -7,6 +7,8 @@
 
 #include <string>
 #include <tuple>
+#include <vector>
+#include <utility>
 
 namespace polloss_test {
 namespace {
@@ -129,41 +131,37 @@ INSTANTIATE_TEST_SUITE_P(SumNotPositive, StopRuleAtFirstPrompt,
                          ::testing::Values("0,0\n", "0 0\n", "-3,2\n", "5,-5\n", "/\n",
                                            "0,0\nthis line is never read\n"));
 
-TEST(RedirectedSession, SeveralPassesEachWriteOneLine) {
-  Invocation inv;
-  inv.input = "3,3\nRI\nLE\n40,40\nRI\nRI\n-3,6\nRI\nLE\n0,0\n";
-  Outcome o = runPolloss(inv);
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_EQ(o.out, kTitle + redirectedPassLine("  -9.57", "-167.09") +
-                       redirectedPassLine("   0.00", " -33.98") +
-                       redirectedPassLine(" -16.43", "  -6.54") + redirectedStopTail())
-      << o.describe();
-  EXPECT_EQ(o.err, "") << o.describe();
-  EXPECT_EQ(o.exitCode, 0) << o.describe();
-}
+// Several passes in one run: each pass is one line, and a value left empty or
+// cut off by a slash keeps what the previous pass gave it.
+struct MultiPassCase {
+  const char* name;
+  const char* input;
+  std::vector<std::pair<const char*, const char*>> fields;  // min, max per pass
+};
 
-TEST(RedirectedSession, SlashKeepsAxialRatiosOfPreviousPass) {
-  Invocation inv;
-  inv.input = "3,3\nRI\nLE\n/\nRI\nRI\n0,0\n";
-  Outcome o = runPolloss(inv);
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_EQ(o.out, kTitle + redirectedPassLine("  -9.57", "-167.09") +
-                       redirectedPassLine("   0.00", "  -0.51") + redirectedStopTail())
-      << o.describe();
-  EXPECT_EQ(o.err, "") << o.describe();
-  EXPECT_EQ(o.exitCode, 0) << o.describe();
-}
+const MultiPassCase kMultiPassSessions[] = {
+    {"SeveralPassesEachWriteOneLine", "3,3\nRI\nLE\n40,40\nRI\nRI\n-3,6\nRI\nLE\n0,0\n",
+     {{"  -9.57", "-167.09"}, {"   0.00", " -33.98"}, {" -16.43", "  -6.54"}}},
+    {"SlashKeepsAxialRatiosOfPreviousPass", "3,3\nRI\nLE\n/\nRI\nRI\n0,0\n",
+     {{"  -9.57", "-167.09"}, {"   0.00", "  -0.51"}}},
+    // ",6" keeps the transmitter's 6 from the first pass.
+    {"EmptyValueKeepsOnlyThatAxialRatio", "6,0\nRI\nLE\n,6\nRI\nLE\n0,0\n",
+     {{" -10.02", " -10.02"}, {"  -4.46", "-167.52"}}},
+};
 
-TEST(RedirectedSession, EmptyValueKeepsOnlyThatAxialRatio) {
-  // Second pass: ",6" keeps the transmitter's 6 from the first pass.
-  Invocation inv;
-  inv.input = "6,0\nRI\nLE\n,6\nRI\nLE\n0,0\n";
-  Outcome o = runPolloss(inv);
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_EQ(o.out, kTitle + redirectedPassLine(" -10.02", " -10.02") +
-                       redirectedPassLine("  -4.46", "-167.52") + redirectedStopTail())
-      << o.describe();
-  EXPECT_EQ(o.exitCode, 0) << o.describe();
+TEST(RedirectedSession, PassesKeepTheirStateAndEachWriteOneLine) {
+  for (const MultiPassCase& c : kMultiPassSessions) {
+    SCOPED_TRACE(c.name);
+    Invocation inv;
+    inv.input = c.input;
+    Outcome o = runPolloss(inv);
+    ASSERT_FALSE(o.timedOut) << o.describe();
+    std::string expected = kTitle;
+    for (const auto& [minField, maxField] : c.fields) expected += redirectedPassLine(minField, maxField);
+    EXPECT_EQ(o.out, expected + redirectedStopTail()) << o.describe();
+    EXPECT_EQ(o.err, "") << o.describe();
+    EXPECT_EQ(o.exitCode, 0) << o.describe();
+  }
 }
 
 // The program reads redirected input one byte at a time: whatever follows the
