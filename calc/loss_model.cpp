@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "runtime/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace polloss {
 

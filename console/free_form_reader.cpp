@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "console/number_conversion.h"
-#include "runtime/message_catalogue.h"
+#include "base/message_catalogue.h"
 
 namespace polloss {
 

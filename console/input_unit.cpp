@@ -5,8 +5,8 @@
 #include <cstring>
 #include <new>
 
-#include "runtime/fatal_error.h"
-#include "runtime/platform.h"
+#include "base/fatal_error.h"
+#include "base/platform.h"
 
 namespace polloss {
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "console/output_record.h"
-#include "runtime/message_catalogue.h"
+#include "base/message_catalogue.h"
 
 namespace polloss {
 

@@ -7,7 +7,7 @@
 // read of the dialogue thread is never interrupted by them.
 #pragma once
 
-#include "runtime/platform.h"
+#include "base/platform.h"
 
 namespace polloss {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "runtime/platform.h"
-#include "runtime/process_units.h"
+#include "base/platform.h"
+#include "console/process_units.h"
 #include "runtime/termination.h"
 
 namespace polloss {

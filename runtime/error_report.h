@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "runtime/fatal_error.h"
-#include "runtime/message_catalogue.h"
+#include "base/fatal_error.h"
+#include "base/message_catalogue.h"
 
 namespace polloss {
 

@@ -2,7 +2,7 @@
 // Takes no arguments; talks on standard input, output and error.
 #include "calc/dialogue.h"
 #include "runtime/error_report.h"
-#include "runtime/process_units.h"
+#include "console/process_units.h"
 #include "runtime/start_up.h"
 
 int main() {

@@ -2,8 +2,8 @@
 
 #include "console/output_record.h"
 #include "runtime/console_events.h"
-#include "runtime/platform.h"
-#include "runtime/process_units.h"
+#include "base/platform.h"
+#include "console/process_units.h"
 #include "runtime/termination.h"
 
 namespace polloss {

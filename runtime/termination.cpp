@@ -2,9 +2,9 @@
 
 #include <atomic>
 
-#include "runtime/fatal_error.h"
-#include "runtime/platform.h"
-#include "runtime/process_units.h"
+#include "base/fatal_error.h"
+#include "base/platform.h"
+#include "console/process_units.h"
 
 namespace polloss {
 

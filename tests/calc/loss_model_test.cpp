@@ -11,7 +11,7 @@
 #include "support/float_bits.h"
 
 #include "console/fixed_field.h"
-#include "runtime/fatal_error.h"
+#include "base/fatal_error.h"
 
 namespace {
 

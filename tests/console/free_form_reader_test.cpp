@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include "console/input_unit.h"
-#include "runtime/fatal_error.h"
-#include "runtime/message_catalogue.h"
+#include "base/fatal_error.h"
+#include "base/message_catalogue.h"
 #include "support/input_source.h"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/fatal_error.h"
+#include "base/fatal_error.h"
 #include "support/input_source.h"
 #include "support/write_capture.h"
 

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "runtime/fatal_error.h"
+#include "base/fatal_error.h"
 #include "support/write_capture.h"
 
 namespace {

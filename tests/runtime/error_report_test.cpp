@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "runtime/message_catalogue.h"
+#include "base/message_catalogue.h"
 
 namespace {
 

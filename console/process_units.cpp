@@ -1,4 +1,4 @@
-#include "runtime/process_units.h"
+#include "console/process_units.h"
 
 namespace polloss {
 

@@ -1,4 +1,4 @@
-#include "runtime/message_catalogue.h"
+#include "base/message_catalogue.h"
 
 namespace polloss {
 

@@ -3,7 +3,7 @@
 // write) catches it.
 #pragma once
 
-#include "runtime/message_catalogue.h"
+#include "base/message_catalogue.h"
 
 namespace polloss {
 

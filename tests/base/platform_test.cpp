@@ -1,4 +1,4 @@
-#include "runtime/platform.h"
+#include "base/platform.h"
 
 #include <cerrno>
 #include <cfenv>
