@@ -1,21 +1,26 @@
-# Two entry points over CMake: `make run` builds and starts the calculator,
-# `make test` builds everything and runs every test.
-BUILD_DIR ?= build
+# Two entry points over CMake's presets: `make run` builds the calculator
+# alone (no test library needed) and starts it; `make test` builds everything
+# and runs every test.
+MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+RUN_LOG := build/release-build.log
 
-.PHONY: all run test clean configure
+.PHONY: all run test clean
 
-all: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS)
+all:
+	cmake --preset default >/dev/null
+	cmake --build --preset default -j $(JOBS)
 
-configure:
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-
-run: all
-	@./$(BUILD_DIR)/polloss
+# The build speaks only when it fails, so that once it is built the screen
+# shows nothing but the calculator.
+run:
+	@mkdir -p build
+	@{ cmake --preset release && cmake --build --preset release -j $(JOBS); } >$(RUN_LOG) 2>&1 \
+	  || { cat $(RUN_LOG); exit 1; }
+	@exec ./build/release/polloss
 
 test: all
-	ctest --test-dir $(BUILD_DIR) --output-on-failure -j $(JOBS)
+	ctest --preset default -j $(JOBS)
 
 clean:
-	rm -rf $(BUILD_DIR)
+	rm -rf build

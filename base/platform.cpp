@@ -123,7 +123,9 @@ bool consoleEventPending() {
          sigismember(&pending, SIGHUP) == 1;
 }
 
-void startDetachedThread(void (*body)()) { std::thread(body).detach(); }
+void startDetachedThread(void (*body)(void*), void* argument) {
+  std::thread(body, argument).detach();
+}
 
 void waitForever() {
   for (;;) ::pause();

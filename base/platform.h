@@ -75,8 +75,8 @@ ConsoleEvent waitConsoleEvent();
 // True when a console signal has been sent to the process but not yet taken.
 bool consoleEventPending();
 
-// Starts a detached thread running `body`.
-void startDetachedThread(void (*body)());
+// Starts a detached thread running body(argument).
+void startDetachedThread(void (*body)(void*), void* argument);
 
 // Waits forever (until another thread ends the process).
 [[noreturn]] void waitForever();

@@ -8,7 +8,7 @@
 // a SING error if evaluated all in float or all in double.
 #pragma once
 
-#include "console/sense_code_reader.h"
+#include "base/sense_code.h"
 
 namespace polloss {
 

@@ -22,23 +22,23 @@ constexpr EventEnding kEventEndings[] = {
     {ConsoleEvent::close, "window-CLOSE", 2},
 };
 
-void eventThread() {
-  for (;;) handleConsoleEvent(waitConsoleEvent());
+void eventThread(void* output) {
+  for (;;) handleConsoleEvent(*static_cast<OutputUnit*>(output), waitConsoleEvent());
 }
 
 }  // namespace
 
-void installConsoleEvents() {
+void installConsoleEvents(OutputUnit& output) {
   blockConsoleSignals();
-  startDetachedThread(eventThread);
+  startDetachedThread(eventThread, &output);
 }
 
-void handleConsoleEvent(ConsoleEvent event) {
+void handleConsoleEvent(OutputUnit& output, ConsoleEvent event) {
   for (const EventEnding& ending : kEventEndings) {
     if (ending.event != event) continue;
     if (!claimEndingForEvent()) return;
     reportError(kEventAbort, ending.name);
-    finishRun(ending.status);
+    finishRun(output, ending.status);
   }
 }
 

@@ -8,17 +8,19 @@
 #pragma once
 
 #include "base/platform.h"
+#include "console/output_record.h"
 
 namespace polloss {
 
 // Blocks the console signals (and ignores SIGPIPE) in the calling thread and
-// starts the event thread. Call before any other thread exists.
-void installConsoleEvents();
+// starts the event thread, which ends the run through `output` (the process's
+// standard output). Call before any other thread exists.
+void installConsoleEvents(OutputUnit& output);
 
 // Writes "kestrel: error (200): program aborting due to control-C event"
 // (control-BREAK, window-CLOSE) with no traceback and ends the run with
 // status 0 (1, 2). Returns only when the dialogue thread is already ending
 // the run on its own.
-void handleConsoleEvent(ConsoleEvent event);
+void handleConsoleEvent(OutputUnit& output, ConsoleEvent event);
 
 }  // namespace polloss

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "base/platform.h"
-#include "console/process_units.h"
 #include "runtime/termination.h"
 
 namespace polloss {
@@ -41,10 +40,8 @@ std::string_view baseName(const char* path) {
 void reportWith(MessageCode code, const std::string& line) {
   DiagnosticBuffer buffer;
   append(buffer, line);
-  bool severe = reportClassOf(code) == ReportClass::severe;
-  if (severe) writeTraceback(buffer);
+  if (reportClassOf(code) == ReportClass::severe) writeTraceback(buffer);
   writeToStandardError(contents(buffer));
-  if (severe) finishRun(code);
 }
 
 }  // namespace
@@ -110,30 +107,26 @@ void reportSystemError(int osError) {
   writeToStandardError(line);
 }
 
-void reportIoError(const FatalError& error) {
-  if (sameOpenFile(standardOutput().fd, kStandardError)) {
-    writeLineEndBeforeReport(standardOutput());
-  }
+void reportIoError(OutputUnit& output, const FatalError& error) {
+  if (sameOpenFile(output.fd, kStandardError)) writeLineEndBeforeReport(output);
   if (error.osError != 0) reportSystemError(error.osError);
   reportError(error.code, error.unitNumber, error.fileName);
-  // reportError ends the run for every severe code; a catalogue FatalError
-  // never carries another.
-  finishRun(error.code);
+  finishRun(output, error.code);
 }
 
-void reportMathError(const FatalError& error) {
+void reportMathError(OutputUnit& output, const FatalError& error) {
   DiagnosticBuffer buffer;
   append(buffer, "\r\nrun-time error M" + std::to_string(error.mathNumber) + ": MATH\r\n- " +
                      error.mathText + "\r\n");
   writeTraceback(buffer);
   writeToStandardError(contents(buffer));
-  finishRun(kMathStatus);
+  finishRun(output, kMathStatus);
 }
 
-void reportFatalError(const FatalError& error) {
+void reportFatalError(OutputUnit& output, const FatalError& error) {
   claimEndingForDialogue();
-  if (error.kind == FatalKind::math) reportMathError(error);
-  reportIoError(error);
+  if (error.kind == FatalKind::math) reportMathError(output, error);
+  reportIoError(output, error);
 }
 
 std::string tracebackLine(std::string_view image, std::uint32_t pc) {

@@ -10,6 +10,7 @@
 
 #include "base/fatal_error.h"
 #include "base/message_catalogue.h"
+#include "console/output_record.h"
 
 namespace polloss {
 
@@ -33,8 +34,8 @@ std::string fillTemplate(std::string_view text, int number, std::string_view nam
 //   (kEndOfFile, 5, "CONIN$") -> "kestrel: severe (24): end-of-file during read, unit 5, file CONIN$\r\n"
 std::string reportLine(MessageCode code, int number, std::string_view name);
 
-// Writes the report of `code`; a severe one gets the traceback and ends the
-// process with the code as status, an error one returns.
+// Writes the report of `code`, with the traceback when it is severe. Ending
+// the run is the caller's part.
 void reportError(MessageCode code, int unitNumber, std::string_view fileName);
 void reportError(MessageCode code, std::string_view eventName);
 
@@ -42,17 +43,18 @@ void reportError(MessageCode code, std::string_view eventName);
 // "kestrel: FormatMessage failed for sysmem message number N" with no line end.
 void reportSystemError(int osError);
 
-// For a catalogue FatalError: the LF owed on standard output first when it is
-// the very same handle as standard error, the system-error line when there is
-// an OS error, then the report. Ends the process.
-[[noreturn]] void reportIoError(const FatalError& error);
+// For a catalogue FatalError: the LF owed on `output` (the process's standard
+// output) first when it is the very same handle as standard error, the
+// system-error line when there is an OS error, then the report. Ends the run
+// with the error's code as status.
+[[noreturn]] void reportIoError(OutputUnit& output, const FatalError& error);
 
 // "\r\nrun-time error M6202: MATH\r\n- log10: SING error\r\n" and the
 // traceback; ends the process with status 3.
-[[noreturn]] void reportMathError(const FatalError& error);
+[[noreturn]] void reportMathError(OutputUnit& output, const FatalError& error);
 
 // What the entry point does with any FatalError: one of the two above.
-[[noreturn]] void reportFatalError(const FatalError& error);
+[[noreturn]] void reportFatalError(OutputUnit& output, const FatalError& error);
 
 // The traceback block: the header, then up to 20 frame lines, innermost first.
 void writeTraceback(DiagnosticBuffer& buffer);

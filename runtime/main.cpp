@@ -8,10 +8,10 @@
 int main() {
   using namespace polloss;
   try {
-    startRun();
+    startRun(standardOutput());
     runDialogue(standardInput(), standardOutput());
-    stopRun();
+    stopRun(standardOutput());
   } catch (const FatalError& error) {
-    reportFatalError(error);
+    reportFatalError(standardOutput(), error);
   }
 }

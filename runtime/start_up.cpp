@@ -3,7 +3,6 @@
 #include "console/output_record.h"
 #include "runtime/console_events.h"
 #include "base/platform.h"
-#include "console/process_units.h"
 #include "runtime/termination.h"
 
 namespace polloss {
@@ -14,21 +13,21 @@ constexpr OutputItem kStopLayout[] = {textItem(" Stop - Program terminated.")};
 
 }  // namespace
 
-void startRun() {
+void startRun(OutputUnit& output) {
   clearFloatingPointFlags();
-  installConsoleEvents();
+  installConsoleEvents(output);
   clearFloatingPointFlags();
   maskFloatingPointExceptions();
 }
 
-void stopRun() {
+void stopRun(OutputUnit& output) {
   claimEndingForDialogue();
-  releasePrompt(standardOutput());
-  writeRecord(standardOutput(), kStopLayout, {});
+  releasePrompt(output);
+  writeRecord(output, kStopLayout, {});
   // Closed here, not in finishRun, so that an output refusing its last LF
   // ends the run with error 38 instead of a clean status.
-  closeUnits();
-  finishRun(0);
+  closeUnits(output);
+  finishRun(output, 0);
 }
 
 }  // namespace polloss

@@ -4,7 +4,6 @@
 
 #include "base/fatal_error.h"
 #include "base/platform.h"
-#include "console/process_units.h"
 
 namespace polloss {
 
@@ -36,14 +35,14 @@ bool claimEndingForEvent() {
          expected == Ender::consoleEvent;
 }
 
-void closeUnits() {
+void closeUnits(OutputUnit& output) {
   // Standard input has nothing to flush; the process's end closes it.
-  if (!unitsClosed.exchange(true)) finishOutput(standardOutput());
+  if (!unitsClosed.exchange(true)) finishOutput(output);
 }
 
-void finishRun(std::uint32_t status) {
+void finishRun(OutputUnit& output, std::uint32_t status) {
   try {
-    closeUnits();
+    closeUnits(output);
   } catch (const FatalError&) {
     // The run already ends with a report of its own; a second one for the
     // same dead output would only repeat it.

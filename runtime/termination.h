@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "console/output_record.h"
+
 namespace polloss {
 
 // Called by the dialogue thread before it reports or stops. If a console
@@ -16,17 +18,17 @@ void claimEndingForDialogue();
 // ending the run; the event is then left alone.
 bool claimEndingForEvent();
 
-// Closes standard output (an owed LF is written, a held prompt dropped;
+// Closes `output`, the process's standard output (an owed LF is written, a held prompt dropped;
 // skipped when the other thread is writing through it), at most once per
 // process: a second call closes nothing. Throws FatalError 38 when the owed
 // LF cannot be written.
-void closeUnits();
+void closeUnits(OutputUnit& output);
 
 // Closes the units as closeUnits does, then ends the process with `status`
 // (its low 8 bits on Linux). A failure of the last LF is not reported here:
 // every caller but the normal end has already written the report that says
 // how the run ends, and the normal end closes the units itself first.
 // Not async-signal-safe: runs on ordinary threads only.
-[[noreturn]] void finishRun(std::uint32_t status);
+[[noreturn]] void finishRun(OutputUnit& output, std::uint32_t status);
 
 }  // namespace polloss

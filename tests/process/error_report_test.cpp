@@ -79,10 +79,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Combine(::testing::ValuesIn(endingCases()),
                        ::testing::Values(InputKind::File, InputKind::Pipe),
                        ::testing::Values(OutputKind::File, OutputKind::Pipe)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == InputKind::File ? "_StdinFile" : "_StdinPipe") +
-             (std::get<2>(info.param) == OutputKind::File ? "_StdoutFile" : "_StdoutPipe");
+    [](const auto& testCase) {
+      return std::string(std::get<0>(testCase.param).name) +
+             (std::get<1>(testCase.param) == InputKind::File ? "_StdinFile" : "_StdinPipe") +
+             (std::get<2>(testCase.param) == OutputKind::File ? "_StdoutFile" : "_StdoutPipe");
     });
 
 // Reads that fail for a reason other than end of input: the system's text
@@ -114,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ReadFailureCase{"Directory", InputKind::Directory, "Is a directory"},
                       ReadFailureCase{"WriteOnly", InputKind::WriteOnlyFile,
                                       "Bad file descriptor"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // /dev/null is a character device, so the program takes it for a console:
 // the held prompt is released before the read, and end of input follows it

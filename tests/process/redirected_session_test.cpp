@@ -51,9 +51,9 @@ INSTANTIATE_TEST_SUITE_P(
     AllRedirections, RedirectedStreams,
     ::testing::Combine(::testing::Values(InputKind::File, InputKind::Pipe),
                        ::testing::Values(OutputKind::File, OutputKind::Pipe)),
-    [](const auto& info) {
-      return std::string(inputName(std::get<0>(info.param))) +
-             outputName(std::get<1>(info.param));
+    [](const auto& testCase) {
+      return std::string(inputName(std::get<0>(testCase.param))) +
+             outputName(std::get<1>(testCase.param));
     });
 
 // One row of the computation, run through the binary in a session of its own.
@@ -112,7 +112,7 @@ INSTANTIATE_TEST_SUITE_P(
         ComputationCase{"ValuesSpreadOverLines", "3\n\n,3\nRI\nLE\n", "  -9.57", "-167.09"},
         ComputationCase{"LoneCommaKeepsXmitAtZero", ",\n6\nRI\nLE\n", " -10.02", " -10.02"},
         ComputationCase{"RepeatCount", "2*3\nRI\nLE\n", "  -9.57", "-167.09"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // Inputs that end the dialogue at the first prompt: the senses are not asked.
 class StopRuleAtFirstPrompt : public ::testing::TestWithParam<const char*> {};
@@ -195,7 +195,7 @@ TEST_P(LeavesRestOfInput, NextCommandReadsRestAfterFullPass) {
 
 INSTANTIATE_TEST_SUITE_P(FileAndPipe, LeavesRestOfInput,
                          ::testing::Values(InputKind::File, InputKind::Pipe),
-                         [](const auto& info) { return std::string(inputName(info.param)); });
+                         [](const auto& testCase) { return std::string(inputName(testCase.param)); });
 
 }  // namespace
 }  // namespace polloss_test

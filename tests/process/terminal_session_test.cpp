@@ -138,9 +138,9 @@ INSTANTIATE_TEST_SUITE_P(
                                          EventCase{"Break", "\x1c", "control-BREAK", 1},
                                          EventCase{"Hangup", nullptr, "window-CLOSE", 2}),
                        ::testing::Values(Where::AxialPrompt, Where::XmitSensePrompt)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) +
-             (std::get<1>(info.param) == Where::AxialPrompt ? "AtAxialPrompt"
+    [](const auto& testCase) {
+      return std::string(std::get<0>(testCase.param).name) +
+             (std::get<1>(testCase.param) == Where::AxialPrompt ? "AtAxialPrompt"
                                                              : "AtSensePrompt");
     });
 
@@ -253,7 +253,7 @@ INSTANTIATE_TEST_SUITE_P(
                      kTitle + redirectedPassLine("  -9.57", "-167.09") + "\n",
                      endOfFileReport(), 24},
         OwedLineCase{"SyntaxError", "abc\n", kTitle + "\n", syntaxErrorReport(), 59}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace polloss_test

@@ -1,5 +1,6 @@
 #include "runtime/error_report.h"
 
+#include <cerrno>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -103,10 +104,11 @@ TEST(Traceback, WalksTheCallingThreadInnermostFirst) {
       "[^\n]{17}  [0-9A-F]{8}  Unknown {10}     Unknown  Unknown");
   int count = 0;
   bool sawTestImage = false;
+  const std::string testImage = std::string(program_invocation_short_name).substr(0, 17);
   for (std::string line; std::getline(lines, line);) {
     ++count;
     EXPECT_TRUE(std::regex_match(line, frameLine)) << line;
-    if (line.rfind("polloss_unit_tes", 0) == 0) sawTestImage = true;
+    if (line.rfind(testImage, 0) == 0) sawTestImage = true;
   }
   EXPECT_GE(count, 1);
   EXPECT_LE(count, 20);

@@ -58,7 +58,8 @@ TEST(Termination, DialogueWaitsWhenAnEventEndsTheRun) {
 }
 
 void finishWithSevereStatus() {
-  polloss::finishRun(0xC0000018u);  // low 8 bits: 24
+  polloss::OutputUnit output;
+  polloss::finishRun(output, 0xC0000018u);  // low 8 bits: 24
 }
 
 TEST(Termination, FinishRunDeliversTheLowByteOfTheStatus) {
