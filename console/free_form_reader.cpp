@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "console/number_conversion.h"
 #include "base/message_catalogue.h"
+#include "console/number_conversion.h"
 
 namespace polloss {
 
@@ -43,9 +43,7 @@ bool isExponentLetter(char c) {
   return c == 'E' || c == 'e' || c == 'D' || c == 'd' || c == 'Q' || c == 'q';
 }
 
-bool endsTruthValue(char c) {
-  return isBlank(c) || c == ',' || c == '/' || c == ')';
-}
+bool endsTruthValue(char c) { return isBlank(c) || c == ',' || c == '/' || c == ')'; }
 
 void fetchLine(InputUnit& unit, FreeFormScan& scan) {
   readRecord(unit);

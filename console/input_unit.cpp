@@ -90,7 +90,8 @@ void readRecord(InputUnit& unit) {
   }
   unit.recordBegin = unit.aheadBegin;
   unit.recordEnd = lineFeed;
-  if (unit.recordEnd > unit.recordBegin && unit.buffer[unit.recordEnd - 1] == '\r') --unit.recordEnd;
+  if (unit.recordEnd > unit.recordBegin && unit.buffer[unit.recordEnd - 1] == '\r')
+    --unit.recordEnd;
   unit.aheadBegin = lineFeed + 1;
 
   if (unit.recordEnd - unit.recordBegin == 1 && unit.buffer[unit.recordBegin] == kEndOfInputMark) {

@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "console/output_record.h"
 #include "base/message_catalogue.h"
+#include "console/output_record.h"
 
 namespace polloss {
 
@@ -23,10 +23,10 @@ struct InputUnit {
   const char* fileName = "CONIN$";
   // The output whose ConsoleLineState the reads share when fd is a console.
   OutputUnit* sharedOutput = nullptr;
-  std::vector<char> buffer;          // grows by doubling
-  std::size_t recordBegin = 0;       // current record: [recordBegin, recordEnd)
+  std::vector<char> buffer;     // grows by doubling
+  std::size_t recordBegin = 0;  // current record: [recordBegin, recordEnd)
   std::size_t recordEnd = 0;
-  std::size_t aheadBegin = 0;        // read but not yet used: [aheadBegin, aheadEnd)
+  std::size_t aheadBegin = 0;  // read but not yet used: [aheadBegin, aheadEnd)
   std::size_t aheadEnd = 0;
 };
 
@@ -41,8 +41,9 @@ void releasePromptBeforeRead(InputUnit& unit);
 //   24 at end of input ("abc" with no LF at the end of a redirected input,
 //      a record that is exactly "\x1A", a read of 0 bytes, EPIPE);
 //   39 for any other failed read (a hung-up terminal's read first waits a
-//      moment for the hang-up event to end the run); 22 when the buffer cannot grow; 38 (unit 6) when the LF
-//      owed to the console cannot be written.
+//      moment for the hang-up event to end the run);
+//   22 when the buffer cannot grow;
+//   38 (unit 6) when the LF owed to the console cannot be written.
 // "ab\r\n" -> record "ab"; "a\rb\n" -> record "a\rb"; "\r\r\n" -> "\r".
 void readRecord(InputUnit& unit);
 

@@ -32,7 +32,12 @@ bool isSign(char c) { return c == '+' || c == '-'; }
 
 bool isExponentLetter(char c) {
   switch (c) {
-    case 'E': case 'e': case 'D': case 'd': case 'Q': case 'q':
+    case 'E':
+    case 'e':
+    case 'D':
+    case 'd':
+    case 'Q':
+    case 'q':
       return true;
     default:
       return false;

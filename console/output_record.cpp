@@ -1,8 +1,8 @@
 #include "console/output_record.h"
 
-#include "console/fixed_field.h"
 #include "base/fatal_error.h"
 #include "base/platform.h"
+#include "console/fixed_field.h"
 
 namespace polloss {
 

@@ -49,10 +49,10 @@ struct OutputUnit {
   int number = 6;
   const char* fileName = "CONOUT$";
   ConsoleLineState line;
-  std::string record;        // column 1 (index 0) is the spacing control
-  std::size_t column = 0;    // index where the next item goes
-  bool closed = false;       // set by finishOutput; a closed unit writes nothing more
-  std::mutex inUse;          // held by whichever thread is writing through the unit
+  std::string record;      // column 1 (index 0) is the spacing control
+  std::size_t column = 0;  // index where the next item goes
+  bool closed = false;     // set by finishOutput; a closed unit writes nothing more
+  std::mutex inUse;        // held by whichever thread is writing through the unit
 };
 
 // Writes one statement. Examples, starting from a fresh unit:

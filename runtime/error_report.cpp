@@ -83,8 +83,8 @@ std::string fillTemplate(std::string_view text, int number, std::string_view nam
 
 std::string reportLine(MessageCode code, int number, std::string_view name) {
   return std::string(classWord(reportClassOf(code))) + " (" +
-         std::to_string(messageNumberOf(code)) + "): " +
-         fillTemplate(messageCatalogue(code), number, name);
+         std::to_string(messageNumberOf(code)) +
+         "): " + fillTemplate(messageCatalogue(code), number, name);
 }
 
 void reportError(MessageCode code, int unitNumber, std::string_view fileName) {

@@ -31,7 +31,8 @@ std::string toTextStream(std::string_view text);
 std::string fillTemplate(std::string_view text, int number, std::string_view name);
 
 // The report line, "%s (%i): %s":
-//   (kEndOfFile, 5, "CONIN$") -> "kestrel: severe (24): end-of-file during read, unit 5, file CONIN$\r\n"
+//   (kEndOfFile, 5, "CONIN$") -> "kestrel: severe (24): end-of-file during read, unit 5, file
+//   CONIN$\r\n"
 std::string reportLine(MessageCode code, int number, std::string_view name);
 
 // Writes the report of `code`, with the traceback when it is severe. Ending

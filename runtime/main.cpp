@@ -1,8 +1,8 @@
 // polloss: the least and greatest polarization loss between two antennas.
 // Takes no arguments; talks on standard input, output and error.
 #include "calc/dialogue.h"
-#include "runtime/error_report.h"
 #include "console/process_units.h"
+#include "runtime/error_report.h"
 #include "runtime/start_up.h"
 
 int main() {

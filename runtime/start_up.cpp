@@ -1,8 +1,8 @@
 #include "runtime/start_up.h"
 
+#include "base/platform.h"
 #include "console/output_record.h"
 #include "runtime/console_events.h"
-#include "base/platform.h"
 #include "runtime/termination.h"
 
 namespace polloss {

@@ -17,14 +17,14 @@ const std::string kAxial = "Enter Axial Ratios (dB) Xmit, Recr (0,0 stop)";
 const std::string kSenses = "  Enter Xmit Pol. Sense (RI,LE)  Enter Recr Pol. Sense (RI,LE)  ";
 
 std::string resultLine(const std::string& minShown, const std::string& maxShown) {
-  return "\n" + kAxial + kSenses + "Minimum Loss (dB) = " + minShown + "   Maximum Loss (dB) = " +
-         maxShown + "\r";
+  return "\n" + kAxial + kSenses + "Minimum Loss (dB) = " + minShown +
+         "   Maximum Loss (dB) = " + maxShown + "\r";
 }
 
 struct Outcome {
   std::string output;
-  bool stopped = false;              // runDialogue returned
-  polloss::FatalError error{};       // when it did not
+  bool stopped = false;         // runDialogue returned
+  polloss::FatalError error{};  // when it did not
   polloss::DialogueState state{};
 };
 
@@ -67,9 +67,11 @@ const SessionCase kStoppingSessions[] = {
      kTitle + resultLine("  -0.23", "  -0.05")},
     {"sense codes compare whole: RI and ri differ", "3,3\nRI\nri\n0,0\n",
      kTitle + resultLine("  -9.57", "-167.09")},
-    {"only two characters count", "3,3\nRIGHT\nRI\n0,0\n", kTitle + resultLine("   0.00", "  -0.51")},
+    {"only two characters count", "3,3\nRIGHT\nRI\n0,0\n",
+     kTitle + resultLine("   0.00", "  -0.51")},
     {"R differs from RI", "3,3\nR\nRI\n0,0\n", kTitle + resultLine("  -9.57", "-167.09")},
-    {"two empty lines are equal codes", "3,3\n\n\n0,0\n", kTitle + resultLine("   0.00", "  -0.51")},
+    {"two empty lines are equal codes", "3,3\n\n\n0,0\n",
+     kTitle + resultLine("   0.00", "  -0.51")},
     {"a comma then the receiver's value on the next line", ",\n6\nRI\nRI\n0,0\n",
      kTitle + resultLine("  -0.45", "  -0.45")},
 };

@@ -10,8 +10,8 @@
 
 #include "support/float_bits.h"
 
-#include "console/fixed_field.h"
 #include "base/fatal_error.h"
+#include "console/fixed_field.h"
 
 namespace {
 
@@ -83,8 +83,8 @@ TEST(LossModel, EqualRatiosOppositeSensesGiveALargeFiniteLoss) {
     const char* minShown;
     const char* maxShown;
   };
-  const Shown cases[] = {{0.001f, " -78.77", "-234.34"}, {3, "  -9.57", "-167.09"},
-                         {40, "   0.00", "-157.69"}};
+  const Shown cases[] = {
+      {0.001f, " -78.77", "-234.34"}, {3, "  -9.57", "-167.09"}, {40, "   0.00", "-157.69"}};
   for (const Shown& c : cases) {
     LossBounds bounds = computeLossBounds(c.db, c.db, kRI, kLE);
     EXPECT_EQ(polloss::formatFixed(bounds.minLossDb, 7, 2), c.minShown) << c.db;
@@ -115,9 +115,9 @@ const MathErrorCase kMathErrorCases[] = {
     {9.542425f, 9.542425f, kRI, kLE, 6202, "log10: SING error"},  // rho 2 and 1/2
     {200, 200, kRI, kRI, 6202, "log10: SING error"},              // both rho exactly 1
     {200, 200, kRI, kLE, 6202, "log10: SING error"},
-    {800, 3, kRI, kRI, 6201, "log10: DOMAIN error"},              // ratio +infinity
-    {0.0000005f, 0, kRI, kLE, 6201, "log10: DOMAIN error"},       // rho 0 inverted
-    {0, 0.0000005f, kRI, kLE, 6201, "log10: DOMAIN error"},       // the receiver's rho 0 inverted
+    {800, 3, kRI, kRI, 6201, "log10: DOMAIN error"},         // ratio +infinity
+    {0.0000005f, 0, kRI, kLE, 6201, "log10: DOMAIN error"},  // rho 0 inverted
+    {0, 0.0000005f, kRI, kLE, 6201, "log10: DOMAIN error"},  // the receiver's rho 0 inverted
 };
 
 TEST(LossModel, DegenerateFactorsRaiseMathErrors) {
@@ -154,8 +154,13 @@ struct FactorCase {
 TEST(LossModel, FactorToDbErrorRule) {
   const float inf = std::numeric_limits<float>::infinity();
   const FactorCase cases[] = {
-      {0.0f, 6202}, {-0.0f, 6202}, {-0.5f, 6201}, {-inf, 6201},
-      {std::numeric_limits<float>::quiet_NaN(), 6201}, {1.0f, 0}, {inf, 0},
+      {0.0f, 6202},
+      {-0.0f, 6202},
+      {-0.5f, 6201},
+      {-inf, 6201},
+      {std::numeric_limits<float>::quiet_NaN(), 6201},
+      {1.0f, 0},
+      {inf, 0},
       {std::numeric_limits<float>::denorm_min(), 0},
   };
   for (const FactorCase& c : cases) {
@@ -178,7 +183,8 @@ TEST(LossModel, RoundToFloatOverflowsFromHalfAnUlpAboveTheLargestFloat) {
   EXPECT_EQ(polloss::roundToFloat(bound), inf);
   EXPECT_EQ(polloss::roundToFloat(-bound), -inf);
   EXPECT_EQ(polloss::roundToFloat(std::nextafter(bound, 0.0)), std::numeric_limits<float>::max());
-  EXPECT_EQ(bitsOf(polloss::roundToFloat(1.0 + std::ldexp(1.0, -24))), bitsOf(1.0f));  // tie to even
+  EXPECT_EQ(bitsOf(polloss::roundToFloat(1.0 + std::ldexp(1.0, -24))),
+            bitsOf(1.0f));  // tie to even
   EXPECT_EQ(bitsOf(polloss::roundToFloat(-1e-50)), bitsOf(-0.0f));
 }
 

@@ -11,9 +11,9 @@
 
 #include <unistd.h>
 
-#include "console/input_unit.h"
 #include "base/fatal_error.h"
 #include "base/message_catalogue.h"
+#include "console/input_unit.h"
 #include "support/input_source.h"
 
 namespace {
@@ -123,14 +123,10 @@ TEST(FreeFormSeparators, ACommaAfterACommaOrAtTheStartIsAnEmptyValue) {
 
 TEST(FreeFormSlash, ASlashKeepsThisAndEveryLaterPosition) {
   const PairCase cases[] = {
-      {"/\n", kFirstBefore, kSecondBefore},
-      {"/3 4\n", kFirstBefore, kSecondBefore},
-      {"3/\n", k3, kSecondBefore},
-      {"3,/\n", k3, kSecondBefore},
-      {"3 /4\n", k3, kSecondBefore},
-      {"3\n/\n", k3, kSecondBefore},
-      {",/\n", kFirstBefore, kSecondBefore},
-      {"T/\n", kTrue, kSecondBefore},
+      {"/\n", kFirstBefore, kSecondBefore},  {"/3 4\n", kFirstBefore, kSecondBefore},
+      {"3/\n", k3, kSecondBefore},           {"3,/\n", k3, kSecondBefore},
+      {"3 /4\n", k3, kSecondBefore},         {"3\n/\n", k3, kSecondBefore},
+      {",/\n", kFirstBefore, kSecondBefore}, {"T/\n", kTrue, kSecondBefore},
       {"(3,1)/4\n", k3, kSecondBefore},
   };
   expectPairs(std::begin(cases), std::end(cases));
@@ -153,7 +149,7 @@ TEST(FreeFormRepeat, CountsHandOutCopiesOrEmptyValues) {
       {"1* 6\n", kFirstBefore, k6},
       {"1*\n6\n", kFirstBefore, k6},
       {"0*\n6\n", kFirstBefore, k6},
-      {"1* ,7\n", kFirstBefore, k7},   // the comma separates: '*' came last
+      {"1* ,7\n", kFirstBefore, k7},             // the comma separates: '*' came last
       {"1*,,7\n", kFirstBefore, kSecondBefore},  // the consumed comma came last
       {"6 2*5\n", k6, k5},
       {"2*/\n", kFirstBefore, kSecondBefore},
@@ -170,14 +166,10 @@ TEST(FreeFormRepeat, CountsHandOutCopiesOrEmptyValues) {
 
 TEST(FreeFormTruth, OnlyTheFirstLetterCountsTrueIsMinusOne) {
   const PairCase cases[] = {
-      {"T F\n", kTrue, kFalse},
-      {".TRUE.,.FALSE.\n", kTrue, kFalse},
-      {"true foo\n", kTrue, kFalse},
-      {"Tx f\n", kTrue, kFalse},
-      {"t,.f\n", kTrue, kFalse},
-      {".t\n.F\n", kTrue, kFalse},
-      {"F 3\n", kFalse, k3},
-      {"T2*5 4\n", kTrue, k4},  // a truth value runs past '*'
+      {"T F\n", kTrue, kFalse},      {".TRUE.,.FALSE.\n", kTrue, kFalse},
+      {"true foo\n", kTrue, kFalse}, {"Tx f\n", kTrue, kFalse},
+      {"t,.f\n", kTrue, kFalse},     {".t\n.F\n", kTrue, kFalse},
+      {"F 3\n", kFalse, k3},         {"T2*5 4\n", kTrue, k4},  // a truth value runs past '*'
   };
   expectPairs(std::begin(cases), std::end(cases));
 }
@@ -217,19 +209,40 @@ TEST(FreeFormPair, TheFirstPartIsTheValueTheSecondIsCheckedAndDropped) {
 TEST(FreeFormErrors, SyntaxErrorsAreFiftyNine) {
   const MessageCode k59 = polloss::kSyntaxError;
   const ErrorCase cases[] = {
-      {"3 4x\n", k59},       {"x 4\n", k59},        {"Inf 4\n", k59},
-      {"NaN 4\n", k59},      {"- 4\n", k59},        {". 4\n", k59},
-      {"1.2.3 4\n", k59},    {"1E5E6 4\n", k59},    {"E5 4\n", k59},
-      {"--3 4\n", k59},      {"*5\n", k59},         {") 4\n", k59},
-      {"3 )\n", k59},        {"3\r 4\n", k59},      {"3 4\r\r\n", k59},
-      {"2**5\n", k59},       {"2*3*4\n", k59},      {"2*)\n", k59},
+      {"3 4x\n", k59},
+      {"x 4\n", k59},
+      {"Inf 4\n", k59},
+      {"NaN 4\n", k59},
+      {"- 4\n", k59},
+      {". 4\n", k59},
+      {"1.2.3 4\n", k59},
+      {"1E5E6 4\n", k59},
+      {"E5 4\n", k59},
+      {"--3 4\n", k59},
+      {"*5\n", k59},
+      {") 4\n", k59},
+      {"3 )\n", k59},
+      {"3\r 4\n", k59},
+      {"3 4\r\r\n", k59},
+      {"2**5\n", k59},
+      {"2*3*4\n", k59},
+      {"2*)\n", k59},
       {"3(\n", k59},
       // Malformed pairs.
-      {"(3, 1) 4\n", k59},   {"(3,1.5E+2) 4\n", k59}, {"(3) 4\n", k59},
-      {"(3,1\n) 4\n", k59},  {"(3,\n1) 4\n", k59},    {"(3 ,1 ) 4\n", k59},
-      {"(3,.5) 4\n", k59},   {"(3,1)x\n", k59},       {"(3;1) 4\n", k59},
-      {"(,1) 4\n", k59},     {"(T,1) 4\n", k59},      {"('a',1) 4\n", k59},
-      {"(2*3,1) 4\n", k59},  {"((3,1),1) 4\n", k59},
+      {"(3, 1) 4\n", k59},
+      {"(3,1.5E+2) 4\n", k59},
+      {"(3) 4\n", k59},
+      {"(3,1\n) 4\n", k59},
+      {"(3,\n1) 4\n", k59},
+      {"(3 ,1 ) 4\n", k59},
+      {"(3,.5) 4\n", k59},
+      {"(3,1)x\n", k59},
+      {"(3;1) 4\n", k59},
+      {"(,1) 4\n", k59},
+      {"(T,1) 4\n", k59},
+      {"('a',1) 4\n", k59},
+      {"(2*3,1) 4\n", k59},
+      {"((3,1),1) 4\n", k59},
   };
   expectErrors(std::begin(cases), std::end(cases));
 }
@@ -237,12 +250,14 @@ TEST(FreeFormErrors, SyntaxErrorsAreFiftyNine) {
 TEST(FreeFormErrors, ConversionErrorsAreSixtyFour) {
   const MessageCode k64 = polloss::kConversionError;
   const ErrorCase cases[] = {
-      {"2.5*5\n", k64},     {"1E2*5\n", k64},      {"2147483648*5\n", k64},
-      {"4 1E39\n", k64},    {"4 1-2-3\n", k64},    {"4 '3'\n", k64},
-      {"1E39 4\n", k64},    {"'3' 4\n", k64},      {"1+2.5 4\n", k64},
-      {"(1E39,1) 4\n", k64}, {"2*1E39\n", k64},    {"2*'3'\n", k64},
-      {"\"3\" 4\n", k64},   {"'it''s' 4\n", k64},  {"\"a'b\" 4\n", k64},
-      {"4 -3.40282357E38\n", k64},
+      {"2.5*5\n", k64},        {"1E2*5\n", k64},
+      {"2147483648*5\n", k64}, {"4 1E39\n", k64},
+      {"4 1-2-3\n", k64},      {"4 '3'\n", k64},
+      {"1E39 4\n", k64},       {"'3' 4\n", k64},
+      {"1+2.5 4\n", k64},      {"(1E39,1) 4\n", k64},
+      {"2*1E39\n", k64},       {"2*'3'\n", k64},
+      {"\"3\" 4\n", k64},      {"'it''s' 4\n", k64},
+      {"\"a'b\" 4\n", k64},    {"4 -3.40282357E38\n", k64},
   };
   expectErrors(std::begin(cases), std::end(cases));
 }
@@ -333,14 +348,10 @@ struct ConsumptionCase {
 
 TEST(FreeFormLines, TheReadConsumesExactlyItsLines) {
   const ConsumptionCase cases[] = {
-      {"3 4 5\n", "next"},
-      {"3\n\n4 extra\n", "next"},
-      {"/ 4\n", "next"},
-      {"3/\n", "4"},
-      {"3,/\n", "4 5"},
-      {"3*5\n", "next"},
-      {",\n \n,\n", "next"},
-      {"(\n3\n,1) 4 5\n", "next"},
+      {"3 4 5\n", "next"},   {"3\n\n4 extra\n", "next"},
+      {"/ 4\n", "next"},     {"3/\n", "4"},
+      {"3,/\n", "4 5"},      {"3*5\n", "next"},
+      {",\n \n,\n", "next"}, {"(\n3\n,1) 4 5\n", "next"},
   };
   for (const ConsumptionCase& c : cases) {
     UnitFromText source(c.input + c.nextLine + "\n");

@@ -35,18 +35,18 @@ struct FormCase {
 
 TEST(NumberConversionForm, TokensBreakingTheMarkRulesAreSyntaxErrors) {
   const FormCase cases[] = {
-      {"", ScanError::syntax, 0},        {"x", ScanError::syntax, 0},
-      {"Inf", ScanError::syntax, 0},     {"NaN", ScanError::syntax, 0},
-      {"-", ScanError::syntax, 0},       {"+", ScanError::syntax, 0},
-      {".", ScanError::syntax, 0},       {"1.2.3", ScanError::syntax, 0},
-      {"1E5E6", ScanError::syntax, 0},   {"E5", ScanError::syntax, 0},
-      {"--3", ScanError::syntax, 0},     {"+-3", ScanError::syntax, 0},
-      {"-E5", ScanError::syntax, 0},     {"-.E5", ScanError::syntax, 0},
-      {"1E-", ScanError::syntax, 0},     {"1-", ScanError::syntax, 0},
-      {"1d2q3", ScanError::syntax, 0},   {"3x", ScanError::syntax, 0},
-      {"3(", ScanError::syntax, 0},      {"3\r", ScanError::syntax, 0},
-      {"1E+-2", ScanError::syntax, 0},   {"1e--2", ScanError::syntax, 0},
-      {".-", ScanError::syntax, 0},      {"1'", ScanError::syntax, 0},
+      {"", ScanError::syntax, 0},      {"x", ScanError::syntax, 0},
+      {"Inf", ScanError::syntax, 0},   {"NaN", ScanError::syntax, 0},
+      {"-", ScanError::syntax, 0},     {"+", ScanError::syntax, 0},
+      {".", ScanError::syntax, 0},     {"1.2.3", ScanError::syntax, 0},
+      {"1E5E6", ScanError::syntax, 0}, {"E5", ScanError::syntax, 0},
+      {"--3", ScanError::syntax, 0},   {"+-3", ScanError::syntax, 0},
+      {"-E5", ScanError::syntax, 0},   {"-.E5", ScanError::syntax, 0},
+      {"1E-", ScanError::syntax, 0},   {"1-", ScanError::syntax, 0},
+      {"1d2q3", ScanError::syntax, 0}, {"3x", ScanError::syntax, 0},
+      {"3(", ScanError::syntax, 0},    {"3\r", ScanError::syntax, 0},
+      {"1E+-2", ScanError::syntax, 0}, {"1e--2", ScanError::syntax, 0},
+      {".-", ScanError::syntax, 0},    {"1'", ScanError::syntax, 0},
   };
   for (const FormCase& c : cases) {
     EXPECT_EQ(scan(c.text).error, c.error) << '"' << c.text << '"';
@@ -55,15 +55,12 @@ TEST(NumberConversionForm, TokensBreakingTheMarkRulesAreSyntaxErrors) {
 
 TEST(NumberConversionForm, AcceptedTokensStopAtTheirTerminator) {
   const FormCase cases[] = {
-      {"3.5 4", ScanError::none, 3},  {"3.5\t4", ScanError::none, 3},
-      {"3,4", ScanError::none, 1},    {"3/", ScanError::none, 1},
-      {"3)", ScanError::none, 1},     {"2*5", ScanError::none, 1},
-      {"12", ScanError::none, 2},     {"1-2-3", ScanError::none, 5},
-      {"1E5.5", ScanError::none, 5},  {".-5", ScanError::none, 3},
-      {"+.5", ScanError::none, 3},    {"5.", ScanError::none, 2},
-      {".5", ScanError::none, 2},     {"1E", ScanError::none, 2},
-      {"3D0", ScanError::none, 3},    {"3q0", ScanError::none, 3},
-      {"-1.5e+2", ScanError::none, 7}, {"1.-2", ScanError::none, 4},
+      {"3.5 4", ScanError::none, 3}, {"3.5\t4", ScanError::none, 3},  {"3,4", ScanError::none, 1},
+      {"3/", ScanError::none, 1},    {"3)", ScanError::none, 1},      {"2*5", ScanError::none, 1},
+      {"12", ScanError::none, 2},    {"1-2-3", ScanError::none, 5},   {"1E5.5", ScanError::none, 5},
+      {".-5", ScanError::none, 3},   {"+.5", ScanError::none, 3},     {"5.", ScanError::none, 2},
+      {".5", ScanError::none, 2},    {"1E", ScanError::none, 2},      {"3D0", ScanError::none, 3},
+      {"3q0", ScanError::none, 3},   {"-1.5e+2", ScanError::none, 7}, {"1.-2", ScanError::none, 4},
   };
   for (const FormCase& c : cases) {
     const std::string text = c.text;
@@ -107,12 +104,24 @@ void expectValues(const ValueCase* begin, const ValueCase* end) {
 
 TEST(NumberConversionValue, ExponentForms) {
   const ValueCase cases[] = {
-      {"1-2", viaDouble(0.01)},   {"1+2", viaDouble(100.0)},  {"1E", viaDouble(1.0)},
-      {"3D0", viaDouble(3.0)},    {"3q0", viaDouble(3.0)},    {"3Q0", viaDouble(3.0)},
-      {"3d0", viaDouble(3.0)},    {"3e0", viaDouble(3.0)},    {".5", viaDouble(0.5)},
-      {"5.", viaDouble(5.0)},     {"25", viaDouble(25.0)},    {"+7", viaDouble(7.0)},
-      {"1.5E+2", viaDouble(150.0)}, {"1.5e-1", viaDouble(0.15)}, {"2D-3", viaDouble(0.002)},
-      {"-4q1", viaDouble(-40.0)}, {"1.E1", viaDouble(10.0)},  {"1.-2", viaDouble(0.01)},
+      {"1-2", viaDouble(0.01)},
+      {"1+2", viaDouble(100.0)},
+      {"1E", viaDouble(1.0)},
+      {"3D0", viaDouble(3.0)},
+      {"3q0", viaDouble(3.0)},
+      {"3Q0", viaDouble(3.0)},
+      {"3d0", viaDouble(3.0)},
+      {"3e0", viaDouble(3.0)},
+      {".5", viaDouble(0.5)},
+      {"5.", viaDouble(5.0)},
+      {"25", viaDouble(25.0)},
+      {"+7", viaDouble(7.0)},
+      {"1.5E+2", viaDouble(150.0)},
+      {"1.5e-1", viaDouble(0.15)},
+      {"2D-3", viaDouble(0.002)},
+      {"-4q1", viaDouble(-40.0)},
+      {"1.E1", viaDouble(10.0)},
+      {"1.-2", viaDouble(0.01)},
       {"1E0000000000000000000002", viaDouble(100.0)},
       {"12.5e-0", viaDouble(12.5)},
       // A mantissa without digits is zero, whatever follows.
@@ -141,12 +150,12 @@ TEST(NumberConversionValue, OnlyTwentySevenSignificantDigitsCount) {
       {"9007199791611905.000000000001", viaDouble(9007199254740992.0)},
       {"9007199791611905.00000000000999999", viaDouble(9007199254740992.0)},
       // Leading zeros are not significant digits.
-      {"0000000000000000000000000009007199791611905.00000000001",
-       viaDouble(9007200328482816.0)},
+      {"0000000000000000000000000009007199791611905.00000000001", viaDouble(9007200328482816.0)},
       // Dropped digits still count toward the magnitude.
       {"1" + std::string(30, '0'), viaDouble(1e30)},
       {"1" + std::string(30, '0') + ".5", viaDouble(1e30)},
-      {"0." + std::string(30, '0') + "123456789012345678901234567890", viaDouble(1.23456789012345678901234567890e-31)},
+      {"0." + std::string(30, '0') + "123456789012345678901234567890",
+       viaDouble(1.23456789012345678901234567890e-31)},
   };
   expectValues(std::begin(cases), std::end(cases));
 }
@@ -159,7 +168,7 @@ TEST(NumberConversionValue, RoundsToDoubleFirstThenToFloat) {
   const ValueCase cases[] = {
       {"1.00000005960464477539062501", 0x3f800000u},
       {"1.000000059604644775390625", 0x3f800000u},
-      {"1.0000000596046451", 0x3f800001u},  // a whole double above the midpoint
+      {"1.0000000596046451", 0x3f800001u},            // a whole double above the midpoint
       {"1.00000017881393432617187500", 0x3f800002u},  // 1 + 3*2^-24 ties up to even
   };
   expectValues(std::begin(cases), std::end(cases));
@@ -201,10 +210,10 @@ TEST(NumberConversionValue, TinyMagnitudesGiveSubnormalsOrSignedZeros) {
       {"0." + std::string(46, '0') + "1", 0x00000000u},
       {"-0." + std::string(46, '0') + "1", 0x80000000u},
       {"1E-99999999999999999999", 0x00000000u},
-      {"1.4E-45", 0x00000001u},   // smallest subnormal
+      {"1.4E-45", 0x00000001u},  // smallest subnormal
       {"-1.4E-45", 0x80000001u},
-      {"7.1E-46", 0x00000001u},   // just above half of it
-      {"7E-46", 0x00000000u},     // just below half of it
+      {"7.1E-46", 0x00000001u},  // just above half of it
+      {"7E-46", 0x00000000u},    // just below half of it
       {"1E-40", viaDouble(1e-40)},
       {"1.1754942E-38", viaDouble(1.1754942e-38)},  // largest subnormal region
   };
@@ -213,9 +222,13 @@ TEST(NumberConversionValue, TinyMagnitudesGiveSubnormalsOrSignedZeros) {
 
 TEST(NumberConversionValue, AllZeroDigitsGiveZeroSignedByTheToken) {
   const ValueCase cases[] = {
-      {"0", 0x00000000u},        {"-0", 0x80000000u},       {"+0", 0x00000000u},
-      {"0E99999", 0x00000000u},  {"-0.000E-99999", 0x80000000u},
-      {"000.000", 0x00000000u},  {"-.0", 0x80000000u},
+      {"0", 0x00000000u},
+      {"-0", 0x80000000u},
+      {"+0", 0x00000000u},
+      {"0E99999", 0x00000000u},
+      {"-0.000E-99999", 0x80000000u},
+      {"000.000", 0x00000000u},
+      {"-.0", 0x80000000u},
       {"0E99999999999999999999999999", 0x00000000u},
   };
   expectValues(std::begin(cases), std::end(cases));

@@ -21,8 +21,8 @@ using Writes = std::vector<std::string>;
 
 constexpr OutputItem kTitle[] = {polloss::textItem(" Maximum & Minimum Polarization Loss"),
                                  polloss::lineBreakItem()};
-constexpr OutputItem kPrompt[] = {polloss::textItem(" Enter Axial Ratios (dB) Xmit, Recr (0,0 stop) "),
-                                  polloss::holdItem()};
+constexpr OutputItem kPrompt[] = {
+    polloss::textItem(" Enter Axial Ratios (dB) Xmit, Recr (0,0 stop) "), polloss::holdItem()};
 constexpr OutputItem kSensePrompt[] = {polloss::textItem(" Enter Xmit Pol. Sense (RI,LE) "),
                                        polloss::holdItem()};
 constexpr OutputItem kResults[] = {
@@ -89,9 +89,8 @@ TEST_F(OutputRecordTest, StopMessageAfterReleasedPromptKeepsItsSpacingBlank) {
   polloss::releasePrompt(unit);
   polloss::writeRecord(unit, kStop, {});
   ASSERT_TRUE(polloss::finishOutput(unit));
-  EXPECT_EQ(capture.writes(),
-            (Writes{"\nEnter Axial Ratios (dB) Xmit, Recr (0,0 stop) ",
-                    " Stop - Program terminated.\r", "\n"}));
+  EXPECT_EQ(capture.writes(), (Writes{"\nEnter Axial Ratios (dB) Xmit, Recr (0,0 stop) ",
+                                      " Stop - Program terminated.\r", "\n"}));
 }
 
 TEST_F(OutputRecordTest, FinishDropsAHeldPromptAndWritesOnlyTheOwedLineEnd) {

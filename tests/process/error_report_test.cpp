@@ -31,8 +31,8 @@ std::vector<EndingCase> endingCases() {
       {"EmptyInput", "", titleOnly, endOfFileReport(), 24},
       {"EndAtXmitSense", "3,3\n", titleOnly, endOfFileReport(), 24},
       {"EndAtRecrSense", "3,3\nRI\n", titleOnly, endOfFileReport(), 24},
-      {"EndAtAxialPromptAfterPass", "3,3\nRI\nLE\n", kTitle + kFirstPass + "\n",
-       endOfFileReport(), 24},
+      {"EndAtAxialPromptAfterPass", "3,3\nRI\nLE\n", kTitle + kFirstPass + "\n", endOfFileReport(),
+       24},
       {"EndWhileSecondValueMissing", "3\n", titleOnly, endOfFileReport(), 24},
       {"EndAfterTrailingComma", "3,\n", titleOnly, endOfFileReport(), 24},
       {"EndOnlyBlankLines", "\n  \n\t\n", titleOnly, endOfFileReport(), 24},
@@ -74,16 +74,17 @@ TEST_P(EndingWithReport, ExactOutputReportAndStatus) {
   EXPECT_EQ(o.exitCode, c.exitCode) << o.describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Endings, EndingWithReport,
-    ::testing::Combine(::testing::ValuesIn(endingCases()),
-                       ::testing::Values(InputKind::File, InputKind::Pipe),
-                       ::testing::Values(OutputKind::File, OutputKind::Pipe)),
-    [](const auto& testCase) {
-      return std::string(std::get<0>(testCase.param).name) +
-             (std::get<1>(testCase.param) == InputKind::File ? "_StdinFile" : "_StdinPipe") +
-             (std::get<2>(testCase.param) == OutputKind::File ? "_StdoutFile" : "_StdoutPipe");
-    });
+INSTANTIATE_TEST_SUITE_P(Endings, EndingWithReport,
+                         ::testing::Combine(::testing::ValuesIn(endingCases()),
+                                            ::testing::Values(InputKind::File, InputKind::Pipe),
+                                            ::testing::Values(OutputKind::File, OutputKind::Pipe)),
+                         [](const auto& testCase) {
+                           return std::string(std::get<0>(testCase.param).name) +
+                                  (std::get<1>(testCase.param) == InputKind::File ? "_StdinFile"
+                                                                                  : "_StdinPipe") +
+                                  (std::get<2>(testCase.param) == OutputKind::File ? "_StdoutFile"
+                                                                                   : "_StdoutPipe");
+                         });
 
 // Reads that fail for a reason other than end of input: the system's text
 // comes first, then the read-error report.
@@ -109,12 +110,12 @@ TEST_P(FailedRead, SystemLineThenReadErrorReport) {
   EXPECT_EQ(o.exitCode, 39) << o.describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Unreadable, FailedRead,
-    ::testing::Values(ReadFailureCase{"Directory", InputKind::Directory, "Is a directory"},
-                      ReadFailureCase{"WriteOnly", InputKind::WriteOnlyFile,
-                                      "Bad file descriptor"}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Unreadable, FailedRead,
+                         ::testing::Values(ReadFailureCase{"Directory", InputKind::Directory,
+                                                           "Is a directory"},
+                                           ReadFailureCase{"WriteOnly", InputKind::WriteOnlyFile,
+                                                           "Bad file descriptor"}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // /dev/null is a character device, so the program takes it for a console:
 // the held prompt is released before the read, and end of input follows it

@@ -7,8 +7,8 @@
 
 #include <string>
 #include <tuple>
-#include <vector>
 #include <utility>
+#include <vector>
 
 namespace polloss_test {
 namespace {
@@ -47,14 +47,13 @@ TEST_P(RedirectedStreams, StopAtOnceWritesTitleAndStopOnPromptLine) {
   EXPECT_EQ(o.exitCode, 0) << o.describe();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AllRedirections, RedirectedStreams,
-    ::testing::Combine(::testing::Values(InputKind::File, InputKind::Pipe),
-                       ::testing::Values(OutputKind::File, OutputKind::Pipe)),
-    [](const auto& testCase) {
-      return std::string(inputName(std::get<0>(testCase.param))) +
-             outputName(std::get<1>(testCase.param));
-    });
+INSTANTIATE_TEST_SUITE_P(AllRedirections, RedirectedStreams,
+                         ::testing::Combine(::testing::Values(InputKind::File, InputKind::Pipe),
+                                            ::testing::Values(OutputKind::File, OutputKind::Pipe)),
+                         [](const auto& testCase) {
+                           return std::string(inputName(std::get<0>(testCase.param))) +
+                                  outputName(std::get<1>(testCase.param));
+                         });
 
 // One row of the computation, run through the binary in a session of its own.
 struct ComputationCase {
@@ -140,12 +139,15 @@ struct MultiPassCase {
 };
 
 const MultiPassCase kMultiPassSessions[] = {
-    {"SeveralPassesEachWriteOneLine", "3,3\nRI\nLE\n40,40\nRI\nRI\n-3,6\nRI\nLE\n0,0\n",
+    {"SeveralPassesEachWriteOneLine",
+     "3,3\nRI\nLE\n40,40\nRI\nRI\n-3,6\nRI\nLE\n0,0\n",
      {{"  -9.57", "-167.09"}, {"   0.00", " -33.98"}, {" -16.43", "  -6.54"}}},
-    {"SlashKeepsAxialRatiosOfPreviousPass", "3,3\nRI\nLE\n/\nRI\nRI\n0,0\n",
+    {"SlashKeepsAxialRatiosOfPreviousPass",
+     "3,3\nRI\nLE\n/\nRI\nRI\n0,0\n",
      {{"  -9.57", "-167.09"}, {"   0.00", "  -0.51"}}},
     // ",6" keeps the transmitter's 6 from the first pass.
-    {"EmptyValueKeepsOnlyThatAxialRatio", "6,0\nRI\nLE\n,6\nRI\nLE\n0,0\n",
+    {"EmptyValueKeepsOnlyThatAxialRatio",
+     "6,0\nRI\nLE\n,6\nRI\nLE\n0,0\n",
      {{" -10.02", " -10.02"}, {"  -4.46", "-167.52"}}},
 };
 
@@ -157,7 +159,8 @@ TEST(RedirectedSession, PassesKeepTheirStateAndEachWriteOneLine) {
     Outcome o = runPolloss(inv);
     ASSERT_FALSE(o.timedOut) << o.describe();
     std::string expected = kTitle;
-    for (const auto& [minField, maxField] : c.fields) expected += redirectedPassLine(minField, maxField);
+    for (const auto& [minField, maxField] : c.fields)
+      expected += redirectedPassLine(minField, maxField);
     EXPECT_EQ(o.out, expected + redirectedStopTail()) << o.describe();
     EXPECT_EQ(o.err, "") << o.describe();
     EXPECT_EQ(o.exitCode, 0) << o.describe();
@@ -195,7 +198,9 @@ TEST_P(LeavesRestOfInput, NextCommandReadsRestAfterFullPass) {
 
 INSTANTIATE_TEST_SUITE_P(FileAndPipe, LeavesRestOfInput,
                          ::testing::Values(InputKind::File, InputKind::Pipe),
-                         [](const auto& testCase) { return std::string(inputName(testCase.param)); });
+                         [](const auto& testCase) {
+                           return std::string(inputName(testCase.param));
+                         });
 
 }  // namespace
 }  // namespace polloss_test

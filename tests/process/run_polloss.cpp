@@ -44,7 +44,8 @@ struct IgnoreSigpipe {
 using Clock = std::chrono::steady_clock;
 
 int msLeft(Clock::time_point deadline) {
-  auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  auto left =
+      std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
@@ -106,8 +107,7 @@ void placeDescriptor(int fd, int target) {
 }
 
 // Waits for `pid` until the deadline; kills and reaps it when it overstays.
-void reap(pid_t pid, Clock::time_point deadline, int& exitCode, int& termSignal,
-          bool& timedOut) {
+void reap(pid_t pid, Clock::time_point deadline, int& exitCode, int& termSignal, bool& timedOut) {
   int status = 0;
   for (;;) {
     pid_t r = waitpid(pid, &status, WNOHANG);
@@ -144,14 +144,18 @@ std::string describeEnding(int exitCode, int termSignal, bool timedOut) {
 std::string printable(const std::string& bytes) {
   std::string r;
   for (unsigned char c : bytes) {
-    if (c == '\r') r += "\\r";
-    else if (c == '\n') r += "\\n";
-    else if (c == '\\') r += "\\\\";
+    if (c == '\r')
+      r += "\\r";
+    else if (c == '\n')
+      r += "\\n";
+    else if (c == '\\')
+      r += "\\\\";
     else if (c < 0x20 || c >= 0x7f) {
       char hex[8];
       snprintf(hex, sizeof hex, "\\x%02x", c);
       r += hex;
-    } else r += static_cast<char>(c);
+    } else
+      r += static_cast<char>(c);
   }
   return r;
 }
@@ -202,8 +206,7 @@ std::string consoleEventReport(const std::string& eventName) {
                                                     const std::vector<std::string>& heads) {
   static const std::string header =
       "Image              PC        Routine            Line        Source             \r\n";
-  static const std::regex frame(
-      "([^\r\n]{17})  [0-9A-F]{8}  Unknown {15}Unknown  Unknown\r\n");
+  static const std::regex frame("([^\r\n]{17})  [0-9A-F]{8}  Unknown {15}Unknown  Unknown\r\n");
   std::size_t pos = 0;
   for (std::size_t r = 0; r < heads.size(); ++r) {
     const std::string& head = heads[r];
@@ -247,14 +250,13 @@ std::string consoleEventReport(const std::string& eventName) {
   }
   if (pos != err.size()) {
     return ::testing::AssertionFailure()
-           << "unexpected bytes after the last traceback frame: \""
-           << printable(err.substr(pos)) << "\"\n  whole text: \"" << printable(err) << "\"";
+           << "unexpected bytes after the last traceback frame: \"" << printable(err.substr(pos))
+           << "\"\n  whole text: \"" << printable(err) << "\"";
   }
   return ::testing::AssertionSuccess();
 }
 
-::testing::AssertionResult IsReportWithTraceback(const std::string& err,
-                                                 const std::string& head) {
+::testing::AssertionResult IsReportWithTraceback(const std::string& err, const std::string& head) {
   return AreReportsWithTracebacks(err, {head});
 }
 
@@ -357,9 +359,18 @@ Outcome runPolloss(const Invocation& inv) {
     int n = 0;
     int iIn = -1, iOut = -1, iErr = -1;
     bool holdInput = inv.inputAfterReaderGone && outRead >= 0;
-    if (inWrite >= 0 && !holdInput) { iIn = n; fds[n++] = {inWrite, POLLOUT, 0}; }
-    if (outRead >= 0) { iOut = n; fds[n++] = {outRead, POLLIN, 0}; }
-    if (errRead >= 0) { iErr = n; fds[n++] = {errRead, POLLIN, 0}; }
+    if (inWrite >= 0 && !holdInput) {
+      iIn = n;
+      fds[n++] = {inWrite, POLLOUT, 0};
+    }
+    if (outRead >= 0) {
+      iOut = n;
+      fds[n++] = {outRead, POLLIN, 0};
+    }
+    if (errRead >= 0) {
+      iErr = n;
+      fds[n++] = {errRead, POLLIN, 0};
+    }
     int left = msLeft(deadline);
     if (left == 0) break;
     int r = poll(fds, n, left);
@@ -384,8 +395,12 @@ Outcome runPolloss(const Invocation& inv) {
     }
     if (iErr >= 0 && fds[iErr].revents) {
       ssize_t got = read(errRead, buffer, sizeof buffer);
-      if (got > 0) result.err.append(buffer, static_cast<std::size_t>(got));
-      else { close(errRead); errRead = -1; }
+      if (got > 0)
+        result.err.append(buffer, static_cast<std::size_t>(got));
+      else {
+        close(errRead);
+        errRead = -1;
+      }
     }
   }
   if (inWrite >= 0) close(inWrite);
@@ -494,9 +509,9 @@ void TerminalSession::readUntilLength(std::size_t length, int timeoutMs) {
                                                              int timeoutMs) {
   readUntilLength(expected.size(), timeoutMs);
   if (transcript_ == expected) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << "terminal transcript differs\n  expected: \""
-                                       << printable(expected) << "\"\n  actual:   \""
-                                       << printable(transcript_) << "\"";
+  return ::testing::AssertionFailure()
+         << "terminal transcript differs\n  expected: \"" << printable(expected)
+         << "\"\n  actual:   \"" << printable(transcript_) << "\"";
 }
 
 void TerminalSession::drain(int timeoutMs) {

@@ -40,10 +40,10 @@ std::string resultRecord(const std::string& minField, const std::string& maxFiel
 
 // Report lines as they reach standard error (text stream: LF -> CR LF).
 std::string severeReportLine(int number, const std::string& text);
-std::string endOfFileReport();          // severe (24), unit 5
-std::string syntaxErrorReport();        // severe (59), unit 5
-std::string conversionErrorReport();    // severe (64), unit 5
-std::string writeErrorReport();         // severe (38), unit 6
+std::string endOfFileReport();        // severe (24), unit 5
+std::string syntaxErrorReport();      // severe (59), unit 5
+std::string conversionErrorReport();  // severe (64), unit 5
+std::string writeErrorReport();       // severe (38), unit 6
 std::string systemErrorLine(const std::string& description);
 std::string mathReportHead(int number, const std::string& text);
 std::string consoleEventReport(const std::string& eventName);
@@ -54,8 +54,7 @@ std::string printable(const std::string& bytes);
 // Checks that `err` is exactly `head` followed by a well-formed traceback
 // block: the 79-column header and 1 to 20 frame lines, at least one of which
 // names the image "polloss", and nothing after them.
-::testing::AssertionResult IsReportWithTraceback(const std::string& err,
-                                                 const std::string& head);
+::testing::AssertionResult IsReportWithTraceback(const std::string& err, const std::string& head);
 
 // The same for several reports in a row, each followed by its traceback.
 ::testing::AssertionResult AreReportsWithTracebacks(const std::string& err,
@@ -94,10 +93,10 @@ struct Invocation {
 };
 
 struct Outcome {
-  std::string out;  // standard output; both streams for SameFileAsStderr
-  std::string err;  // standard error (empty for SameFileAsStderr)
-  int exitCode = -1;     // exit status, or -1 when not exited normally
-  int termSignal = 0;    // signal that ended the child, if any
+  std::string out;     // standard output; both streams for SameFileAsStderr
+  std::string err;     // standard error (empty for SameFileAsStderr)
+  int exitCode = -1;   // exit status, or -1 when not exited normally
+  int termSignal = 0;  // signal that ended the child, if any
   bool timedOut = false;
   std::string describe() const;
 };
@@ -140,8 +139,7 @@ class TerminalSession {
 
   // Waits until everything read so far equals `expected` (or the wait times
   // out) and checks the whole transcript against it.
-  ::testing::AssertionResult expectTranscript(const std::string& expected,
-                                              int timeoutMs = 5000);
+  ::testing::AssertionResult expectTranscript(const std::string& expected, int timeoutMs = 5000);
 
   // Reads the terminal until it reports that the other side has gone.
   void drain(int timeoutMs = 5000);

@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& testCase) {
       return std::string(std::get<0>(testCase.param).name) +
              (std::get<1>(testCase.param) == Where::AxialPrompt ? "AtAxialPrompt"
-                                                             : "AtSensePrompt");
+                                                                : "AtSensePrompt");
     });
 
 // Closing the terminal fails the blocked read a moment before the hang-up
@@ -247,12 +247,11 @@ TEST_P(SameTerminalRedirectedInput, OwedLineFeedReachesTerminalBeforeReport) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endings, SameTerminalRedirectedInput,
-    ::testing::Values(
-        OwedLineCase{"EmptyInput", "", kTitle + "\n", endOfFileReport(), 24},
-        OwedLineCase{"EndAfterPass", "3,3\nRI\nLE\n",
-                     kTitle + redirectedPassLine("  -9.57", "-167.09") + "\n",
-                     endOfFileReport(), 24},
-        OwedLineCase{"SyntaxError", "abc\n", kTitle + "\n", syntaxErrorReport(), 59}),
+    ::testing::Values(OwedLineCase{"EmptyInput", "", kTitle + "\n", endOfFileReport(), 24},
+                      OwedLineCase{"EndAfterPass", "3,3\nRI\nLE\n",
+                                   kTitle + redirectedPassLine("  -9.57", "-167.09") + "\n",
+                                   endOfFileReport(), 24},
+                      OwedLineCase{"SyntaxError", "abc\n", kTitle + "\n", syntaxErrorReport(), 59}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace

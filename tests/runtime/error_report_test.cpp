@@ -35,15 +35,19 @@ struct LineCase {
 };
 
 const LineCase kReportLines[] = {
-    {kRecordTooLong, 5, "CONIN$", "kestrel: severe (22): input record too long, unit 5, file CONIN$\r\n"},
-    {kEndOfFile, 5, "CONIN$", "kestrel: severe (24): end-of-file during read, unit 5, file CONIN$\r\n"},
-    {kWriteError, 6, "CONOUT$", "kestrel: severe (38): error during write, unit 6, file CONOUT$\r\n"},
+    {kRecordTooLong, 5, "CONIN$",
+     "kestrel: severe (22): input record too long, unit 5, file CONIN$\r\n"},
+    {kEndOfFile, 5, "CONIN$",
+     "kestrel: severe (24): end-of-file during read, unit 5, file CONIN$\r\n"},
+    {kWriteError, 6, "CONOUT$",
+     "kestrel: severe (38): error during write, unit 6, file CONOUT$\r\n"},
     {kReadError, 5, "CONIN$", "kestrel: severe (39): error during read, unit 5, file CONIN$\r\n"},
     {kSyntaxError, 5, "CONIN$",
      "kestrel: severe (59): list-directed I/O syntax error, unit 5, file CONIN$\r\n"},
     {kConversionError, 5, "CONIN$",
      "kestrel: severe (64): input conversion error, unit 5, file CONIN$\r\n"},
-    {kEventAbort, 0, "control-C", "kestrel: error (200): program aborting due to control-C event\r\n"},
+    {kEventAbort, 0, "control-C",
+     "kestrel: error (200): program aborting due to control-C event\r\n"},
     {kEventAbort, 0, "window-CLOSE",
      "kestrel: error (200): program aborting due to window-CLOSE event\r\n"},
 };
@@ -100,8 +104,7 @@ TEST(Traceback, WalksTheCallingThreadInnermostFirst) {
   std::string block(buffer.bytes, buffer.used);
   ASSERT_EQ(block.rfind(tracebackHeader(), 0), 0u);
   std::istringstream lines(block.substr(tracebackHeader().size()));
-  const std::regex frameLine(
-      "[^\n]{17}  [0-9A-F]{8}  Unknown {10}     Unknown  Unknown");
+  const std::regex frameLine("[^\n]{17}  [0-9A-F]{8}  Unknown {10}     Unknown  Unknown");
   int count = 0;
   bool sawTestImage = false;
   const std::string testImage = std::string(program_invocation_short_name).substr(0, 17);
