@@ -2,6 +2,7 @@
 // failed writes. Each pins the exact standard output, the exact report with a
 // well-formed traceback on standard error, and the exit status.
 #include "process/run_polloss.h"
+#include "support/sanitized_build.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,7 @@ TEST(ConsoleLikeInput, DevNullReleasesPromptThenEndOfFile) {
 // never a line feed. The line buffer doubles until memory (capped for the
 // run) refuses it.
 TEST(ConsoleLikeInput, EndlessLineGivesRecordTooLong) {
+  if (polloss_test::kSanitizedBuild) GTEST_SKIP() << "needs an address-space limit";
   Invocation inv;
   inv.argv = {"/bin/sh", "-c", "ulimit -v 300000; exec \"$0\" < /dev/zero", pollossBinary()};
   inv.timeoutMs = 30000;
