@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/fatal_error.h"
+#include "support/dialogue_bytes.h"
 #include "support/input_source.h"
 #include "support/write_capture.h"
 
@@ -12,14 +13,8 @@ namespace {
 
 using polloss::FatalError;
 
-const std::string kTitle = "Maximum & Minimum Polarization Loss\r\n\r";
-const std::string kAxial = "Enter Axial Ratios (dB) Xmit, Recr (0,0 stop)";
-const std::string kSenses = "  Enter Xmit Pol. Sense (RI,LE)  Enter Recr Pol. Sense (RI,LE)  ";
-
-std::string resultLine(const std::string& minShown, const std::string& maxShown) {
-  return "\n" + kAxial + kSenses + "Minimum Loss (dB) = " + minShown +
-         "   Maximum Loss (dB) = " + maxShown + "\r";
-}
+using testsupport::kTitle;
+using testsupport::redirectedPassLine;
 
 struct Outcome {
   std::string output;
@@ -58,22 +53,22 @@ const SessionCase kStoppingSessions[] = {
     {"negative sum", "-3,2\n", kTitle},
     {"zero sum", "5,-5\n", kTitle},
     {"slash in the first pass keeps 0 and 0", "/\n", kTitle},
-    {"one pass", "3,3\nRI\nLE\n0,0\n", kTitle + resultLine("  -9.57", "-167.09")},
+    {"one pass", "3,3\nRI\nLE\n0,0\n", kTitle + redirectedPassLine("  -9.57", "-167.09")},
     {"two passes", "3,3\nRI\nRI\n40 40\nRI\nLE\n0,0\n",
-     kTitle + resultLine("   0.00", "  -0.51") + resultLine("   0.00", "-157.69")},
+     kTitle + redirectedPassLine("   0.00", "  -0.51") + redirectedPassLine("   0.00", "-157.69")},
     {"a slash keeps the previous pass's values", "3,3\nRI\nLE\n/\nRI\nRI\n0,0\n",
-     kTitle + resultLine("  -9.57", "-167.09") + resultLine("   0.00", "  -0.51")},
+     kTitle + redirectedPassLine("  -9.57", "-167.09") + redirectedPassLine("   0.00", "  -0.51")},
     {"negative ratio that does not stop", "-1,3\nRI\nRI\n0,0\n",
-     kTitle + resultLine("  -0.23", "  -0.05")},
+     kTitle + redirectedPassLine("  -0.23", "  -0.05")},
     {"sense codes compare whole: RI and ri differ", "3,3\nRI\nri\n0,0\n",
-     kTitle + resultLine("  -9.57", "-167.09")},
+     kTitle + redirectedPassLine("  -9.57", "-167.09")},
     {"only two characters count", "3,3\nRIGHT\nRI\n0,0\n",
-     kTitle + resultLine("   0.00", "  -0.51")},
-    {"R differs from RI", "3,3\nR\nRI\n0,0\n", kTitle + resultLine("  -9.57", "-167.09")},
+     kTitle + redirectedPassLine("   0.00", "  -0.51")},
+    {"R differs from RI", "3,3\nR\nRI\n0,0\n", kTitle + redirectedPassLine("  -9.57", "-167.09")},
     {"two empty lines are equal codes", "3,3\n\n\n0,0\n",
-     kTitle + resultLine("   0.00", "  -0.51")},
+     kTitle + redirectedPassLine("   0.00", "  -0.51")},
     {"a comma then the receiver's value on the next line", ",\n6\nRI\nRI\n0,0\n",
-     kTitle + resultLine("  -0.45", "  -0.45")},
+     kTitle + redirectedPassLine("  -0.45", "  -0.45")},
 };
 
 TEST(Dialogue, RedirectedSessionsUntilTheStopRule) {
@@ -87,7 +82,7 @@ TEST(Dialogue, RedirectedSessionsUntilTheStopRule) {
 TEST(Dialogue, StateIsKeptAcrossPassesAndStopsAtZero) {
   Outcome outcome = run("3,3\nRI\nLE\n,\n-3\n");
   EXPECT_TRUE(outcome.stopped);
-  EXPECT_EQ(outcome.output, kTitle + resultLine("  -9.57", "-167.09"));
+  EXPECT_EQ(outcome.output, kTitle + redirectedPassLine("  -9.57", "-167.09"));
 }
 
 struct FailingCase {
@@ -103,14 +98,14 @@ const FailingCase kFailingSessions[] = {
     {"end of input at the first sense", "3,3\n", kTitle, polloss::kEndOfFile, 0},
     {"end of input at the second sense", "3,3\nRI\n", kTitle, polloss::kEndOfFile, 0},
     {"last line without line feed", "0 0", kTitle, polloss::kEndOfFile, 0},
-    {"end of input after a pass", "3,3\nRI\nLE\n", kTitle + resultLine("  -9.57", "-167.09"),
-     polloss::kEndOfFile, 0},
+    {"end of input after a pass", "3,3\nRI\nLE\n",
+     kTitle + redirectedPassLine("  -9.57", "-167.09"), polloss::kEndOfFile, 0},
     {"words are no numbers", "abc\n", kTitle, polloss::kSyntaxError, 0},
     {"too large", "1E39 4\n", kTitle, polloss::kConversionError, 0},
     {"zero factor", "9.542425,9.542425\nRI\nLE\n", kTitle, 0, 6202},
     {"infinite ratio", "800,3\nRI\nRI\n", kTitle, 0, 6201},
     {"math error after a good pass", "3,3\nRI\nLE\n200 200\nRI\nRI\n",
-     kTitle + resultLine("  -9.57", "-167.09"), 0, 6202},
+     kTitle + redirectedPassLine("  -9.57", "-167.09"), 0, 6202},
 };
 
 TEST(Dialogue, FailuresLeaveWhatWasWrittenAndRaise) {

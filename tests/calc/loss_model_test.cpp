@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "support/fatal_error_of.h"
 #include "support/float_bits.h"
 
 #include "base/fatal_error.h"
@@ -123,14 +124,11 @@ const MathErrorCase kMathErrorCases[] = {
 TEST(LossModel, DegenerateFactorsRaiseMathErrors) {
   for (const MathErrorCase& c : kMathErrorCases) {
     SCOPED_TRACE(testing::Message() << c.xmitDb << "/" << c.recrDb);
-    try {
-      computeLossBounds(c.xmitDb, c.recrDb, c.senseXmit, c.senseRecr);
-      ADD_FAILURE() << "no math error";
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.kind, polloss::FatalKind::math);
-      EXPECT_EQ(error.mathNumber, c.number);
-      EXPECT_STREQ(error.mathText, c.text);
-    }
+    FatalError error = testsupport::fatalErrorOf(
+        [&] { computeLossBounds(c.xmitDb, c.recrDb, c.senseXmit, c.senseRecr); });
+    EXPECT_EQ(error.kind, polloss::FatalKind::math);
+    EXPECT_EQ(error.mathNumber, c.number);
+    EXPECT_STREQ(error.mathText, c.text);
   }
 }
 

@@ -14,6 +14,7 @@
 #include "base/fatal_error.h"
 #include "base/message_catalogue.h"
 #include "console/input_unit.h"
+#include "support/fatal_error_of.h"
 #include "support/input_source.h"
 
 namespace {
@@ -94,6 +95,7 @@ TEST(FreeFormSeparators, BlanksCommasTabsAndLineEndsSeparateTwoValues) {
       {"3 4\r\n", k3, k4},
       {"  3   4  \n", k3, k4},
       {"3\n,4\n", k3, k4},
+      {"3\n\n,4\n", k3, k4},
       {"3,\n4\n", k3, k4},
       {"3\t,\t4\n", k3, k4},
       // The rest of the last line is never looked at.
@@ -299,16 +301,13 @@ TEST(FreeFormErrors, ReportsNameStandardInput) {
   UnitFromText source("x\n");
   float first = 1.5f;
   float second = 2.5f;
-  try {
-    polloss::readRealPair(source.unit, first, second);
-    ADD_FAILURE() << "no error raised";
-  } catch (const polloss::FatalError& error) {
-    EXPECT_EQ(error.kind, polloss::FatalKind::catalogue);
-    EXPECT_EQ(error.code, polloss::kSyntaxError);
-    EXPECT_EQ(error.unitNumber, 5);
-    EXPECT_STREQ(error.fileName, "CONIN$");
-    EXPECT_EQ(error.osError, 0);
-  }
+  polloss::FatalError error =
+      testsupport::fatalErrorOf([&] { polloss::readRealPair(source.unit, first, second); });
+  EXPECT_EQ(error.kind, polloss::FatalKind::catalogue);
+  EXPECT_EQ(error.code, polloss::kSyntaxError);
+  EXPECT_EQ(error.unitNumber, 5);
+  EXPECT_STREQ(error.fileName, "CONIN$");
+  EXPECT_EQ(error.osError, 0);
 }
 
 TEST(FreeFormQuotedText, TextUpToTheLimitIsRefusedAsANumberLongerTextIsMalformed) {

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "base/fatal_error.h"
+#include "support/fatal_error_of.h"
 #include "support/write_capture.h"
 
 namespace {
@@ -142,16 +143,13 @@ TEST(OutputRecordFailure, FailedWriteRaisesError38ForUnit6) {
   ::sigaction(SIGPIPE, &ignore, &previous);
   OutputUnit unit;
   unit.fd = fds[1];
-  try {
-    polloss::writeRecord(unit, kStop, {});
-    ADD_FAILURE() << "the write did not fail";
-  } catch (const polloss::FatalError& error) {
-    EXPECT_EQ(error.kind, polloss::FatalKind::catalogue);
-    EXPECT_EQ(error.code, polloss::kWriteError);
-    EXPECT_EQ(error.unitNumber, 6);
-    EXPECT_STREQ(error.fileName, "CONOUT$");
-    EXPECT_EQ(error.osError, EPIPE);
-  }
+  polloss::FatalError error =
+      testsupport::fatalErrorOf([&] { polloss::writeRecord(unit, kStop, {}); });
+  EXPECT_EQ(error.kind, polloss::FatalKind::catalogue);
+  EXPECT_EQ(error.code, polloss::kWriteError);
+  EXPECT_EQ(error.unitNumber, 6);
+  EXPECT_STREQ(error.fileName, "CONOUT$");
+  EXPECT_EQ(error.osError, EPIPE);
   ::sigaction(SIGPIPE, &previous, nullptr);
   ::close(fds[1]);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "base/fatal_error.h"
+#include "support/fatal_error_of.h"
 #include "support/input_source.h"
 
 namespace {
@@ -42,12 +43,8 @@ TEST(SenseCode, ReadTakesOneFreshLineEach) {
 TEST(SenseCode, EndOfInputRaises24AndLeavesTheCode) {
   testsupport::FileInput input("LE");  // a last line without LF is no line
   SenseCode code = 0x1234;
-  try {
-    polloss::readSenseCode(input.unit, code);
-    ADD_FAILURE() << "no end of input";
-  } catch (const polloss::FatalError& error) {
-    EXPECT_EQ(error.code, polloss::kEndOfFile);
-  }
+  EXPECT_EQ(testsupport::fatalErrorOf([&] { polloss::readSenseCode(input.unit, code); }).code,
+            polloss::kEndOfFile);
   EXPECT_EQ(code, 0x1234);
 }
 

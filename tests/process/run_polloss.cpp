@@ -16,9 +16,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <regex>
 #include <sstream>
 #include <thread>
+
+#include "support/child_process.h"
+#include "support/traceback_lines.h"
 
 namespace polloss_test {
 
@@ -106,28 +108,6 @@ void placeDescriptor(int fd, int target) {
   _exit(127);
 }
 
-// Waits for `pid` until the deadline; kills and reaps it when it overstays.
-void reap(pid_t pid, Clock::time_point deadline, int& exitCode, int& termSignal, bool& timedOut) {
-  int status = 0;
-  for (;;) {
-    pid_t r = waitpid(pid, &status, WNOHANG);
-    if (r == pid) break;
-    if (r < 0 && errno != EINTR) return;
-    if (Clock::now() >= deadline) {
-      timedOut = true;
-      kill(pid, SIGKILL);
-      waitpid(pid, &status, 0);
-      break;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  if (WIFEXITED(status)) {
-    exitCode = WEXITSTATUS(status);
-  } else if (WIFSIGNALED(status)) {
-    termSignal = WTERMSIG(status);
-  }
-}
-
 std::string describeEnding(int exitCode, int termSignal, bool timedOut) {
   std::ostringstream s;
   if (timedOut) s << "timed out (killed); ";
@@ -162,20 +142,6 @@ std::string printable(const std::string& bytes) {
 
 const char* pollossBinary() { return POLLOSS_BINARY; }
 
-std::string redirectedPassLine(const std::string& minField, const std::string& maxField) {
-  return "\nEnter Axial Ratios (dB) Xmit, Recr (0,0 stop)  Enter Xmit Pol. Sense (RI,LE)  "
-         "Enter Recr Pol. Sense (RI,LE)  Minimum Loss (dB) = " +
-         minField + "   Maximum Loss (dB) = " + maxField + "\r";
-}
-
-std::string redirectedStopTail() {
-  return "\nEnter Axial Ratios (dB) Xmit, Recr (0,0 stop)  Stop - Program terminated.\r\n";
-}
-
-std::string resultRecord(const std::string& minField, const std::string& maxField) {
-  return "Minimum Loss (dB) = " + minField + "   Maximum Loss (dB) = " + maxField + "\r";
-}
-
 std::string severeReportLine(int number, const std::string& text) {
   return "kestrel: severe (" + std::to_string(number) + "): " + text + "\r\r\n";
 }
@@ -204,9 +170,7 @@ std::string consoleEventReport(const std::string& eventName) {
 
 ::testing::AssertionResult AreReportsWithTracebacks(const std::string& err,
                                                     const std::vector<std::string>& heads) {
-  static const std::string header =
-      "Image              PC        Routine            Line        Source             \r\n";
-  static const std::regex frame("([^\r\n]{17})  [0-9A-F]{8}  Unknown {15}Unknown  Unknown\r\n");
+  const std::string header = testsupport::kTracebackHeader + "\r\n";
   std::size_t pos = 0;
   for (std::size_t r = 0; r < heads.size(); ++r) {
     const std::string& head = heads[r];
@@ -226,16 +190,13 @@ std::string consoleEventReport(const std::string& eventName) {
     int frames = 0;
     bool namesProgram = false;
     for (;;) {
-      std::size_t end = err.find('\n', pos);
+      std::size_t end = err.find("\r\n", pos);
       if (end == std::string::npos) break;
-      std::string line = err.substr(pos, end + 1 - pos);
-      std::smatch m;
-      if (!std::regex_match(line, m, frame)) break;
-      std::string image = m[1].str();
-      image.erase(image.find_last_not_of(' ') + 1);
+      std::string image;
+      if (!testsupport::isTracebackFrame(err.substr(pos, end - pos), image)) break;
       if (image == "polloss") namesProgram = true;
       ++frames;
-      pos = end + 1;
+      pos = end + 2;
     }
     if (frames < 1 || frames > 20) {
       return ::testing::AssertionFailure()
@@ -407,7 +368,12 @@ Outcome runPolloss(const Invocation& inv) {
   if (outRead >= 0) close(outRead);
   if (errRead >= 0) close(errRead);
 
-  if (pid > 0) reap(pid, deadline, result.exitCode, result.termSignal, result.timedOut);
+  if (pid > 0) {
+    testsupport::ChildEnd end = testsupport::reapChild(pid, deadline);
+    result.exitCode = end.exitCode;
+    result.termSignal = end.termSignal;
+    result.timedOut = end.timedOut;
+  }
   if (outFile >= 0) {
     result.out = readWholeFile(outFile);
     close(outFile);
@@ -526,7 +492,10 @@ void TerminalSession::closeMaster() {
 void TerminalSession::finish(int timeoutMs) {
   const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
   if (pid_ > 0 && !reaped_) {
-    reap(pid_, deadline, exitCode_, termSignal_, timedOut_);
+    testsupport::ChildEnd end = testsupport::reapChild(pid_, deadline);
+    exitCode_ = end.exitCode;
+    termSignal_ = end.termSignal;
+    timedOut_ = end.timedOut;
     reaped_ = true;
   }
   if (errRead_ >= 0) {

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "support/dialogue_bytes.h"
+
 namespace polloss_test {
 
 // Path of the binary under test.
@@ -19,24 +21,15 @@ const char* pollossBinary();
 
 // --- Expected byte sequences ----------------------------------------------
 
-// First bytes of standard output: the title record and the empty record.
-inline const std::string kTitle = "Maximum & Minimum Polarization Loss\r\n\r";
-inline const std::string kAxialPrompt = "Enter Axial Ratios (dB) Xmit, Recr (0,0 stop) ";
-inline const std::string kXmitPrompt = "Enter Xmit Pol. Sense (RI,LE) ";
-inline const std::string kRecrPrompt = "Enter Recr Pol. Sense (RI,LE) ";
-inline const std::string kStopMessage = "Stop - Program terminated.";
-
-// The one line that a pass writes when standard input is redirected, with the
-// LF owed by the record before it in front and its own CR at the end.
-// `minField` and `maxField` are the exact 7-character fields.
-std::string redirectedPassLine(const std::string& minField, const std::string& maxField);
-
-// What a redirected run writes after its last pass when it meets "0,0":
-// LF, the released axial prompt, a blank, the stop message, CR, LF.
-std::string redirectedStopTail();
-
-// The result record as it stands at a console (no prompts in front), with CR.
-std::string resultRecord(const std::string& minField, const std::string& maxField);
+// The dialogue's own bytes (title, prompts, pass lines, stop tail).
+using testsupport::kAxialPrompt;
+using testsupport::kRecrPrompt;
+using testsupport::kStopMessage;
+using testsupport::kTitle;
+using testsupport::kXmitPrompt;
+using testsupport::redirectedPassLine;
+using testsupport::redirectedStopTail;
+using testsupport::resultRecord;
 
 // Report lines as they reach standard error (text stream: LF -> CR LF).
 std::string severeReportLine(int number, const std::string& text);

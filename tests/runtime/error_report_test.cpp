@@ -1,13 +1,13 @@
 #include "runtime/error_report.h"
 
 #include <cerrno>
-#include <regex>
 #include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "base/message_catalogue.h"
+#include "support/traceback_lines.h"
 
 namespace {
 
@@ -80,8 +80,7 @@ TEST(DiagnosticBuffer, AppendStopsAtCapacity) {
 TEST(Traceback, HeaderColumns) {
   std::string header = tracebackHeader();
   EXPECT_EQ(header.size(), 80u);
-  EXPECT_EQ(header,
-            "Image              PC        Routine            Line        Source             \n");
+  EXPECT_EQ(header, testsupport::kTracebackHeader + "\n");
 }
 
 TEST(Traceback, FrameLineLayout) {
@@ -104,14 +103,14 @@ TEST(Traceback, WalksTheCallingThreadInnermostFirst) {
   std::string block(buffer.bytes, buffer.used);
   ASSERT_EQ(block.rfind(tracebackHeader(), 0), 0u);
   std::istringstream lines(block.substr(tracebackHeader().size()));
-  const std::regex frameLine("[^\n]{17}  [0-9A-F]{8}  Unknown {10}     Unknown  Unknown");
   int count = 0;
   bool sawTestImage = false;
   const std::string testImage = std::string(program_invocation_short_name).substr(0, 17);
   for (std::string line; std::getline(lines, line);) {
     ++count;
-    EXPECT_TRUE(std::regex_match(line, frameLine)) << line;
-    if (line.rfind(testImage, 0) == 0) sawTestImage = true;
+    std::string image;
+    EXPECT_TRUE(testsupport::isTracebackFrame(line, image)) << line;
+    if (image == testImage) sawTestImage = true;
   }
   EXPECT_GE(count, 1);
   EXPECT_LE(count, 20);

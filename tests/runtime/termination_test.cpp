@@ -1,31 +1,25 @@
 #include "runtime/termination.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include "support/child_process.h"
 
 namespace {
 
-// Runs `body` in a child process and says how it ended within `seconds`:
-// its exit status, or -1 when it had to be killed for hanging.
-int exitStatusOfChild(void (*body)(), int seconds) {
+// Runs `body` in a child process and says how it ended within `seconds`.
+testsupport::ChildEnd endOfChild(void (*body)(), int seconds) {
   pid_t child = ::fork();
   if (child == 0) {
     body();
     ::_exit(0);
   }
-  for (int waited = 0; waited < seconds * 100; ++waited) {
-    int status = 0;
-    if (::waitpid(child, &status, WNOHANG) == child) {
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
-    }
-    ::usleep(10000);
-  }
-  ::kill(child, SIGKILL);
-  ::waitpid(child, nullptr, 0);
-  return -1;
+  return testsupport::reapChild(child,
+                                std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
 }
 
 // The stop message failed after the dialogue thread had claimed the ending,
@@ -42,7 +36,9 @@ void claimAgainWithSignalPending() {
 }
 
 TEST(Termination, DialogueThatOwnsTheEndingIsNotStoppedByALaterEvent) {
-  EXPECT_EQ(exitStatusOfChild(claimAgainWithSignalPending, 5), 7);
+  testsupport::ChildEnd end = endOfChild(claimAgainWithSignalPending, 5);
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.exitCode, 7);
 }
 
 // An event has begun to end the run: the dialogue writes no report of its
@@ -54,7 +50,8 @@ void claimAfterEvent() {
 }
 
 TEST(Termination, DialogueWaitsWhenAnEventEndsTheRun) {
-  EXPECT_EQ(exitStatusOfChild(claimAfterEvent, 1), -1);
+  // Nothing but the event may end it: here no event ever does.
+  EXPECT_TRUE(endOfChild(claimAfterEvent, 1).timedOut);
 }
 
 void finishWithSevereStatus() {
@@ -63,7 +60,9 @@ void finishWithSevereStatus() {
 }
 
 TEST(Termination, FinishRunDeliversTheLowByteOfTheStatus) {
-  EXPECT_EQ(exitStatusOfChild(finishWithSevereStatus, 5), 24);
+  testsupport::ChildEnd end = endOfChild(finishWithSevereStatus, 5);
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.exitCode, 24);
 }
 
 }  // namespace
