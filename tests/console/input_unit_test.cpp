@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "base/fatal_error.h"
+#include "support/fatal_error_of.h"
 #include "support/input_source.h"
 #include "support/write_capture.h"
 
@@ -69,13 +70,23 @@ TEST(InputUnit, RedirectedRecordsAndEndOfInput) {
   }
 }
 
-TEST(InputUnit, LongLinesGrowTheBuffer) {
-  std::string line(100000, 'x');
+// The buffer starts at 128 bytes and doubles until the line and its LF fit.
+constexpr std::size_t kFirstBufferSize = 128;
+
+std::size_t doubledToHold(std::size_t bytes) {
+  std::size_t size = kFirstBufferSize;
+  while (size < bytes) size *= 2;
+  return size;
+}
+
+TEST(InputUnit, LongLinesDoubleTheBuffer) {
+  std::string line(40000, 'x');
   testsupport::FileInput input(line + "\nshort\n");
   Drained drained = drain(input.unit);
   ASSERT_EQ(drained.records.size(), 2u);
   EXPECT_EQ(drained.records[0], line);
   EXPECT_EQ(drained.records[1], "short");
+  EXPECT_EQ(input.unit.buffer.size(), doubledToHold(line.size() + 1));  // 65536
 }
 
 TEST(InputUnit, RedirectedReadNeverTakesAByteBeyondTheLineFeed) {
@@ -100,15 +111,11 @@ TEST(InputUnit, PipeInputReadsLineByLine) {
   char rest[16];
   EXPECT_EQ(::read(fds[0], rest, sizeof rest), 3);
   ::close(fds[1]);
-  try {
-    polloss::readRecord(unit);
-    ADD_FAILURE() << "no end of input";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code, polloss::kEndOfFile);
-    EXPECT_EQ(error.unitNumber, 5);
-    EXPECT_STREQ(error.fileName, "CONIN$");
-    EXPECT_EQ(error.osError, 0);
-  }
+  FatalError error = testsupport::fatalErrorOf([&] { polloss::readRecord(unit); });
+  EXPECT_EQ(error.code, polloss::kEndOfFile);
+  EXPECT_EQ(error.unitNumber, 5);
+  EXPECT_STREQ(error.fileName, "CONIN$");
+  EXPECT_EQ(error.osError, 0);
   ::close(fds[0]);
 }
 
@@ -116,13 +123,9 @@ TEST(InputUnit, FailedReadRaisesError39WithTheSystemCode) {
   InputUnit unit;
   unit.fd = ::open("/", O_RDONLY | O_DIRECTORY);  // read(2) of a directory: EISDIR
   ASSERT_GE(unit.fd, 0);
-  try {
-    polloss::readRecord(unit);
-    ADD_FAILURE() << "the read did not fail";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code, polloss::kReadError);
-    EXPECT_EQ(error.osError, EISDIR);
-  }
+  FatalError error = testsupport::fatalErrorOf([&] { polloss::readRecord(unit); });
+  EXPECT_EQ(error.code, polloss::kReadError);
+  EXPECT_EQ(error.osError, EISDIR);
   ::close(unit.fd);
 }
 
@@ -186,12 +189,8 @@ TEST_F(ConsoleInputTest, EndOfFileKeyCompletesAPartLineOrEndsTheInput) {
   polloss::readRecord(unit);
   EXPECT_EQ(polloss::currentRecord(unit), "abc");
   type("\x04");  // on an empty line: a read of nothing
-  try {
-    polloss::readRecord(unit);
-    ADD_FAILURE() << "no end of input";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code, polloss::kEndOfFile);
-  }
+  EXPECT_EQ(testsupport::fatalErrorOf([&] { polloss::readRecord(unit); }).code,
+            polloss::kEndOfFile);
 }
 
 TEST_F(ConsoleInputTest, ShortDeliveryEndsItsLastLineEvenAfterAnEarlierLineFeed) {
@@ -218,21 +217,20 @@ TEST_F(ConsoleInputTest, ShortDeliveryEndsItsLastLineEvenAfterAnEarlierLineFeed)
 }
 
 TEST_F(ConsoleInputTest, LongConsoleLineFillsAndDoublesTheBuffer) {
+  // Each read fills the free end of the buffer, so the line arrives in reads
+  // of 128, 128, 256, 512, 1024 and the last 953 bytes: whole, with no line
+  // end added inside it.
   std::string line(3000, 'y');
   type(line + "\n");
   polloss::readRecord(unit);
-  EXPECT_EQ(polloss::currentRecord(unit), line.substr(0, polloss::currentRecord(unit).size()));
-  EXPECT_EQ(polloss::currentRecord(unit).size(), line.size());
+  EXPECT_EQ(polloss::currentRecord(unit), line);
+  EXPECT_EQ(unit.buffer.size(), doubledToHold(line.size() + 1));  // 4096
 }
 
 TEST_F(ConsoleInputTest, ControlZLineEndsConsoleInput) {
   type("\x1A\n");
-  try {
-    polloss::readRecord(unit);
-    ADD_FAILURE() << "no end of input";
-  } catch (const FatalError& error) {
-    EXPECT_EQ(error.code, polloss::kEndOfFile);
-  }
+  EXPECT_EQ(testsupport::fatalErrorOf([&] { polloss::readRecord(unit); }).code,
+            polloss::kEndOfFile);
 }
 
 }  // namespace
