@@ -45,10 +45,12 @@ TEST(Platform, SameOpenFileMeansOneOpenFileDescription) {
   ::close(reopened);
 }
 
-TEST(Platform, SystemErrorTexts) {
-  EXPECT_STREQ(systemErrorText(EPIPE), "Broken pipe");
-  EXPECT_STREQ(systemErrorText(EBADF), "Bad file descriptor");
+// The texts themselves are the C library's; what is ours is that a code it
+// has no text for gives none, so the report can say so instead.
+TEST(Platform, SystemErrorTextIsNullForCodesWithoutOne) {
+  EXPECT_NE(systemErrorText(EPIPE), nullptr);
   EXPECT_EQ(systemErrorText(99999), nullptr);
+  EXPECT_EQ(systemErrorText(-1), nullptr);
 }
 
 TEST(Platform, FloatingPointEnvironmentMasksEverythingAndRoundsToNearest) {

@@ -29,6 +29,8 @@ std::vector<EndingCase> endingCases() {
   const std::string sing = mathReportHead(6202, "log10: SING error");
   const std::string domain = mathReportHead(6201, "log10: DOMAIN error");
   return {
+      // Standard output and error apart: the LF owed by the title's empty
+      // record is paid at exit, after the report, and only on standard output.
       {"EmptyInput", "", titleOnly, endOfFileReport(), 24},
       {"EndAtXmitSense", "3,3\n", titleOnly, endOfFileReport(), 24},
       {"EndAtRecrSense", "3,3\nRI\n", titleOnly, endOfFileReport(), 24},
@@ -222,18 +224,6 @@ TEST(SameHandle, NormalEndWritesNothingExtra) {
   ASSERT_FALSE(o.timedOut) << o.describe();
   EXPECT_EQ(o.out, kTitle + kFirstPass + redirectedStopTail()) << o.describe();
   EXPECT_EQ(o.exitCode, 0) << o.describe();
-}
-
-// Distinct handles: the owed LF is paid at exit, after the report was written,
-// and lands only in standard output.
-TEST(DistinctHandles, OwedLineFeedIsPaidAtExitOnStdoutOnly) {
-  Invocation inv;
-  inv.input = "";
-  Outcome o = runPolloss(inv);
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_EQ(o.out, kTitle + "\n") << o.describe();
-  EXPECT_TRUE(IsReportWithTraceback(o.err, endOfFileReport()));
-  EXPECT_EQ(o.exitCode, 24) << o.describe();
 }
 
 }  // namespace

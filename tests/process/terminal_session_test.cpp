@@ -16,44 +16,19 @@ namespace {
 
 const std::string kFirstPrompt = kTitle + "\n" + kAxialPrompt;
 
-TEST(TerminalSession, PromptsAndResultLineHaveExactBytes) {
+TEST(TerminalSession, TwoPassesHaveExactBytesAndKeepTheirState) {
   TerminalSession s;
   ASSERT_TRUE(s.started());
   // Title record, empty record, then LF and the prompt with no line end.
-  std::string expected = kTitle + "\n" + kAxialPrompt;
-  ASSERT_TRUE(s.expectTranscript(expected));
-  s.type("3,3\n");
-  expected += kXmitPrompt;
-  ASSERT_TRUE(s.expectTranscript(expected)) << "sense prompt with nothing before it";
-  s.type("RI\n");
-  expected += kRecrPrompt;
-  ASSERT_TRUE(s.expectTranscript(expected));
-  s.type("LE\n");
-  // The result record ends with CR alone; its owed LF comes with the next
-  // prompt, which the next read releases at once.
-  expected += resultRecord("  -9.57", "-167.09") + "\n" + kAxialPrompt;
-  ASSERT_TRUE(s.expectTranscript(expected));
-  s.type("0,0\n");
-  expected += kStopMessage + "\r\n";
-  ASSERT_TRUE(s.expectTranscript(expected)) << "stop message on a line of its own";
-  s.drain();
-  s.finish();
-  ASSERT_FALSE(s.timedOut()) << s.describe();
-  EXPECT_EQ(s.transcript(), expected) << s.describe();
-  EXPECT_EQ(s.err(), "") << s.describe();
-  EXPECT_EQ(s.exitCode(), 0) << s.describe();
-}
-
-TEST(TerminalSession, StateIsKeptAcrossPassesAtTheTerminal) {
-  TerminalSession s;
-  ASSERT_TRUE(s.started());
   std::string expected = kFirstPrompt;
   ASSERT_TRUE(s.expectTranscript(expected));
   s.type("3,3\n");
-  ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt));
+  ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt)) << "sense prompt with nothing before it";
   s.type("RI\n");
   ASSERT_TRUE(s.expectTranscript(expected += kRecrPrompt));
   s.type("LE\n");
+  // The result record ends with CR alone; its owed LF comes with the next
+  // prompt, which the next read releases at once.
   expected += resultRecord("  -9.57", "-167.09") + "\n" + kAxialPrompt;
   ASSERT_TRUE(s.expectTranscript(expected));
   s.type("/\n");
@@ -65,7 +40,7 @@ TEST(TerminalSession, StateIsKeptAcrossPassesAtTheTerminal) {
   ASSERT_TRUE(s.expectTranscript(expected));
   s.type("0 0\n");
   expected += kStopMessage + "\r\n";
-  ASSERT_TRUE(s.expectTranscript(expected));
+  ASSERT_TRUE(s.expectTranscript(expected)) << "stop message on a line of its own";
   s.drain();
   s.finish();
   ASSERT_FALSE(s.timedOut()) << s.describe();
