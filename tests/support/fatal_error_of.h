@@ -4,8 +4,6 @@
 //   EXPECT_EQ(error.code, polloss::kEndOfFile);
 #pragma once
 
-#include <source_location>
-
 #include <gtest/gtest.h>
 
 #include "base/fatal_error.h"
@@ -13,17 +11,16 @@
 namespace testsupport {
 
 // Runs `action` and returns the FatalError it raises. When it raises none,
-// the test fails at the caller's line and the result is a catalogue error
-// with every field zero, which no check of a real error accepts.
+// the test fails, and the result is a catalogue error with every field zero,
+// so the caller's own checks of the error fail at the caller's lines too.
 template <typename Action>
-polloss::FatalError fatalErrorOf(Action&& action,
-                                 std::source_location where = std::source_location::current()) {
+polloss::FatalError fatalErrorOf(Action&& action) {
   try {
     action();
   } catch (const polloss::FatalError& error) {
     return error;
   }
-  ADD_FAILURE_AT(where.file_name(), static_cast<int>(where.line())) << "no FatalError was raised";
+  ADD_FAILURE() << "no FatalError was raised";
   return polloss::FatalError{polloss::FatalKind::catalogue};
 }
 
