@@ -5,7 +5,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_LOG := build/release-build.log
 
-.PHONY: all run test clean
+.PHONY: all run test bench clean
 
 all:
 	cmake --preset default >/dev/null
@@ -21,6 +21,10 @@ run:
 
 test: all
 	ctest --preset default -j $(JOBS)
+
+# A benchmark, not a test: figures depend on the machine and its load.
+bench:
+	JOBS=$(JOBS) bash bench/run.sh
 
 clean:
 	rm -rf build

@@ -1,0 +1,49 @@
+// Time per call of the three pieces a pass runs through: the conversion of a
+// number token, the fixed-point field and the loss model.
+#include <benchmark/benchmark.h>
+
+#include <string_view>
+
+#include "calc/loss_model.h"
+#include "console/fixed_field.h"
+#include "console/number_conversion.h"
+
+namespace {
+
+using namespace polloss;
+
+void numberConversion(benchmark::State& state) {
+  constexpr std::string_view kTokens[] = {"3", "12.5", "0.001", "1-2", "3.4028235E38", "-7.25D1"};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    std::string_view token = kTokens[next++ % std::size(kTokens)];
+    benchmark::DoNotOptimize(convertNumberToken(token.data(), token.data() + token.size()));
+  }
+}
+BENCHMARK(numberConversion);
+
+void fixedField(benchmark::State& state) {
+  constexpr float kValues[] = {-9.569945f, -167.0914f, 0.125f, -0.001f, -33.98027f, -2.5e-7f};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(formatFixed(kValues[next++ % std::size(kValues)], 7, 2));
+  }
+}
+BENCHMARK(fixedField);
+
+void lossBounds(benchmark::State& state) {
+  constexpr float kRatios[] = {3.0f, 0.5f, 12.0f, 40.0f, 1.5f, 25.0f, 7.0f};
+  constexpr SenseCode kRight = 0x4952, kLeft = 0x454C;
+  std::size_t next = 0;
+  for (auto _ : state) {
+    std::size_t i = next++;
+    float xmit = kRatios[i % std::size(kRatios)];
+    float recr = kRatios[(i + 3) % std::size(kRatios)];
+    benchmark::DoNotOptimize(computeLossBounds(xmit, recr, kRight, i % 2 ? kLeft : kRight));
+  }
+}
+BENCHMARK(lossBounds);
+
+}  // namespace
+
+BENCHMARK_MAIN();
