@@ -26,6 +26,11 @@ struct FatalError {
   throw FatalError{FatalKind::catalogue, code, unitNumber, fileName, osError, 0, ""};
 }
 
+// Memory ran out; the report names no unit.
+inline FatalError outOfMemoryError() {
+  return FatalError{FatalKind::catalogue, kOutOfMemory, 0, "", 0, 0, ""};
+}
+
 [[noreturn]] inline void raiseMathError(int number, const char* text) {
   throw FatalError{FatalKind::math, 0, 0, "", 0, number, text};
 }

@@ -14,6 +14,7 @@ constexpr CatalogueEntry kCatalogue[] = {
     {kEndOfFile, "end-of-file during read, unit %d, file %s\r\n"},
     {kWriteError, "error during write, unit %d, file %s\r\n"},
     {kReadError, "error during read, unit %d, file %s\r\n"},
+    {kOutOfMemory, "insufficient virtual memory\r\n"},
     {kSyntaxError, "list-directed I/O syntax error, unit %d, file %s\r\n"},
     {kConversionError, "input conversion error, unit %d, file %s\r\n"},
     {kEventAbort, "program aborting due to %s event\r\n"},

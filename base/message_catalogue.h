@@ -20,6 +20,7 @@ constexpr MessageCode kRecordTooLong = makeMessageCode(ReportClass::severe, 22);
 constexpr MessageCode kEndOfFile = makeMessageCode(ReportClass::severe, 24);        // 0xC0000018
 constexpr MessageCode kWriteError = makeMessageCode(ReportClass::severe, 38);       // 0xC0000026
 constexpr MessageCode kReadError = makeMessageCode(ReportClass::severe, 39);        // 0xC0000027
+constexpr MessageCode kOutOfMemory = makeMessageCode(ReportClass::severe, 41);      // 0xC0000029
 constexpr MessageCode kSyntaxError = makeMessageCode(ReportClass::severe, 59);      // 0xC000003B
 constexpr MessageCode kConversionError = makeMessageCode(ReportClass::severe, 64);  // 0xC0000040
 constexpr MessageCode kEventAbort = makeMessageCode(ReportClass::error, 200);       // 0x800000C8

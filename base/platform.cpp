@@ -1,15 +1,17 @@
 #include "base/platform.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
 #include <cstring>
-#include <thread>
 
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <linux/kcmp.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -88,44 +90,94 @@ FrameImage frameImage(const void* address) {
 
 namespace {
 
-sigset_t consoleSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGQUIT);
-  sigaddset(&set, SIGHUP);
-  return set;
+constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGHUP};
+
+// The event thread only writes a report of a few hundred bytes and ends the
+// process; a small stack lets it start under tight memory limits.
+constexpr std::size_t kEventThreadStack = 256 * 1024;
+
+static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
+
+// Written once by routeConsoleSignals before any handler can run or the event
+// thread starts, and only read after that.
+sigset_t routedSignals;
+pthread_t eventThread;
+void (*eventBody)(void*) = nullptr;
+void* eventArgument = nullptr;
+
+std::atomic<bool> consoleEventSeen{false};
+
+void* runEventThread(void*) {
+  eventBody(eventArgument);
+  return nullptr;
+}
+
+// Signal context. Async-signal-safe: a lock-free atomic store, pthread_kill
+// and errno restored.
+extern "C" void handOnConsoleSignal(int signal) {
+  const int savedErrno = errno;
+  consoleEventSeen.store(true);
+  ::pthread_kill(eventThread, signal);
+  errno = savedErrno;
+}
+
+bool startEventThread() {
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return false;
+  ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+  ::pthread_attr_setstacksize(
+      &attributes, std::max(static_cast<std::size_t>(PTHREAD_STACK_MIN), kEventThreadStack));
+  const int error = ::pthread_create(&eventThread, &attributes, runEventThread, nullptr);
+  ::pthread_attr_destroy(&attributes);
+  return error == 0;
 }
 
 }  // namespace
 
-void blockConsoleSignals() {
-  sigset_t set = consoleSignals();
-  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
+bool routeConsoleSignals(void (*body)(void*), void* argument) {
   ::signal(SIGPIPE, SIG_IGN);
+  sigemptyset(&routedSignals);
+  for (int signal : kConsoleSignals) {
+    struct sigaction atStart {};
+    if (::sigaction(signal, nullptr, &atStart) == 0 && atStart.sa_handler != SIG_IGN) {
+      sigaddset(&routedSignals, signal);
+    }
+  }
+  if (sigisemptyset(&routedSignals)) return true;
+
+  eventBody = body;
+  eventArgument = argument;
+  // Blocked before the thread starts, so that it inherits the block.
+  sigset_t previous;
+  ::pthread_sigmask(SIG_BLOCK, &routedSignals, &previous);
+  if (!startEventThread()) {
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    return false;
+  }
+  struct sigaction handOn {};
+  handOn.sa_handler = handOnConsoleSignal;
+  sigfillset(&handOn.sa_mask);
+  handOn.sa_flags = SA_RESTART;
+  for (int signal : kConsoleSignals) {
+    if (sigismember(&routedSignals, signal) == 1) ::sigaction(signal, &handOn, nullptr);
+  }
+  // Anything that arrived meanwhile is handed on now.
+  ::pthread_sigmask(SIG_UNBLOCK, &routedSignals, nullptr);
+  return true;
 }
 
 ConsoleEvent waitConsoleEvent() {
-  sigset_t set = consoleSignals();
   for (;;) {
     int signal = 0;
-    if (::sigwait(&set, &signal) != 0) continue;
+    if (::sigwait(&routedSignals, &signal) != 0) continue;
+    consoleEventSeen.store(true);
     if (signal == SIGINT) return ConsoleEvent::interrupt;
     if (signal == SIGQUIT) return ConsoleEvent::breakKey;
     if (signal == SIGHUP) return ConsoleEvent::close;
   }
 }
 
-bool consoleEventPending() {
-  sigset_t pending;
-  if (::sigpending(&pending) != 0) return false;
-  return sigismember(&pending, SIGINT) == 1 || sigismember(&pending, SIGQUIT) == 1 ||
-         sigismember(&pending, SIGHUP) == 1;
-}
-
-void startDetachedThread(void (*body)(void*), void* argument) {
-  std::thread(body, argument).detach();
-}
+bool consoleEventPending() { return consoleEventSeen.load(); }
 
 void waitForever() {
   for (;;) ::pause();

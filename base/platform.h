@@ -1,9 +1,11 @@
 // The Linux platform layer: the only code in the program that calls the
 // operating system. Everything above it sees plain results and error codes.
 //
-// Signal safety: no function here runs in signal context. Console signals are
-// taken synchronously by waitConsoleEvent on a thread of their own, so the
-// callers of this layer need not be async-signal-safe either.
+// Signal safety: one function here runs in signal context, the handler that
+// routeConsoleSignals installs (async-signal-safe: an atomic store and
+// pthread_kill). Console signals are otherwise taken synchronously by
+// waitConsoleEvent on a thread of their own, so the callers of this layer need
+// not be async-signal-safe.
 #pragma once
 
 #include <cstddef>
@@ -64,19 +66,26 @@ FrameImage frameImage(const void* address);
 // Console events, as the terminal delivers them: SIGINT, SIGQUIT, SIGHUP.
 enum class ConsoleEvent { interrupt, breakKey, close };
 
-// Blocks the three console signals in the calling thread (and in threads it
-// starts later) and ignores SIGPIPE, so a write to a pipe with no reader fails
-// with EPIPE instead of killing the process.
-void blockConsoleSignals();
+// Routes the console signals to a thread of their own. Ignores SIGPIPE, so a
+// write to a pipe with no reader fails with EPIPE instead of killing the
+// process. A console signal whose action was "ignore" when the process started
+// is left ignored and never taken. The others are blocked in a detached thread
+// started here with a small stack, running body(argument), where
+// waitConsoleEvent takes them; any other thread that receives one (a signal
+// sent to the process, or aimed at that thread with tgkill) hands it on to
+// that thread at once, so none stays pending where nobody can take it.
+// Returns false when the thread cannot be started (a thread or memory limit):
+// the console signals then keep the actions they had at start (default or
+// ignored) and nothing is blocked. Call before any other thread exists.
+bool routeConsoleSignals(void (*body)(void*), void* argument);
 
-// Waits for the next console signal (sigwait) and says which event it is.
+// On the thread started by routeConsoleSignals: waits for the next console
+// signal (sigwait) and says which event it is.
 ConsoleEvent waitConsoleEvent();
 
-// True when a console signal has been sent to the process but not yet taken.
+// True once a console signal has arrived and is on its way to the event
+// thread (or taken there). Never true when routeConsoleSignals failed.
 bool consoleEventPending();
-
-// Starts a detached thread running body(argument).
-void startDetachedThread(void (*body)(void*), void* argument);
 
 // Waits forever (until another thread ends the process).
 [[noreturn]] void waitForever();

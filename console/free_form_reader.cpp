@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <string_view>
 
 #include "base/message_catalogue.h"
@@ -19,8 +18,10 @@ enum class ValueKind { empty, slash, number, truth, quoted, pair };
 
 struct FreeFormValue {
   ValueKind kind = ValueKind::empty;
-  std::string token;    // number: its text, converted afresh for every copy
-  float number = 0.0f;  // truth: -1 or 0; pair: its converted first part
+  float number = 0.0f;  // number: its value; truth: -1 or 0; pair: its first part
+  // number: a conversion error, raised when the value is stored, so that each
+  // copy of a repeat raises it in its own position.
+  ScanError error = ScanError::none;
 };
 
 // The state of one readRealPair; nothing of it outlives the read.
@@ -82,7 +83,7 @@ bool startsTruthValue(const FreeFormScan& scan) {
 FreeFormValue scanTruthValue(FreeFormScan& scan) {
   const char letter = *scan.at == '.' ? scan.at[1] : *scan.at;
   scan.at = std::find_if(scan.at, scan.end, endsTruthValue);
-  return {ValueKind::truth, {}, letter == 'T' || letter == 't' ? -1.0f : 0.0f};
+  return {ValueKind::truth, letter == 'T' || letter == 't' ? -1.0f : 0.0f};
 }
 
 // The text is scanned to its closing quote, so that its form and length are
@@ -103,7 +104,7 @@ FreeFormValue scanQuotedText(InputUnit& unit, FreeFormScan& scan) {
     }
     if (++length > kQuotedTextLimit) raiseInputError(unit, kSyntaxError);
   }
-  return {ValueKind::quoted, {}, 0.0f};
+  return {ValueKind::quoted, 0.0f};
 }
 
 // ",[sign]digits[.digits][letter digits])" with no blank; returns the
@@ -139,7 +140,7 @@ FreeFormValue scanPair(InputUnit& unit, FreeFormScan& scan) {
   const char* after = pairSecondPartEnd(scan.at, scan.end);
   if (after == nullptr) raiseInputError(unit, kSyntaxError);
   scan.at = after;
-  return {ValueKind::pair, {}, value};
+  return {ValueKind::pair, value};
 }
 
 FreeFormValue scanValueAt(InputUnit& unit, FreeFormScan& scan, bool afterRepeat);
@@ -169,7 +170,7 @@ FreeFormValue scanValueAt(InputUnit& unit, FreeFormScan& scan, bool afterRepeat)
   const char c = *scan.at;
   if (c == '/') {
     scan.slashEnded = true;
-    return {ValueKind::slash, {}, 0.0f};
+    return {ValueKind::slash, 0.0f};
   }
   if (c == '(') return scanPair(unit, scan);
   if (c == ')') raiseInputError(unit, kSyntaxError);
@@ -182,9 +183,11 @@ FreeFormValue scanValueAt(InputUnit& unit, FreeFormScan& scan, bool afterRepeat)
     if (afterRepeat) raiseInputError(unit, kSyntaxError);
     return scanRepeat(unit, scan, tokenEnd);
   }
-  FreeFormValue value{ValueKind::number, std::string(scan.at, tokenEnd)};
+  // Converted straight from the record, however long the token: its value
+  // depends only on its first significant digits and its exponent.
+  const FloatConversion conversion = convertNumberToken(scan.at, tokenEnd);
   scan.at = tokenEnd;
-  return value;
+  return {ValueKind::number, conversion.value, conversion.error};
 }
 
 FreeFormValue locateNextValue(InputUnit& unit, FreeFormScan& scan) {
@@ -192,7 +195,7 @@ FreeFormValue locateNextValue(InputUnit& unit, FreeFormScan& scan) {
     skipBlanksAndLineEnds(unit, scan);
     if (*scan.at != ',') return scanValueAt(unit, scan, false);
     ++scan.at;
-    if (scan.afterCommaOrStart) return {ValueKind::empty, {}, 0.0f};
+    if (scan.afterCommaOrStart) return {ValueKind::empty, 0.0f};
     scan.afterCommaOrStart = true;  // the separator after the previous value
   }
 }
@@ -205,7 +208,8 @@ void storeValue(const InputUnit& unit, const FreeFormValue& value, float& variab
     case ValueKind::slash:
       return;
     case ValueKind::number:
-      variable = convertOrRaise(unit, value.token.data(), value.token.data() + value.token.size());
+      if (value.error != ScanError::none) raiseInputError(unit, kConversionError);
+      variable = value.number;
       return;
     case ValueKind::truth:
     case ValueKind::pair:

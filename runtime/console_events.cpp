@@ -28,10 +28,7 @@ void eventThread(void* output) {
 
 }  // namespace
 
-void installConsoleEvents(OutputUnit& output) {
-  blockConsoleSignals();
-  startDetachedThread(eventThread, &output);
-}
+bool installConsoleEvents(OutputUnit& output) { return routeConsoleSignals(eventThread, &output); }
 
 void handleConsoleEvent(OutputUnit& output, ConsoleEvent event) {
   for (const EventEnding& ending : kEventEndings) {

@@ -1,6 +1,7 @@
 #include "runtime/error_report.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 
@@ -17,18 +18,22 @@ constexpr std::string_view kNoSystemText = "FormatMessage failed for sysmem mess
 constexpr int kMaxFrameLines = 20;
 constexpr std::uint32_t kMathStatus = 3;
 
+// Reports are composed and written with no heap at all, so that a run that
+// ends because memory ran out can still say so.
 void writeToStandardError(std::string_view text) {
-  std::string bytes = toTextStream(text);
-  // Nowhere left to say that standard error failed.
-  writeAll(kStandardError, bytes.data(), bytes.size());
+  char bytes[2 * DiagnosticBuffer::kCapacity];
+  constexpr std::size_t kChunk = sizeof bytes / 2;
+  for (std::size_t done = 0; done < text.size(); done += kChunk) {
+    std::size_t count = toTextStream(text.substr(done, kChunk), bytes);
+    // Nowhere left to say that standard error failed.
+    writeAll(kStandardError, bytes, count);
+  }
 }
 
-std::string_view contents(const DiagnosticBuffer& buffer) { return {buffer.bytes, buffer.used}; }
-
-std::string padded(std::string_view text, std::size_t width) {
-  std::string cell(text.substr(0, width));
-  cell.resize(width, ' ');
-  return cell;
+void appendPadded(DiagnosticBuffer& buffer, std::string_view text, std::size_t width) {
+  text = text.substr(0, width);
+  append(buffer, text);
+  for (std::size_t i = text.size(); i < width; ++i) append(buffer, " ");
 }
 
 std::string_view baseName(const char* path) {
@@ -37,18 +42,17 @@ std::string_view baseName(const char* path) {
   return slash == std::string_view::npos ? name : name.substr(slash + 1);
 }
 
-void reportWith(MessageCode code, const std::string& line) {
+void reportWith(MessageCode code, int number, std::string_view name) {
   DiagnosticBuffer buffer;
-  append(buffer, line);
+  appendReportLine(buffer, code, number, name);
   if (reportClassOf(code) == ReportClass::severe) writeTraceback(buffer);
   writeToStandardError(contents(buffer));
 }
 
 }  // namespace
 
-std::string tracebackHeader() {
-  return padded("Image", 19) + padded("PC", 10) + padded("Routine", 19) + padded("Line", 12) +
-         padded("Source", 19) + "\n";
+std::string_view tracebackHeader() {
+  return "Image              PC        Routine            Line        Source             \n";
 }
 
 void append(DiagnosticBuffer& buffer, std::string_view text) {
@@ -58,53 +62,68 @@ void append(DiagnosticBuffer& buffer, std::string_view text) {
   buffer.used += count;
 }
 
-std::string toTextStream(std::string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size() + text.size() / 8);
-  for (char c : text) {
-    if (c == '\n') bytes += '\r';
-    bytes += c;
-  }
-  return bytes;
+void appendNumber(DiagnosticBuffer& buffer, long long value) {
+  char digits[24];
+  const std::to_chars_result result = std::to_chars(digits, digits + sizeof digits, value);
+  append(buffer, std::string_view(digits, static_cast<std::size_t>(result.ptr - digits)));
 }
 
-std::string fillTemplate(std::string_view text, int number, std::string_view name) {
-  std::string filled;
+std::string_view contents(const DiagnosticBuffer& buffer) { return {buffer.bytes, buffer.used}; }
+
+std::size_t toTextStream(std::string_view text, char* out) {
+  char* at = out;
+  for (char c : text) {
+    if (c == '\n') *at++ = '\r';
+    *at++ = c;
+  }
+  return static_cast<std::size_t>(at - out);
+}
+
+void appendFilledTemplate(DiagnosticBuffer& buffer, std::string_view text, int number,
+                          std::string_view name) {
   for (std::size_t i = 0; i < text.size(); ++i) {
     if (text[i] == '%' && i + 1 < text.size() && (text[i + 1] == 'd' || text[i + 1] == 's')) {
-      filled += text[i + 1] == 'd' ? std::to_string(number) : std::string(name);
+      if (text[i + 1] == 'd') {
+        appendNumber(buffer, number);
+      } else {
+        append(buffer, name);
+      }
       ++i;
     } else {
-      filled += text[i];
+      append(buffer, text.substr(i, 1));
     }
   }
-  return filled;
 }
 
-std::string reportLine(MessageCode code, int number, std::string_view name) {
-  return std::string(classWord(reportClassOf(code))) + " (" +
-         std::to_string(messageNumberOf(code)) +
-         "): " + fillTemplate(messageCatalogue(code), number, name);
+void appendReportLine(DiagnosticBuffer& buffer, MessageCode code, int number,
+                      std::string_view name) {
+  append(buffer, classWord(reportClassOf(code)));
+  append(buffer, " (");
+  appendNumber(buffer, messageNumberOf(code));
+  append(buffer, "): ");
+  appendFilledTemplate(buffer, messageCatalogue(code), number, name);
 }
 
 void reportError(MessageCode code, int unitNumber, std::string_view fileName) {
-  reportWith(code, reportLine(code, unitNumber, fileName));
+  reportWith(code, unitNumber, fileName);
 }
 
-void reportError(MessageCode code, std::string_view eventName) {
-  reportWith(code, reportLine(code, 0, eventName));
-}
+void reportError(MessageCode code, std::string_view eventName) { reportWith(code, 0, eventName); }
 
 void reportSystemError(int osError) {
   const char* text = systemErrorText(osError);
-  std::string line = std::string(kSystemWord) + ": ";
+  DiagnosticBuffer buffer;
+  append(buffer, kSystemWord);
+  append(buffer, ": ");
   if (text != nullptr) {
     // The system's texts end with the line end the system gives them.
-    line += std::string(text) + "\r\n";
+    append(buffer, text);
+    append(buffer, "\r\n");
   } else {
-    line += std::string(kNoSystemText) + std::to_string(osError);
+    append(buffer, kNoSystemText);
+    appendNumber(buffer, osError);
   }
-  writeToStandardError(line);
+  writeToStandardError(contents(buffer));
 }
 
 void reportIoError(OutputUnit& output, const FatalError& error) {
@@ -116,8 +135,11 @@ void reportIoError(OutputUnit& output, const FatalError& error) {
 
 void reportMathError(OutputUnit& output, const FatalError& error) {
   DiagnosticBuffer buffer;
-  append(buffer, "\r\nrun-time error M" + std::to_string(error.mathNumber) + ": MATH\r\n- " +
-                     error.mathText + "\r\n");
+  append(buffer, "\r\nrun-time error M");
+  appendNumber(buffer, error.mathNumber);
+  append(buffer, ": MATH\r\n- ");
+  append(buffer, error.mathText);
+  append(buffer, "\r\n");
   writeTraceback(buffer);
   writeToStandardError(contents(buffer));
   finishRun(output, kMathStatus);
@@ -129,11 +151,15 @@ void reportFatalError(OutputUnit& output, const FatalError& error) {
   reportIoError(output, error);
 }
 
-std::string tracebackLine(std::string_view image, std::uint32_t pc) {
+void appendTracebackLine(DiagnosticBuffer& buffer, std::string_view image, std::uint32_t pc) {
   char address[9];
   std::snprintf(address, sizeof address, "%08X", static_cast<unsigned>(pc));
-  return padded(image, 17) + "  " + address + "  " + padded("Unknown", 17) + "  " +
-         std::string(3, ' ') + "Unknown" + "  " + "Unknown" + "\n";
+  appendPadded(buffer, image, 17);
+  append(buffer, "  ");
+  append(buffer, address);
+  append(buffer, "  ");
+  appendPadded(buffer, "Unknown", 17);
+  append(buffer, "     Unknown  Unknown\n");
 }
 
 void writeTraceback(DiagnosticBuffer& buffer) {
@@ -146,7 +172,7 @@ void writeTraceback(DiagnosticBuffer& buffer) {
     std::uintptr_t address = reinterpret_cast<std::uintptr_t>(frames[i]);
     std::string_view name = image.path != nullptr ? baseName(image.path) : "Unknown";
     if (name.empty()) name = "Unknown";
-    append(buffer, tracebackLine(name, static_cast<std::uint32_t>(address - image.base)));
+    appendTracebackLine(buffer, name, static_cast<std::uint32_t>(address - image.base));
   }
 }
 

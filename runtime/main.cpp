@@ -13,5 +13,9 @@ int main() {
     stopRun(standardOutput());
   } catch (const FatalError& error) {
     reportFatalError(standardOutput(), error);
+  } catch (...) {
+    // Anything else comes from the standard library, and the library throws
+    // here only when it cannot have memory (std::bad_alloc, std::length_error).
+    reportFatalError(standardOutput(), outOfMemoryError());
   }
 }

@@ -15,6 +15,8 @@ constexpr OutputItem kStopLayout[] = {textItem(" Stop - Program terminated.")};
 
 void startRun(OutputUnit& output) {
   clearFloatingPointFlags();
+  // Nothing about the dialogue needs the event thread: without it the console
+  // signals keep their default actions.
   installConsoleEvents(output);
   clearFloatingPointFlags();
   maskFloatingPointExceptions();

@@ -13,6 +13,24 @@ namespace {
 
 using namespace polloss;
 
+std::string reportLine(MessageCode code, int number, const char* name) {
+  DiagnosticBuffer buffer;
+  appendReportLine(buffer, code, number, name);
+  return std::string(contents(buffer));
+}
+
+std::string textStream(std::string_view text) {
+  std::string out(2 * text.size(), '\0');
+  out.resize(toTextStream(text, out.data()));
+  return out;
+}
+
+std::string tracebackLine(std::string_view image, std::uint32_t pc) {
+  DiagnosticBuffer buffer;
+  appendTracebackLine(buffer, image, pc);
+  return std::string(contents(buffer));
+}
+
 TEST(MessageCode, ClassTimesTwoToTheThirtyPlusNumber) {
   EXPECT_EQ(kEndOfFile, 0xC0000018u);
   EXPECT_EQ(kSyntaxError, 0xC000003Bu);
@@ -20,6 +38,7 @@ TEST(MessageCode, ClassTimesTwoToTheThirtyPlusNumber) {
   EXPECT_EQ(kRecordTooLong, 0xC0000016u);
   EXPECT_EQ(kWriteError, 0xC0000026u);
   EXPECT_EQ(kReadError, 0xC0000027u);
+  EXPECT_EQ(kOutOfMemory, 0xC0000029u);
   EXPECT_EQ(kEventAbort, 0x800000C8u);
   EXPECT_EQ(reportClassOf(kEndOfFile), ReportClass::severe);
   EXPECT_EQ(reportClassOf(kEventAbort), ReportClass::error);
@@ -50,6 +69,7 @@ const LineCase kReportLines[] = {
      "kestrel: error (200): program aborting due to control-C event\r\n"},
     {kEventAbort, 0, "window-CLOSE",
      "kestrel: error (200): program aborting due to window-CLOSE event\r\n"},
+    {kOutOfMemory, 0, "", "kestrel: severe (41): insufficient virtual memory\r\n"},
 };
 
 TEST(ReportLine, EveryCatalogueEntryInItsLayout) {
@@ -63,10 +83,10 @@ TEST(ReportLine, CodeOutsideTheCatalogueHasNoTemplate) {
 }
 
 TEST(TextStream, EveryLineFeedBecomesCarriageReturnLineFeed) {
-  EXPECT_EQ(toTextStream("a\r\n"), "a\r\r\n");
-  EXPECT_EQ(toTextStream("b\n\nc"), "b\r\n\r\nc");
-  EXPECT_EQ(toTextStream("no line end"), "no line end");
-  EXPECT_EQ(toTextStream("\r"), "\r");
+  EXPECT_EQ(textStream("a\r\n"), "a\r\r\n");
+  EXPECT_EQ(textStream("b\n\nc"), "b\r\n\r\nc");
+  EXPECT_EQ(textStream("no line end"), "no line end");
+  EXPECT_EQ(textStream("\r"), "\r");
 }
 
 TEST(DiagnosticBuffer, AppendStopsAtCapacity) {
@@ -78,7 +98,7 @@ TEST(DiagnosticBuffer, AppendStopsAtCapacity) {
 }
 
 TEST(Traceback, HeaderColumns) {
-  std::string header = tracebackHeader();
+  std::string header(tracebackHeader());
   EXPECT_EQ(header.size(), 80u);
   EXPECT_EQ(header, testsupport::kTracebackHeader + "\n");
 }
@@ -91,7 +111,7 @@ TEST(Traceback, FrameLineLayout) {
             "libstdc++.so.6.0.  FFFFFFFF  Unknown               Unknown  Unknown\n");
   // Columns line up under the header.
   std::string line = tracebackLine("x", 0);
-  std::string header = tracebackHeader();
+  std::string header(tracebackHeader());
   EXPECT_EQ(line.find("00000000"), header.find("PC"));
   EXPECT_EQ(line.find("Unknown"), header.find("Routine"));
   EXPECT_EQ(line.find("Unknown", header.find("Line")) + 7, header.find("Source") - 2);
