@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -311,7 +312,8 @@ Outcome runPolloss(const Invocation& inv) {
 
   // Feed standard input and drain the pipes until both output pipes close.
   std::size_t written = 0;
-  if (inWrite >= 0 && inv.input.empty() && !inv.inputAfterReaderGone) {
+  bool signalSent = inv.signal == 0;
+  if (inWrite >= 0 && inv.input.empty() && !inv.inputAfterReaderGone && signalSent) {
     close(inWrite);
     inWrite = -1;
   }
@@ -319,7 +321,7 @@ Outcome runPolloss(const Invocation& inv) {
     pollfd fds[3];
     int n = 0;
     int iIn = -1, iOut = -1, iErr = -1;
-    bool holdInput = inv.inputAfterReaderGone && outRead >= 0;
+    bool holdInput = (inv.inputAfterReaderGone && outRead >= 0) || !signalSent;
     if (inWrite >= 0 && !holdInput) {
       iIn = n;
       fds[n++] = {inWrite, POLLOUT, 0};
@@ -352,6 +354,18 @@ Outcome runPolloss(const Invocation& inv) {
       if (got <= 0 || (inv.closeOutputAfter > 0 && result.out.size() >= inv.closeOutputAfter)) {
         close(outRead);
         outRead = -1;
+      }
+      if (!signalSent && result.out.size() >= inv.signalAfterOutput) {
+        if (inv.threadDirected) {
+          syscall(SYS_tgkill, pid, pid, inv.signal);
+        } else {
+          kill(pid, inv.signal);
+        }
+        signalSent = true;
+        if (inWrite >= 0 && inv.input.empty()) {
+          close(inWrite);
+          inWrite = -1;
+        }
       }
     }
     if (iErr >= 0 && fds[iErr].revents) {

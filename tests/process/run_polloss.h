@@ -83,6 +83,12 @@ struct Invocation {
   // input pipe is fed only after that.
   std::size_t closeOutputAfter = 0;
   bool inputAfterReaderGone = false;
+  // Output pipe only: once this many bytes have arrived, `signal` is sent to
+  // the child (aimed at its first thread with tgkill when `threadDirected`),
+  // and the input is fed only after that.
+  std::size_t signalAfterOutput = 0;
+  int signal = 0;
+  bool threadDirected = false;
 };
 
 struct Outcome {
