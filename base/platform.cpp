@@ -11,8 +11,10 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <linux/kcmp.h>
+#include <poll.h>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <time.h>
@@ -20,23 +22,115 @@
 
 namespace polloss {
 
-ReadResult readSome(int fd, char* buffer, std::size_t size) {
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, size);
-    if (n >= 0) return {static_cast<long>(n), 0};
-    if (errno != EINTR) return {-1, errno};
+namespace {
+
+// Blocks until fd is ready for `events` (POLLIN or POLLOUT).
+void awaitReady(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  while (::poll(&entry, 1, -1) < 0 && errno == EINTR) {
   }
+}
+
+bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
+
+// Runs one system call that returns a count until it neither is interrupted
+// nor would block on a non-blocking fd.
+template <typename Call>
+ReadResult retried(int fd, Call call) {
+  for (;;) {
+    ssize_t n = call();
+    if (n >= 0) return {static_cast<long>(n), 0};
+    if (wouldBlock(errno)) {
+      awaitReady(fd, POLLIN);
+    } else if (errno != EINTR) {
+      return {-1, errno};
+    }
+  }
+}
+
+}  // namespace
+
+ReadResult readSome(int fd, char* buffer, std::size_t size) {
+  return retried(fd, [&] { return ::read(fd, buffer, size); });
 }
 
 int writeAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
     ssize_t n = ::write(fd, data, size);
     if (n < 0) {
-      if (errno == EINTR) continue;
-      return errno;
+      int error = errno;
+      if (wouldBlock(error)) awaitReady(fd, POLLOUT);
+      if (error == EINTR || wouldBlock(error)) continue;
+      return error;
     }
     data += n;
     size -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
+InputSourceKind inputSourceKind(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return InputSourceKind::other;
+  if (S_ISCHR(info.st_mode)) return InputSourceKind::characterDevice;
+  if (S_ISFIFO(info.st_mode)) return InputSourceKind::pipe;
+  if (S_ISSOCK(info.st_mode)) {
+    int type = 0;
+    socklen_t length = sizeof type;
+    bool stream = ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM;
+    return stream ? InputSourceKind::streamSocket : InputSourceKind::other;
+  }
+  return ::lseek(fd, 0, SEEK_CUR) >= 0 ? InputSourceKind::seekable : InputSourceKind::other;
+}
+
+std::int64_t fileOffset(int fd) { return ::lseek(fd, 0, SEEK_CUR); }
+
+int seekTo(int fd, std::int64_t offset) {
+  return ::lseek(fd, static_cast<off_t>(offset), SEEK_SET) < 0 ? errno : 0;
+}
+
+ReadResult readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
+  return retried(fd, [&] { return ::pread(fd, buffer, size, static_cast<off_t>(offset)); });
+}
+
+int openPipe(PipeEnds& ends) {
+  int fds[2];
+  if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
+  ends.readFd = fds[0];
+  ends.writeFd = fds[1];
+  return 0;
+}
+
+void closePipe(PipeEnds& ends) {
+  if (ends.readFd >= 0) ::close(ends.readFd);
+  if (ends.writeFd >= 0) ::close(ends.writeFd);
+  ends = PipeEnds{};
+}
+
+ReadResult peekPipe(int fd, const PipeEnds& copy, char* buffer, std::size_t size) {
+  ReadResult copied = retried(fd, [&] { return ::tee(fd, copy.writeFd, size, 0); });
+  for (long got = 0; copied.count > got;) {
+    ReadResult part = retried(copy.readFd, [&] {
+      return ::read(copy.readFd, buffer + got, static_cast<std::size_t>(copied.count - got));
+    });
+    // The copy is the process's own pipe, filled just now: it cannot fail or
+    // end unless the process is out of order.
+    if (part.count <= 0) return {-1, part.count < 0 ? part.error : EIO};
+    got += part.count;
+  }
+  return copied;
+}
+
+ReadResult peekSocket(int fd, char* buffer, std::size_t size) {
+  return retried(fd, [&] { return ::recv(fd, buffer, size, MSG_PEEK); });
+}
+
+int discardBytes(int fd, std::size_t count) {
+  char scratch[4096];
+  while (count > 0) {
+    ReadResult part = readSome(fd, scratch, count < sizeof scratch ? count : sizeof scratch);
+    if (part.count <= 0) return part.count < 0 ? part.error : EPIPE;
+    count -= static_cast<std::size_t>(part.count);
   }
   return 0;
 }

@@ -14,16 +14,63 @@
 namespace polloss {
 
 // One read(2), retried on EINTR. count >= 0 is the number of bytes delivered
-// (0 at end of file); count == -1 means failure with errno in `error`.
+// (0 at end of file); count == -1 means failure with errno in `error`. A
+// non-blocking descriptor's EAGAIN waits in poll(2) until it is readable.
 struct ReadResult {
   long count;
   int error;
 };
 ReadResult readSome(int fd, char* buffer, std::size_t size);
 
-// Writes all `size` bytes, retrying EINTR and looping on short writes.
-// Returns 0, or the errno of the failing write(2).
+// Writes all `size` bytes, retrying EINTR, looping on short writes and waiting
+// in poll(2) when a non-blocking descriptor is full (EAGAIN). Returns 0, or
+// the errno of the failing write(2).
 int writeAll(int fd, const char* data, std::size_t size);
+
+// --- Looking at input without taking it ------------------------------------
+// Every call here retries EINTR and waits in poll(2) on EAGAIN, like readSome.
+
+// What an input descriptor is, as far as reading ahead goes.
+enum class InputSourceKind {
+  characterDevice,  // a terminal, /dev/null, /dev/zero, ...
+  seekable,         // a regular file, a block device: anything lseek(2) accepts
+  pipe,             // a pipe or a FIFO
+  streamSocket,     // a SOCK_STREAM socket
+  other,            // anything else, or fstat(2) failed
+};
+InputSourceKind inputSourceKind(int fd);
+
+// The file offset of fd (lseek SEEK_CUR), or -1.
+std::int64_t fileOffset(int fd);
+
+// Moves fd's file offset to `offset`. Returns 0 or the errno of lseek(2).
+int seekTo(int fd, std::int64_t offset);
+
+// pread(2): up to `size` bytes at `offset`, the file offset left alone.
+ReadResult readAt(int fd, char* buffer, std::size_t size, std::int64_t offset);
+
+// A pipe of the process's own (close-on-exec) to take copies of a pipe's
+// contents. Returns 0 or the errno of pipe2(2).
+struct PipeEnds {
+  int readFd = -1;
+  int writeFd = -1;
+};
+int openPipe(PipeEnds& ends);
+void closePipe(PipeEnds& ends);
+
+// Copies up to `size` bytes from the front of pipe `fd`, without taking them,
+// into `copy` (tee(2)), and reads the copy into `buffer`. Waits while the pipe
+// is empty and has a writer; 0 when it is empty with no writer left.
+ReadResult peekPipe(int fd, const PipeEnds& copy, char* buffer, std::size_t size);
+
+// recv(2) with MSG_PEEK: up to `size` bytes from the front of socket `fd`,
+// left in the socket. Waits while nothing has arrived; 0 at its end.
+ReadResult peekSocket(int fd, char* buffer, std::size_t size);
+
+// Takes exactly `count` bytes from `fd` and drops them (bytes already seen by
+// peekPipe or peekSocket). Returns 0 or the errno of the failing read(2);
+// EPIPE when the bytes are no longer there.
+int discardBytes(int fd, std::size_t count);
 
 // True when fd is a character device (a terminal, /dev/null, ...).
 bool isCharacterDevice(int fd);

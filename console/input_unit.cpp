@@ -2,30 +2,81 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
-#include <new>
 
 #include "base/fatal_error.h"
-#include "base/platform.h"
 
 namespace polloss {
 
 namespace {
 
-constexpr std::size_t kInitialBufferSize = 128;
+// A console (and a one-byte reader) starts small: what the terminal delivers
+// depends on what was asked. Looking ahead starts with a block that holds
+// thousands of records, so a sweep needs a look-ahead call only now and then.
+constexpr std::size_t kFirstConsoleBuffer = 128;
+constexpr std::size_t kFirstLookAheadBuffer = 65536;
 constexpr char kEndOfInputMark = 0x1A;
 constexpr int kHangUpGraceMs = 100;
 
-void growBuffer(InputUnit& unit) {
-  std::size_t size = unit.buffer.empty() ? kInitialBufferSize : unit.buffer.size() * 2;
-  if (size <= unit.buffer.size()) raiseInputError(unit, kRecordTooLong);
-  try {
-    unit.buffer.resize(size);
-  } catch (const std::bad_alloc&) {
-    raiseInputError(unit, kRecordTooLong);
-  } catch (const std::length_error&) {
-    raiseInputError(unit, kRecordTooLong);
+bool looksAhead(InputMode mode) {
+  return mode == InputMode::seekable || mode == InputMode::pipe || mode == InputMode::socket;
+}
+
+void decideMode(InputUnit& unit) {
+  if (unit.mode != InputMode::undecided) return;
+  std::lock_guard<std::recursive_mutex> hold(unit.taking);
+  switch (inputSourceKind(unit.fd)) {
+    case InputSourceKind::characterDevice:
+      unit.mode = InputMode::console;
+      return;
+    case InputSourceKind::seekable:
+      unit.takenOffset = fileOffset(unit.fd);
+      unit.mode = unit.takenOffset >= 0 ? InputMode::seekable : InputMode::byteByByte;
+      return;
+    case InputSourceKind::pipe:
+      // Without a pipe of its own (no descriptors left) it cannot take copies.
+      unit.mode = openPipe(unit.copy.ends) == 0 ? InputMode::pipe : InputMode::byteByByte;
+      return;
+    case InputSourceKind::streamSocket:
+      unit.mode = InputMode::socket;
+      return;
+    case InputSourceKind::other:
+      unit.mode = InputMode::byteByByte;
+      return;
   }
+}
+
+// Takes `count` more bytes after takenEnd from the file. Returns 0 or errno.
+int takeBytes(InputUnit& unit, std::size_t count) {
+  if (count == 0) return 0;
+  int error = 0;
+  if (unit.mode == InputMode::seekable) {
+    error = seekTo(unit.fd, unit.takenOffset + static_cast<std::int64_t>(count));
+    if (error == 0) unit.takenOffset += static_cast<std::int64_t>(count);
+  } else {
+    error = discardBytes(unit.fd, count);
+  }
+  if (error == 0) unit.takenEnd += count;
+  return error;
+}
+
+// Caller holds unit.taking.
+void takeOwedBytes(InputUnit& unit) {
+  if (!looksAhead(unit.mode) || unit.aheadBegin <= unit.takenEnd) return;
+  int error = takeBytes(unit, unit.aheadBegin - unit.takenEnd);
+  if (error != 0) raiseInputError(unit, kReadError, error);
+}
+
+void growBuffer(InputUnit& unit) {
+  std::size_t first = looksAhead(unit.mode) ? kFirstLookAheadBuffer : kFirstConsoleBuffer;
+  std::size_t size = unit.buffer.capacity == 0 ? first : unit.buffer.capacity * 2;
+  size = std::min(size, unit.maxBufferSize);
+  if (size <= unit.buffer.capacity) raiseInputError(unit, kRecordTooLong);
+  void* grown = std::realloc(unit.buffer.bytes, size);
+  if (grown == nullptr) raiseInputError(unit, kRecordTooLong);
+  unit.buffer.bytes = static_cast<char*>(grown);
+  unit.buffer.capacity = size;
 }
 
 // Index of the first LF in [from, to), or `to`.
@@ -35,9 +86,60 @@ std::size_t findLineFeed(const InputUnit& unit, std::size_t from, std::size_t to
   return static_cast<std::size_t>(found - base);
 }
 
-// One read(2) into the free end of the buffer; returns the bytes delivered.
-std::size_t readMore(InputUnit& unit, std::size_t asked, bool console) {
-  ReadResult result = readSome(unit.fd, unit.buffer.data() + unit.aheadEnd, asked);
+// Before reading more for the record that starts at aheadBegin: everything
+// seen so far is that record's or an earlier one's, so it is all taken (the
+// unit may wait next, and a look-ahead call always starts at the position
+// taken); the record moves to the front of the buffer, which grows when the
+// record fills it.
+void makeRoom(InputUnit& unit) {
+  {
+    std::lock_guard<std::recursive_mutex> hold(unit.taking);
+    if (looksAhead(unit.mode)) {
+      int error = takeBytes(unit, unit.aheadEnd - unit.takenEnd);
+      if (error != 0) raiseInputError(unit, kReadError, error);
+    }
+    std::size_t length = unit.aheadEnd - unit.aheadBegin;
+    if (length > 0 && unit.aheadBegin > 0) {
+      std::memmove(unit.buffer.data(), unit.buffer.data() + unit.aheadBegin, length);
+    }
+    unit.aheadBegin = 0;
+    unit.aheadEnd = length;
+    unit.takenEnd = length;
+  }
+  if (unit.aheadEnd == unit.buffer.size()) growBuffer(unit);
+}
+
+// One look-ahead call into the free end of the buffer. A refused call
+// (error) leaves nothing seen and nothing taken.
+ReadResult lookAhead(InputUnit& unit) {
+  char* free = unit.buffer.data() + unit.aheadEnd;
+  std::size_t room = unit.buffer.size() - unit.aheadEnd;
+  switch (unit.mode) {
+    case InputMode::seekable:
+      return readAt(unit.fd, free, room, unit.takenOffset);
+    case InputMode::pipe:
+      return peekPipe(unit.fd, unit.copy.ends, free, room);
+    default:
+      return peekSocket(unit.fd, free, room);
+  }
+}
+
+// Reads more into the free end of the buffer; returns the bytes delivered.
+std::size_t readMore(InputUnit& unit) {
+  ReadResult result{-1, 0};
+  if (looksAhead(unit.mode)) {
+    result = lookAhead(unit);
+    // Refused: from here on one byte per read, as for any other file.
+    if (result.count < 0) {
+      std::lock_guard<std::recursive_mutex> hold(unit.taking);
+      unit.mode = InputMode::byteByByte;
+    }
+  }
+  bool console = unit.mode == InputMode::console;
+  if (!looksAhead(unit.mode)) {
+    std::size_t asked = console ? unit.buffer.size() - unit.aheadEnd : 1;
+    result = readSome(unit.fd, unit.buffer.data() + unit.aheadEnd, asked);
+  }
   if (result.count > 0) return static_cast<std::size_t>(result.count);
   if (result.count == 0 || result.error == EPIPE) raiseInputError(unit, kEndOfFile);
   // A terminal that hangs up aborts the read: let its console event end the
@@ -47,33 +149,33 @@ std::size_t readMore(InputUnit& unit, std::size_t asked, bool console) {
 }
 
 // Reads until the data read ahead holds an LF; returns its index.
-std::size_t fillLine(InputUnit& unit, bool console) {
+std::size_t fillLine(InputUnit& unit) {
   for (;;) {
-    if (unit.aheadEnd == unit.buffer.size()) growBuffer(unit);
-    std::size_t asked = console ? unit.buffer.size() - unit.aheadEnd : 1;
-    std::size_t got = readMore(unit, asked, console);
+    makeRoom(unit);
+    std::size_t asked = unit.buffer.size() - unit.aheadEnd;
+    std::size_t got = readMore(unit);
     std::size_t start = unit.aheadEnd;
     unit.aheadEnd += got;
+    if (!looksAhead(unit.mode)) unit.takenEnd = unit.aheadEnd;
     // A console delivery short of what was asked is all there is for now:
     // its last line ends with it. got < asked, so there is room for the LF.
-    if (console && got < asked && unit.buffer[unit.aheadEnd - 1] != '\n') {
-      unit.buffer[unit.aheadEnd++] = '\n';
+    if (unit.mode == InputMode::console && got < asked &&
+        unit.buffer.data()[unit.aheadEnd - 1] != '\n') {
+      unit.buffer.data()[unit.aheadEnd++] = '\n';
     }
     std::size_t lineFeed = findLineFeed(unit, start, unit.aheadEnd);
     if (lineFeed < unit.aheadEnd) return lineFeed;
   }
 }
 
-void moveReadAheadToFront(InputUnit& unit) {
-  std::size_t length = unit.aheadEnd - unit.aheadBegin;
-  if (length > 0) std::memmove(unit.buffer.data(), unit.buffer.data() + unit.aheadBegin, length);
-  unit.aheadBegin = 0;
-  unit.aheadEnd = length;
-}
-
 }  // namespace
 
-bool readsFromConsole(const InputUnit& unit) { return isCharacterDevice(unit.fd); }
+LineBuffer::~LineBuffer() { std::free(bytes); }
+
+bool readsFromConsole(InputUnit& unit) {
+  decideMode(unit);
+  return unit.mode == InputMode::console;
+}
 
 void releasePromptBeforeRead(InputUnit& unit) {
   if (unit.sharedOutput != nullptr && readsFromConsole(unit)) releasePrompt(*unit.sharedOutput);
@@ -84,23 +186,40 @@ void readRecord(InputUnit& unit) {
   if (console && unit.sharedOutput != nullptr) lineFeedBeforeFetch(*unit.sharedOutput);
 
   std::size_t lineFeed = findLineFeed(unit, unit.aheadBegin, unit.aheadEnd);
-  if (lineFeed == unit.aheadEnd) {
-    moveReadAheadToFront(unit);
-    lineFeed = fillLine(unit, console);
+  if (lineFeed == unit.aheadEnd) lineFeed = fillLine(unit);
+  {
+    // From here the record counts as used: its bytes are owed to the file.
+    std::lock_guard<std::recursive_mutex> hold(unit.taking);
+    unit.recordBegin = unit.aheadBegin;
+    unit.aheadBegin = lineFeed + 1;
   }
-  unit.recordBegin = unit.aheadBegin;
   unit.recordEnd = lineFeed;
-  if (unit.recordEnd > unit.recordBegin && unit.buffer[unit.recordEnd - 1] == '\r')
+  if (unit.recordEnd > unit.recordBegin && unit.buffer.data()[unit.recordEnd - 1] == '\r') {
     --unit.recordEnd;
-  unit.aheadBegin = lineFeed + 1;
-
-  if (unit.recordEnd - unit.recordBegin == 1 && unit.buffer[unit.recordBegin] == kEndOfInputMark) {
+  }
+  if (unit.recordEnd - unit.recordBegin == 1 &&
+      unit.buffer.data()[unit.recordBegin] == kEndOfInputMark) {
     raiseInputError(unit, kEndOfFile);
   }
 }
 
 std::string_view currentRecord(const InputUnit& unit) {
   return {unit.buffer.data() + unit.recordBegin, unit.recordEnd - unit.recordBegin};
+}
+
+void takeUsedInput(InputUnit& unit) {
+  std::lock_guard<std::recursive_mutex> hold(unit.taking);
+  takeOwedBytes(unit);
+}
+
+void stopTakingInput(InputUnit& unit) {
+  // Locked for good: the process ends on this thread.
+  unit.taking.lock();
+  try {
+    takeOwedBytes(unit);
+  } catch (const FatalError&) {
+    // The run ends with a report of its own already; nothing more to take.
+  }
 }
 
 void raiseInputError(const InputUnit& unit, MessageCode code, int osError) {

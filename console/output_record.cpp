@@ -3,12 +3,14 @@
 #include "base/fatal_error.h"
 #include "base/platform.h"
 #include "console/fixed_field.h"
+#include "console/input_unit.h"
 
 namespace polloss {
 
 namespace {
 
 void emit(OutputUnit& unit, const std::string& bytes) {
+  if (unit.input != nullptr) takeUsedInput(*unit.input);
   int error = writeAll(unit.fd, bytes.data(), bytes.size());
   if (error != 0) raiseUnitError(kWriteError, unit.number, unit.fileName, error);
 }

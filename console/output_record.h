@@ -15,6 +15,8 @@
 
 namespace polloss {
 
+struct InputUnit;
+
 enum class OutputItemKind { text, fixedField, skip, lineBreak, hold };
 
 // One item of a layout. text uses `text`; fixedField uses width and decimals
@@ -53,8 +55,14 @@ struct OutputUnit {
   std::size_t column = 0;  // index where the next item goes
   bool closed = false;     // set by finishOutput; a closed unit writes nothing more
   std::mutex inUse;        // held by whichever thread is writing through the unit
+  // Standard input, when this is standard output: the records it has used
+  // are taken from its file before every write (takeUsedInput).
+  InputUnit* input = nullptr;
 };
 
+// Every function below that writes first takes the records `input` has used,
+// but for writeLineEndBeforeReport, whose caller has settled the input.
+//
 // Writes one statement. Examples, starting from a fresh unit:
 //   {text " Maximum", lineBreak}      -> "Maximum\r" then "\n\r" (two writes)
 //   {text " Enter ", hold}            -> nothing yet; promptHeld set

@@ -2,18 +2,28 @@
 
 namespace polloss {
 
-OutputUnit& standardOutput() {
-  static OutputUnit unit;
-  return unit;
+namespace {
+
+// Made together, on first use, so that each knows the other before any
+// thread can reach them.
+struct ProcessUnits {
+  InputUnit input;
+  OutputUnit output;
+  ProcessUnits() {
+    input.sharedOutput = &output;
+    output.input = &input;
+  }
+};
+
+ProcessUnits& processUnits() {
+  static ProcessUnits units;
+  return units;
 }
 
-InputUnit& standardInput() {
-  static InputUnit unit = [] {
-    InputUnit made;
-    made.sharedOutput = &standardOutput();
-    return made;
-  }();
-  return unit;
-}
+}  // namespace
+
+OutputUnit& standardOutput() { return processUnits().output; }
+
+InputUnit& standardInput() { return processUnits().input; }
 
 }  // namespace polloss

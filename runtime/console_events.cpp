@@ -34,6 +34,7 @@ void handleConsoleEvent(OutputUnit& output, ConsoleEvent event) {
   for (const EventEnding& ending : kEventEndings) {
     if (ending.event != event) continue;
     if (!claimEndingForEvent()) return;
+    settleInputForEnding(output);
     reportError(kEventAbort, ending.name);
     finishRun(output, ending.status);
   }

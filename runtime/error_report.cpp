@@ -147,6 +147,7 @@ void reportMathError(OutputUnit& output, const FatalError& error) {
 
 void reportFatalError(OutputUnit& output, const FatalError& error) {
   claimEndingForDialogue();
+  settleInputForEnding(output);
   if (error.kind == FatalKind::math) reportMathError(output, error);
   reportIoError(output, error);
 }

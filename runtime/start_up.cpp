@@ -24,6 +24,7 @@ void startRun(OutputUnit& output) {
 
 void stopRun(OutputUnit& output) {
   claimEndingForDialogue();
+  settleInputForEnding(output);
   releasePrompt(output);
   writeRecord(output, kStopLayout, {});
   // Closed here, not in finishRun, so that an output refusing its last LF

@@ -4,6 +4,7 @@
 
 #include "base/fatal_error.h"
 #include "base/platform.h"
+#include "console/input_unit.h"
 
 namespace polloss {
 
@@ -27,6 +28,10 @@ void claimEndingForDialogue() {
       expected == Ender::consoleEvent) {
     waitForever();
   }
+}
+
+void settleInputForEnding(OutputUnit& output) {
+  if (output.input != nullptr) stopTakingInput(*output.input);
 }
 
 bool claimEndingForEvent() {

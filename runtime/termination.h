@@ -14,6 +14,11 @@ namespace polloss {
 // ends there) instead of returning. Calling it again is harmless.
 void claimEndingForDialogue();
 
+// Called by whichever thread ends the run, once the ending is its own and
+// before anything is reported: standard input (output.input) gives up the
+// records it has used and takes nothing more.
+void settleInputForEnding(OutputUnit& output);
+
 // Called by the event thread. False when the dialogue thread is already
 // ending the run; the event is then left alone.
 bool claimEndingForEvent();

@@ -89,12 +89,18 @@ TEST(InputUnit, LongLinesDoubleTheBuffer) {
   EXPECT_EQ(input.unit.buffer.size(), doubledToHold(line.size() + 1));  // 65536
 }
 
+// A fetch may leave the used bytes owed; taking them (as every write does
+// first) puts the offset exactly after the last record's LF, never beyond.
 TEST(InputUnit, RedirectedReadNeverTakesAByteBeyondTheLineFeed) {
   testsupport::FileInput input("first\nsecond\nthird\n");
   polloss::readRecord(input.unit);
   EXPECT_EQ(polloss::currentRecord(input.unit), "first");
+  EXPECT_LE(::lseek(input.unit.fd, 0, SEEK_CUR), 6);
+  polloss::takeUsedInput(input.unit);
   EXPECT_EQ(::lseek(input.unit.fd, 0, SEEK_CUR), 6);
   polloss::readRecord(input.unit);
+  EXPECT_LE(::lseek(input.unit.fd, 0, SEEK_CUR), 13);
+  polloss::takeUsedInput(input.unit);
   EXPECT_EQ(::lseek(input.unit.fd, 0, SEEK_CUR), 13);
 }
 
@@ -107,9 +113,16 @@ TEST(InputUnit, PipeInputReadsLineByLine) {
   unit.fd = fds[0];
   polloss::readRecord(unit);
   EXPECT_EQ(polloss::currentRecord(unit), "1,2");
-  // The second line is still in the pipe, not in the unit's buffer.
-  char rest[16];
-  EXPECT_EQ(::read(fds[0], rest, sizeof rest), 3);
+  polloss::takeUsedInput(unit);
+  // The second line is still in the pipe, though the unit has seen it.
+  int waiting = 0;
+  ASSERT_EQ(::ioctl(fds[0], FIONREAD, &waiting), 0);
+  EXPECT_EQ(waiting, 3);
+  polloss::readRecord(unit);
+  EXPECT_EQ(polloss::currentRecord(unit), "RI");
+  polloss::takeUsedInput(unit);
+  ASSERT_EQ(::ioctl(fds[0], FIONREAD, &waiting), 0);
+  EXPECT_EQ(waiting, 0);
   ::close(fds[1]);
   FatalError error = testsupport::fatalErrorOf([&] { polloss::readRecord(unit); });
   EXPECT_EQ(error.code, polloss::kEndOfFile);
