@@ -140,6 +140,32 @@ bool isCharacterDevice(int fd) {
   return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
+bool isTerminal(int fd) { return ::isatty(fd) == 1; }
+
+namespace {
+
+OpenResult openWith(const char* path, int flags) {
+  for (;;) {
+    int fd = ::open(path, flags | O_CLOEXEC, 0666);
+    if (fd >= 0) return {fd, 0};
+    if (errno != EINTR) return {-1, errno};
+  }
+}
+
+}  // namespace
+
+OpenResult openForReading(const char* path) { return openWith(path, O_RDONLY); }
+
+OpenResult createForWriting(const char* path) {
+  return openWith(path, O_WRONLY | O_CREAT | O_TRUNC);
+}
+
+int closeFile(int fd) {
+  // After EINTR the descriptor is already gone on Linux: never close twice.
+  if (::close(fd) == 0 || errno == EINTR) return 0;
+  return errno;
+}
+
 bool sameOpenFile(int fdA, int fdB) {
   pid_t self = ::getpid();
   long verdict = ::syscall(SYS_kcmp, self, self, KCMP_FILE, fdA, fdB);

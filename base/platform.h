@@ -75,6 +75,23 @@ int discardBytes(int fd, std::size_t count);
 // True when fd is a character device (a terminal, /dev/null, ...).
 bool isCharacterDevice(int fd);
 
+// True when fd is a terminal (isatty): what a person reads, as opposed to a
+// file, a pipe or /dev/null.
+bool isTerminal(int fd);
+
+// Opens an existing file for reading, or creates (or truncates) one for
+// writing with mode 0666 less the umask. Both set close-on-exec and retry
+// EINTR. fd >= 0 on success; fd == -1 with the errno in `error` on failure.
+struct OpenResult {
+  int fd;
+  int error;
+};
+OpenResult openForReading(const char* path);
+OpenResult createForWriting(const char* path);
+
+// close(2); returns 0 or its errno (a file on a full disk may fail only here).
+int closeFile(int fd);
+
 // True when fdA and fdB refer to one open file description (one "handle"):
 // kcmp(2) when the kernel allows it, else same inode, same status flags and,
 // for seekable files, the same offset.

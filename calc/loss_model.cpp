@@ -32,14 +32,26 @@ float roundToFloat(double value) {
   return static_cast<float>(value);
 }
 
+FactorFault factorFaultOf(float factor) {
+  if (factor == 0.0f) return FactorFault::zero;
+  if (std::isnan(factor) || factor < 0.0f) return FactorFault::notANumber;
+  return FactorFault::none;
+}
+
 float factorToDb(float factor) {
-  if (factor == 0.0f) raiseMathError(6202, "log10: SING error");
-  if (std::isnan(factor) || factor < 0.0f) raiseMathError(6201, "log10: DOMAIN error");
+  switch (factorFaultOf(factor)) {
+    case FactorFault::zero:
+      raiseMathError(6202, "log10: SING error");
+    case FactorFault::notANumber:
+      raiseMathError(6201, "log10: DOMAIN error");
+    case FactorFault::none:
+      break;
+  }
   return roundToFloat(10.0 * std::log10(static_cast<double>(factor)));
 }
 
-LossBounds computeLossBounds(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
-                             SenseCode senseRecr) {
+LossFactors computeLossFactors(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
+                               SenseCode senseRecr) {
   float ratioXmit = linearRatio(axialRatioXmitDb);
   float ratioRecr = linearRatio(axialRatioRecrDb);
   float rhoXmit = rhoOf(ratioXmit);
@@ -59,12 +71,20 @@ LossBounds computeLossBounds(float axialRatioXmitDb, float axialRatioRecrDb, Sen
   double r = rhoRecr;
   float normProduct = roundToFloat((r * r + 1.0) * (x * x + 1.0));
   double p = x * r;
-  float factorPlus = roundToFloat((p + 1.0) * (p + 1.0) / static_cast<double>(normProduct));
-  float factorMinus = roundToFloat((1.0 - p) * (1.0 - p) / static_cast<double>(normProduct));
+  LossFactors factors;
+  factors.factorPlus = roundToFloat((p + 1.0) * (p + 1.0) / static_cast<double>(normProduct));
+  factors.factorMinus = roundToFloat((1.0 - p) * (1.0 - p) / static_cast<double>(normProduct));
+  return factors;
+}
 
+LossBounds computeLossBounds(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
+                             SenseCode senseRecr) {
+  LossFactors factors =
+      computeLossFactors(axialRatioXmitDb, axialRatioRecrDb, senseXmit, senseRecr);
+  // The plus factor first: when it fails, the minus factor is never looked at.
   LossBounds bounds;
-  bounds.minLossDb = factorToDb(factorPlus);
-  bounds.maxLossDb = factorToDb(factorMinus);
+  bounds.minLossDb = factorToDb(factors.factorPlus);
+  bounds.maxLossDb = factorToDb(factors.factorMinus);
   return bounds;
 }
 

@@ -27,6 +27,25 @@ struct LossBounds {
 LossBounds computeLossBounds(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
                              SenseCode senseRecr);
 
+// The two polarization factors behind LossBounds, before their conversion to
+// dB: every step of computeLossBounds but the last. Never fails; a zero or
+// NaN factor is passed on as it is.
+//   3, 3, "RI", "RI"         -> factorPlus 1 - 2^-24
+//   9.542425, 9.542425, RI/LE -> factorMinus exactly 0
+//   800, 3, any              -> factorPlus NaN
+struct LossFactors {
+  float factorPlus;   // (p + 1)^2 / normProduct
+  float factorMinus;  // (1 - p)^2 / normProduct
+};
+LossFactors computeLossFactors(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
+                               SenseCode senseRecr);
+
+// Why a factor has no dB value: a zero factor (math error 6202), a NaN or
+// negative one (6201), or none of these.
+//   0.5f -> none   -0.0f -> zero   NaN -> notANumber   -1 -> notANumber
+enum class FactorFault { none, zero, notANumber };
+FactorFault factorFaultOf(float factor);
+
 // 10*log10(f), the logarithm and the product in double, rounded to float.
 //   1 -> 0    0.5f -> -3.0103    +0 or -0 -> error 6202 "log10: SING error"
 //   negative, -infinity or NaN -> error 6201 "log10: DOMAIN error"

@@ -132,6 +132,27 @@ TEST(LossModel, DegenerateFactorsRaiseMathErrors) {
   }
 }
 
+// The non-throwing factors name the fault that computeLossBounds raises, on
+// the factor it raises it for (the plus factor first).
+TEST(LossModel, FactorFaultsMatchTheMathErrors) {
+  for (const MathErrorCase& c : kMathErrorCases) {
+    SCOPED_TRACE(testing::Message() << c.xmitDb << "/" << c.recrDb);
+    polloss::LossFactors factors =
+        polloss::computeLossFactors(c.xmitDb, c.recrDb, c.senseXmit, c.senseRecr);
+    polloss::FactorFault fault = polloss::factorFaultOf(factors.factorPlus);
+    if (fault == polloss::FactorFault::none) fault = polloss::factorFaultOf(factors.factorMinus);
+    EXPECT_EQ(fault,
+              c.number == 6202 ? polloss::FactorFault::zero : polloss::FactorFault::notANumber);
+  }
+  for (const LossCase& c : kComputationTable) {
+    polloss::LossFactors factors =
+        polloss::computeLossFactors(c.xmitDb, c.recrDb, c.senseXmit, c.senseRecr);
+    LossBounds bounds = computeLossBounds(c.xmitDb, c.recrDb, c.senseXmit, c.senseRecr);
+    EXPECT_EQ(bitsOf(polloss::factorToDb(factors.factorPlus)), bitsOf(bounds.minLossDb));
+    EXPECT_EQ(bitsOf(polloss::factorToDb(factors.factorMinus)), bitsOf(bounds.maxLossDb));
+  }
+}
+
 TEST(LossModel, SwappingTheAntennasKeepsBothResults) {
   const float pairs[][2] = {{1, 2}, {3, 10}, {-3, 6}, {0.5f, 25}, {7, 7}};
   for (const auto& pair : pairs) {

@@ -1,0 +1,376 @@
+#include "sweep/svg_chart.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <string_view>
+
+namespace polloss {
+
+namespace {
+
+constexpr double kWidth = 980;
+constexpr double kLeft = 84;
+constexpr double kPlotWidth = 600;
+constexpr double kLegendX = kLeft + kPlotWidth + 32;
+constexpr double kTop = 92;
+constexpr double kPanelHeight = 300;
+constexpr double kPanelGap = 96;
+constexpr double kBottom = 70;
+constexpr std::size_t kMarkerLimit = 40;  // points per curve that still get dots
+
+constexpr const char* kColours[kMaxChartCurves] = {"#1f5fa8", "#c0392b", "#2e8b57", "#8e44ad",
+                                                   "#d35400", "#16829a", "#7f5539", "#c2185b",
+                                                   "#555555", "#8a8a00", "#283593", "#4e7d2a"};
+
+std::string number(double value, int decimals) {
+  char text[48];
+  auto [stop, error] =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
+  std::string shown(text, stop);
+  if (shown.find_first_not_of("-0.") == std::string::npos)
+    return decimals > 0 ? shown.substr(shown[0] == '-') : "0";
+  return shown;
+}
+
+std::string px(double value) { return number(value, 2); }
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '&':
+        out += "&amp;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+struct Ticks {
+  double low;
+  double high;
+  double step;
+  int decimals;
+};
+
+// Round steps of 1, 2 or 5 times a power of ten, about `target` of them.
+Ticks niceTicks(double low, double high, int target, bool widen) {
+  if (!(high - low > 1e-9)) {
+    low -= 1;
+    high += 1;
+  }
+  double raw = (high - low) / target;
+  double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
+  double fraction = raw / magnitude;
+  double step = (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10) * magnitude;
+  if (widen) {
+    low = std::floor(low / step + 1e-9) * step;
+    high = std::ceil(high / step - 1e-9) * step;
+  }
+  int decimals = std::max(0, static_cast<int>(-std::floor(std::log10(step) + 1e-9)));
+  return Ticks{low, high, step, decimals};
+}
+
+struct Frame {
+  double top;
+  Ticks x;
+  Ticks y;
+  double xOf(double value) const { return kLeft + (value - x.low) / (x.high - x.low) * kPlotWidth; }
+  double yOf(double value) const {
+    return top + (y.high - value) / (y.high - y.low) * kPanelHeight;
+  }
+};
+
+struct Layout {
+  const ChartGrid* grid;
+  bool alongRecr;                   // x is the receive axial ratio
+  const GridAxis* swept;            // along x
+  const GridAxis* other;            // one curve per chosen point
+  std::vector<std::size_t> chosen;  // indices into other->points
+};
+
+const RowLosses& lossAt(const Layout& layout, std::size_t relation, std::size_t curve,
+                        std::size_t along) {
+  std::size_t xmitCount = layout.grid->xmit->points.size();
+  std::size_t recrCount = layout.grid->recr->points.size();
+  std::size_t xi = layout.alongRecr ? curve : along;
+  std::size_t ri = layout.alongRecr ? along : curve;
+  return layout.grid->losses[(relation * xmitCount + xi) * recrCount + ri];
+}
+
+std::vector<std::size_t> chooseCurves(std::size_t count) {
+  std::vector<std::size_t> chosen;
+  if (count <= kMaxChartCurves) {
+    for (std::size_t i = 0; i < count; ++i) chosen.push_back(i);
+    return chosen;
+  }
+  for (std::size_t k = 0; k < kMaxChartCurves; ++k) {
+    chosen.push_back((k * (count - 1) + (kMaxChartCurves - 1) / 2) / (kMaxChartCurves - 1));
+  }
+  return chosen;
+}
+
+void text(std::string& out, double x, double y, std::string_view body,
+          std::string_view attributes) {
+  out += "<text x=\"" + px(x) + "\" y=\"" + px(y) + "\"";
+  if (!attributes.empty()) {
+    out += ' ';
+    out += attributes;
+  }
+  out += '>';
+  out += escaped(body);
+  out += "</text>\n";
+}
+
+void line(std::string& out, double x1, double y1, double x2, double y2, std::string_view style) {
+  out += "<line x1=\"" + px(x1) + "\" y1=\"" + px(y1) + "\" x2=\"" + px(x2) + "\" y2=\"" + px(y2) +
+         "\" " + std::string(style) + "/>\n";
+}
+
+void drawAxes(std::string& out, const Frame& frame, std::string_view xLabel) {
+  double bottom = frame.top + kPanelHeight;
+  long first = std::lround(std::ceil(frame.x.low / frame.x.step - 1e-4));
+  long last = std::lround(std::floor(frame.x.high / frame.x.step + 1e-4));
+  for (long k = first; k <= last; ++k) {
+    double value = static_cast<double>(k) * frame.x.step;
+    double x = frame.xOf(value);
+    line(out, x, frame.top, x, bottom, "class=\"grid\"");
+    line(out, x, bottom, x, bottom + 5, "class=\"axis\"");
+    text(out, x, bottom + 20, number(value, frame.x.decimals), "text-anchor=\"middle\"");
+  }
+  first = std::lround(frame.y.low / frame.y.step);
+  last = std::lround(frame.y.high / frame.y.step);
+  for (long k = first; k <= last; ++k) {
+    double value = static_cast<double>(k) * frame.y.step;
+    double y = frame.yOf(value);
+    line(out, kLeft, y, kLeft + kPlotWidth, y, "class=\"grid\"");
+    line(out, kLeft - 5, y, kLeft, y, "class=\"axis\"");
+    text(out, kLeft - 9, y + 4.5, number(value, frame.y.decimals), "text-anchor=\"end\"");
+  }
+  out += "<rect x=\"" + px(kLeft) + "\" y=\"" + px(frame.top) + "\" width=\"" + px(kPlotWidth) +
+         "\" height=\"" + px(kPanelHeight) + "\" class=\"frame\"/>\n";
+  text(out, kLeft + kPlotWidth / 2, bottom + 44, xLabel, "text-anchor=\"middle\"");
+  double middle = frame.top + kPanelHeight / 2;
+  text(out, 24, middle, "Loss (dB)",
+       "text-anchor=\"middle\" transform=\"rotate(-90 24 " + px(middle) + ")\"");
+}
+
+struct CurvePoint {
+  double x;
+  double y;
+  bool finite;
+};
+
+void drawBand(std::string& out, const std::vector<CurvePoint>& low,
+              const std::vector<CurvePoint>& high, const char* colour, double opacity) {
+  std::size_t n = low.size();
+  for (std::size_t start = 0; start < n;) {
+    if (!low[start].finite || !high[start].finite) {
+      ++start;
+      continue;
+    }
+    std::size_t end = start;
+    while (end < n && low[end].finite && high[end].finite) ++end;
+    if (end - start > 1) {
+      out += "<polygon class=\"band\" fill=\"" + std::string(colour) + "\" fill-opacity=\"" +
+             number(opacity, 2) + "\" points=\"";
+      for (std::size_t i = start; i < end; ++i) out += px(low[i].x) + "," + px(low[i].y) + " ";
+      for (std::size_t i = end; i-- > start;) out += px(high[i].x) + "," + px(high[i].y) + " ";
+      out.back() = '"';
+      out += "/>\n";
+    }
+    start = end;
+  }
+}
+
+void drawCurve(std::string& out, const std::vector<CurvePoint>& points, const char* colour,
+               std::string_view kind, bool markers) {
+  std::string d;
+  bool open = false;
+  for (const CurvePoint& p : points) {
+    if (!p.finite) {
+      open = false;
+      continue;
+    }
+    if (!d.empty()) d += ' ';
+    d += open ? "L" : "M";
+    d += px(p.x) + "," + px(p.y);
+    open = true;
+  }
+  out += "<path class=\"" + std::string(kind) + "\" stroke=\"" + colour + "\" d=\"" + d + "\"/>\n";
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const CurvePoint& p = points[i];
+    bool alone = p.finite && (i == 0 || !points[i - 1].finite) &&
+                 (i + 1 == points.size() || !points[i + 1].finite);
+    if (p.finite && (markers || alone)) {
+      out += "<circle cx=\"" + px(p.x) + "\" cy=\"" + px(p.y) + "\" r=\"2.6\" fill=\"" + colour +
+             "\"/>\n";
+    }
+  }
+}
+
+Ticks yRangeOf(const Layout& layout, std::size_t relation) {
+  double low = 0, high = 0;
+  bool any = false;
+  for (std::size_t curve : layout.chosen) {
+    for (std::size_t along = 0; along < layout.swept->points.size(); ++along) {
+      const RowLosses& losses = lossAt(layout, relation, curve, along);
+      for (const LossValue* v : {&losses.min, &losses.max}) {
+        if (v->fault != FactorFault::none) continue;
+        low = any ? std::min(low, static_cast<double>(v->db)) : v->db;
+        high = any ? std::max(high, static_cast<double>(v->db)) : v->db;
+        any = true;
+      }
+    }
+  }
+  if (!any) return niceTicks(-1, 0, 5, true);
+  return niceTicks(low, high, 6, true);
+}
+
+void drawPanel(std::string& out, const Layout& layout, std::size_t panel, const Ticks& xTicks,
+               std::string_view xLabel) {
+  Frame frame{kTop + static_cast<double>(panel) * (kPanelHeight + kPanelGap), xTicks,
+              yRangeOf(layout, panel)};
+  SenseRelation relation = layout.grid->relations[panel];
+  text(out, kLeft, frame.top - 12,
+       relation == SenseRelation::same ? "Same senses" : "Opposite senses", "class=\"panel\"");
+  drawAxes(out, frame, xLabel);
+  bool family = layout.chosen.size() > 1;
+  bool markers = layout.swept->points.size() <= kMarkerLimit;
+  for (std::size_t c = 0; c < layout.chosen.size(); ++c) {
+    std::vector<CurvePoint> low, high;
+    for (std::size_t along = 0; along < layout.swept->points.size(); ++along) {
+      const RowLosses& losses = lossAt(layout, panel, layout.chosen[c], along);
+      double x = frame.xOf(layout.swept->points[along].value);
+      low.push_back({x, frame.yOf(losses.min.db), losses.min.fault == FactorFault::none});
+      high.push_back({x, frame.yOf(losses.max.db), losses.max.fault == FactorFault::none});
+    }
+    const char* colour = kColours[c];
+    drawBand(out, low, high, colour, family ? 0.08 : 0.18);
+    drawCurve(out, low, colour, "min-loss", markers);
+    drawCurve(out, high, colour, "max-loss", markers);
+  }
+}
+
+bool anyDegenerate(const ChartGrid& grid) {
+  return std::any_of(grid.losses.begin(), grid.losses.end(),
+                     [](const RowLosses& losses) { return isDegenerate(losses); });
+}
+
+void drawLegend(std::string& out, const Layout& layout, std::string_view otherName) {
+  double y = kTop + 6;
+  // One curve: the samples take its colour; a family: a neutral one.
+  const char* first = layout.chosen.size() > 1 ? "#444444" : kColours[0];
+  auto styleEntry = [&](std::string_view style, std::string_view label) {
+    line(out, kLegendX, y, kLegendX + 30, y,
+         "stroke=\"" + std::string(first) + "\" stroke-width=\"2\" " + std::string(style));
+    text(out, kLegendX + 38, y + 4.5, label, "");
+    y += 22;
+  };
+  styleEntry("", "minimum loss");
+  styleEntry("stroke-dasharray=\"7 4\"", "maximum loss");
+  out += "<rect x=\"" + px(kLegendX) + "\" y=\"" + px(y - 7) +
+         "\" width=\"30\" height=\"14\" fill=\"" + first + "\" fill-opacity=\"0.18\"/>\n";
+  text(out, kLegendX + 38, y + 4.5, "between them", "");
+  y += 22;
+  if (anyDegenerate(*layout.grid)) {
+    text(out, kLegendX, y + 4.5, "gaps: degenerate points", "class=\"note\"");
+    y += 22;
+  }
+  if (layout.chosen.size() <= 1) return;
+  y += 10;
+  text(out, kLegendX, y + 4.5, std::string(otherName) + " (dB):", "class=\"heading\"");
+  y += 22;
+  for (std::size_t c = 0; c < layout.chosen.size(); ++c) {
+    line(out, kLegendX, y, kLegendX + 30, y,
+         "stroke=\"" + std::string(kColours[c]) + "\" stroke-width=\"3\"");
+    text(out, kLegendX + 38, y + 4.5, layout.other->points[layout.chosen[c]].text, "");
+    y += 20;
+  }
+  if (layout.chosen.size() < layout.other->points.size()) {
+    text(out, kLegendX, y + 6,
+         std::to_string(layout.chosen.size()) + " of " +
+             std::to_string(layout.other->points.size()) + " values shown",
+         "class=\"note\"");
+  }
+}
+
+}  // namespace
+
+std::string renderSweepChart(const ChartGrid& grid) {
+  Layout layout;
+  layout.grid = &grid;
+  layout.alongRecr = grid.recr->points.size() > 1 || grid.xmit->points.size() == 1;
+  layout.swept = layout.alongRecr ? grid.recr : grid.xmit;
+  layout.other = layout.alongRecr ? grid.xmit : grid.recr;
+  layout.chosen = chooseCurves(layout.other->points.size());
+  std::string_view sweptName = layout.alongRecr ? "Receive axial ratio" : "Transmit axial ratio";
+  std::string_view otherName = layout.alongRecr ? "Transmit axial ratio" : "Receive axial ratio";
+
+  double low = layout.swept->points.front().value, high = low;
+  for (const GridPoint& p : layout.swept->points) {
+    low = std::min(low, static_cast<double>(p.value));
+    high = std::max(high, static_cast<double>(p.value));
+  }
+  Ticks xTicks = niceTicks(low, high, 8, false);
+  if (!(high - low > 1e-9))
+    xTicks = niceTicks(low - 1, high + 1, 4, true);
+  else
+    xTicks.low = low, xTicks.high = high;
+
+  std::size_t panels = grid.relations.size();
+  double height = kTop + static_cast<double>(panels) * kPanelHeight +
+                  static_cast<double>(panels - 1) * kPanelGap + kBottom;
+  std::string out;
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(kWidth) + "\" height=\"" +
+         px(height) + "\" viewBox=\"0 0 " + px(kWidth) + " " + px(height) + "\">\n";
+  out +=
+      "<style>text{font-family:DejaVu Sans,Arial,Helvetica,sans-serif;font-size:13px;fill:#222}"
+      ".title{font-size:18px;font-weight:bold}.subtitle{font-size:14px}"
+      ".panel,.heading{font-weight:bold}.note{font-style:italic;fill:#555}"
+      ".grid{stroke:#ddd;stroke-width:1}.axis{stroke:#333;stroke-width:1}"
+      ".frame{fill:none;stroke:#333;stroke-width:1}"
+      "path{fill:none;stroke-width:1.8;stroke-linejoin:round}"
+      "path.max-loss{stroke-dasharray:7 4}</style>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+  text(out, kLeft, 30,
+       "Polarization loss against the " + std::string(layout.alongRecr ? "receive" : "transmit") +
+           " axial ratio",
+       "class=\"title\"");
+  std::string subtitle;
+  const GridAxis& other = *layout.other;
+  if (other.points.size() == 1) {
+    subtitle = std::string(otherName) + " " + other.points.front().text + " dB";
+  } else {
+    subtitle = "One curve pair per " +
+               std::string(otherName == "Transmit axial ratio" ? "transmit" : "receive") +
+               " axial ratio, " + other.points.front().text + " to " + other.points.back().text +
+               " dB";
+    if (layout.chosen.size() < other.points.size()) {
+      subtitle += " (" + std::to_string(layout.chosen.size()) + " of " +
+                  std::to_string(other.points.size()) + " shown)";
+    }
+  }
+  text(out, kLeft, 54, subtitle, "class=\"subtitle\"");
+  std::string xLabel = std::string(sweptName) + " (dB)";
+  for (std::size_t panel = 0; panel < panels; ++panel)
+    drawPanel(out, layout, panel, xTicks, xLabel);
+  drawLegend(out, layout, otherName);
+  out += "</svg>\n";
+  return out;
+}
+
+}  // namespace polloss

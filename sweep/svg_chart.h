@@ -1,0 +1,34 @@
+// The chart of a grid sweep as an SVG document: minimum and maximum loss (dB)
+// against the swept axial ratio, one panel per sense relation, the band
+// between the two shaded, one curve pair per value of the other axial ratio
+// (at most kMaxChartCurves, evenly picked, the title says how many of how
+// many), ticks, a grid, a legend and a title naming the fixed values.
+// Degenerate values leave a gap in their curve and in the band.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sweep/decimal_range.h"
+#include "sweep/sweep_row.h"
+
+namespace polloss {
+
+constexpr std::size_t kMaxChartCurves = 12;
+
+struct ChartGrid {
+  const GridAxis* xmit;
+  const GridAxis* recr;
+  std::vector<SenseRelation> relations;  // one panel each, in this order
+  // Row-major: losses[(relation * xmitPoints + xmitIndex) * recrPoints + recrIndex].
+  std::vector<RowLosses> losses;
+};
+
+// The whole document. The swept axis runs along x: the receive axial ratio
+// unless only the transmit one is swept. In each panel every curve is one
+// <path class="min-loss"> or <path class="max-loss"> whose "d" holds one
+// M or L per finite point (M where a gap ends), so a curve over n rows with
+// k degenerate values has n - k points.
+std::string renderSweepChart(const ChartGrid& grid);
+
+}  // namespace polloss

@@ -1,0 +1,101 @@
+#include "sweep/decimal_range.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/float_bits.h"
+
+#include "console/number_conversion.h"
+#include "sweep/sweep_failure.h"
+
+namespace {
+
+using polloss::GridAxis;
+using polloss::parseAxisSpec;
+using polloss::SweepFailure;
+
+std::vector<std::string> textsOf(const GridAxis& axis) {
+  std::vector<std::string> texts;
+  for (const auto& p : axis.points) texts.push_back(p.text);
+  return texts;
+}
+
+struct RangeCase {
+  const char* spec;
+  std::vector<std::string> texts;
+  bool swept;
+};
+
+TEST(DecimalRange, PointsAreExactDecimals) {
+  const RangeCase cases[] = {
+      {"3", {"3"}, false},
+      {"+3.50", {"3.50"}, false},
+      {"-0", {"0"}, false},
+      {"0:1:0.25", {"0.00", "0.25", "0.50", "0.75", "1.00"}, true},
+      {"10:0:-4", {"10", "6", "2"}, true},  // STOP off the grid
+      {"10:2:-4", {"10", "6", "2"}, true},  // STOP on it
+      {"-1:1:0.5", {"-1.0", "-0.5", "0.0", "0.5", "1.0"}, true},
+      {"1e-1:3e-1:1e-1", {"0.1", "0.2", "0.3"}, true},
+      {"2:2:1", {"2"}, true},
+      {"1.5E1", {"15"}, false},
+      {"0.7:1.0:0.1", {"0.7", "0.8", "0.9", "1.0"}, true},
+  };
+  for (const RangeCase& c : cases) {
+    GridAxis axis = parseAxisSpec("--xmit", c.spec);
+    EXPECT_EQ(textsOf(axis), c.texts) << c.spec;
+    EXPECT_EQ(axis.swept, c.swept) << c.spec;
+  }
+}
+
+// Adding 0.1 in floating point a thousand times drifts; the decimal grid does
+// not: its last point is exactly 100, and every point converts like its text.
+TEST(DecimalRange, LongDecimalStepsDoNotDrift) {
+  GridAxis axis = parseAxisSpec("--recr", "0:100:0.1");
+  ASSERT_EQ(axis.points.size(), 1001u);
+  EXPECT_EQ(axis.points[1000].text, "100.0");
+  EXPECT_EQ(axis.points[3].text, "0.3");
+  EXPECT_EQ(axis.points[999].text, "99.9");
+  for (const auto& p : axis.points) {
+    auto converted = polloss::convertNumberToken(p.text.data(), p.text.data() + p.text.size());
+    ASSERT_EQ(testsupport::bitsOf(p.value), testsupport::bitsOf(converted.value)) << p.text;
+  }
+  EXPECT_EQ(testsupport::bitsOf(axis.points[3].value), testsupport::viaDouble(0.3));
+}
+
+TEST(DecimalRange, BadSpecsAreUsageErrorsNamingTheOptionAndTheSpec) {
+  const struct {
+    const char* spec;
+    const char* why;
+  } cases[] = {
+      {"0:2:0", "STEP must not be 0"},
+      {"2:1:1", "empty range (STOP is below START and STEP is positive)"},
+      {"1:2:-1", "empty range (STOP is above START and STEP is negative)"},
+      {"abc", "the axial ratio is not a decimal number"},
+      {"1:2", "expected one value or START:STOP:STEP"},
+      {"1:2:3:4", "expected one value or START:STOP:STEP"},
+      {":2:1", "START is missing"},
+      {"1::1", "STOP is missing"},
+      {"1:2:x", "STEP is not a decimal number"},
+      {"1.2.3", "the axial ratio is not a decimal number"},
+      {"3D0", "the axial ratio is not a decimal number"},
+      {"1e", "the axial ratio is not a decimal number"},
+      {"0.0000000000000000001", "the axial ratio is not a decimal number"},
+      {"0:1:0.000001", "too many points"},
+      {"-9e18:9e18:1", "too many digits"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseAxisSpec("--recr", c.spec);
+      ADD_FAILURE() << c.spec << ": accepted";
+    } catch (const SweepFailure& failure) {
+      EXPECT_EQ(failure.exitStatus, polloss::kSweepUsage) << c.spec;
+      std::string head = std::string("--recr '") + c.spec + "': ";
+      EXPECT_EQ(failure.message.rfind(head, 0), 0u) << failure.message;
+      EXPECT_NE(failure.message.find(c.why), std::string::npos) << failure.message;
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,84 @@
+#include "sweep/sweep_options.h"
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sweep/sweep_failure.h"
+
+namespace {
+
+using polloss::OutputFormat;
+using polloss::SenseChoice;
+using polloss::SweepFailure;
+using polloss::SweepOptions;
+
+SweepOptions parsed(std::vector<std::string> words) {
+  words.insert(words.begin(), "polloss-sweep");
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  return polloss::parseSweepOptions(static_cast<int>(words.size()), argv.data());
+}
+
+TEST(SweepOptions, GridsListsAndTheirSettings) {
+  SweepOptions grid = parsed({"--xmit", "3", "--recr=0:6:1", "-s", "same", "--summary"});
+  EXPECT_EQ(grid.xmitSpec, "3");
+  EXPECT_EQ(grid.recrSpec, "0:6:1");
+  EXPECT_EQ(grid.senses, SenseChoice::same);
+  EXPECT_TRUE(grid.summary);
+  EXPECT_FALSE(grid.format.has_value());
+
+  SweepOptions list = parsed({"-i", "pairs.csv", "-f", "json", "-o", "out.json", "-k"});
+  EXPECT_EQ(list.inputPath, "pairs.csv");
+  EXPECT_EQ(list.format, OutputFormat::json);
+  EXPECT_EQ(list.outputPath, "out.json");
+  EXPECT_TRUE(list.keepGoing);
+  EXPECT_EQ(list.senses, SenseChoice::both);
+
+  SweepOptions chart = parsed({"-x", "0:2:1", "-r", "3", "--svg", "c.svg", "-ftable"});
+  EXPECT_EQ(chart.svgPath, "c.svg");
+  EXPECT_EQ(chart.format, OutputFormat::table);
+
+  EXPECT_TRUE(parsed({"-h"}).help);
+  EXPECT_TRUE(parsed({"--version"}).version);
+}
+
+TEST(SweepOptions, UsageErrorsNameTheBadArgument) {
+  const struct {
+    std::vector<std::string> words;
+    const char* message;
+  } cases[] = {
+      {{"--bogus"}, "--bogus: unknown option"},
+      {{"--bogus=1", "-x", "1"}, "--bogus: unknown option"},
+      {{"-z"}, "-z: unknown option"},
+      {{"-x"}, "-x needs a value"},
+      {{"--recr"}, "--recr needs a value"},
+      {{"-x", "1", "-r", "2", "--senses", "left"},
+       "--senses 'left': expected same, opposite or both"},
+      {{"-x", "1", "-r", "2", "-f", "xml"}, "--format 'xml': expected table, csv or json"},
+      {{"-x", "1", "-r", "2", "extra"}, "'extra': unexpected argument"},
+      {{"-x", "1"}, "--recr is missing"},
+      {{"-r", "1"}, "--xmit is missing"},
+      {{}, "--xmit is missing"},
+      {{"-i", "f.csv", "-x", "1"}, "--input cannot be combined with --xmit, --recr or --senses"},
+      {{"-i", "f.csv", "-s", "same"}, "--input cannot be combined"},
+      {{"-i", "f.csv", "--svg", "c.svg"}, "--svg needs a grid"},
+      {{"-x", "1", "-r", "2", "--svg", "-"}, "--svg '-': the rows already go to standard output"},
+      {{"-x", "", "-r", "2"}, "--xmit '': expected a value or START:STOP:STEP"},
+  };
+  for (const auto& c : cases) {
+    std::string shown;
+    for (const auto& w : c.words) shown += w + " ";
+    try {
+      parsed(c.words);
+      ADD_FAILURE() << shown << ": accepted";
+    } catch (const SweepFailure& failure) {
+      EXPECT_EQ(failure.exitStatus, polloss::kSweepUsage) << shown;
+      EXPECT_EQ(failure.message.rfind(c.message, 0), 0u) << shown << "-> " << failure.message;
+    }
+  }
+}
+
+}  // namespace
