@@ -1,0 +1,214 @@
+// polloss-sweep run as a user runs it: its options, its output files, its
+// list input, its chart and its exit statuses.
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process/run_polloss.h"
+
+namespace polloss_test {
+namespace {
+
+const char* sweepBinary() { return POLLOSS_SWEEP_BINARY; }
+
+Outcome runSweep(std::vector<std::string> args, const std::string& input = "",
+                 OutputKind out = OutputKind::Pipe) {
+  Invocation inv;
+  args.insert(args.begin(), sweepBinary());
+  inv.argv = args;
+  inv.input = input;
+  inv.in = InputKind::Pipe;
+  inv.out = out;
+  return runPolloss(inv);
+}
+
+// A directory of its own for the files a test makes, removed afterwards.
+class SweepFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/polloss-sweep-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    for (const std::string& file : made_) unlink(file.c_str());
+    rmdir(dir_.c_str());
+  }
+  std::string path(const std::string& name) {
+    made_.push_back(dir_ + "/" + name);
+    return made_.back();
+  }
+  static std::string contents(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  static void write(const std::string& file, const std::string& bytes) {
+    std::ofstream(file, std::ios::binary) << bytes;
+  }
+  std::string dir_;
+  std::vector<std::string> made_;
+};
+
+const std::string kSmallGridCsv =
+    "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db\n"
+    "3.000000,9.542425,same,-0.3816811,-1.8705807\n"
+    "9.542425,9.542425,same,0,-4.436975\n"
+    "3.000000,9.542425,opposite,-4.559851,-10.750279\n"
+    "9.542425,9.542425,opposite,-1.9382004,-inf\n";
+
+TEST(SweepCommand, AGridToAPipeIsCsvAndADegenerateRowGivesStatusThree) {
+  Outcome o = runSweep({"--xmit", "3:9.542425:6.542425", "--recr", "9.542425"});
+  EXPECT_EQ(o.out, kSmallGridCsv) << o.describe();
+  EXPECT_EQ(o.err, "") << o.describe();
+  EXPECT_EQ(o.exitCode, 3) << o.describe();
+}
+
+TEST(SweepCommand, EachFormatAndTheSummaryReachStandardOutput) {
+  const struct {
+    std::vector<std::string> args;
+    std::string out;
+  } cases[] = {
+      {{"-x", "3", "-r", "3", "-s", "opposite", "-f", "table"},
+       "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)\n"
+       "           3             3  opposite          -9.57        -167.09\n"},
+      {{"-x", "3", "-r", "3", "-s", "opposite", "-f", "json"},
+       "{\"rows\":[\n{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"senses\":\"opposite\","
+       "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138}\n]}\n"},
+      {{"-x", "3", "-r", "3", "--senses=same", "--summary"},
+       "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db\n"
+       "3,3,same,-2.588597e-07,-0.50809747\n"
+       "\ncase,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n"
+       "best,same,-2.588597e-07,3,3,1,1,0\n"
+       "worst,same,-0.50809747,3,3,1,1,0\n"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = runSweep(c.args);
+    EXPECT_EQ(o.out, c.out) << o.describe();
+    EXPECT_EQ(o.exitCode, 0) << o.describe();
+  }
+}
+
+TEST(SweepCommand, HelpVersionAndUsageErrors) {
+  Outcome help = runSweep({"--help"});
+  EXPECT_EQ(help.exitCode, 0) << help.describe();
+  EXPECT_EQ(help.out.rfind("Usage: polloss-sweep --xmit SPEC --recr SPEC", 0), 0u);
+  EXPECT_NE(help.out.find("polloss-sweep --xmit 0:2:0.1 --recr 0:10:0.1 --senses same --summary"),
+            std::string::npos);
+  Outcome version = runSweep({"--version"});
+  EXPECT_EQ(version.exitCode, 0) << version.describe();
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("polloss-sweep [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.describe();
+
+  const struct {
+    std::vector<std::string> args;
+    std::string named;  // the bad argument, as the message shows it
+  } usage[] = {
+      {{"--xmit", "0:2:0", "--recr", "1"}, "--xmit '0:2:0': STEP must not be 0"},
+      {{"--xmit", "5:1:1", "--recr", "1"}, "--xmit '5:1:1': empty range"},
+      {{"--frobnicate"}, "--frobnicate: unknown option"},
+      {{"--xmit", "1"}, "--recr is missing"},
+      {{"-x", "1", "-r", "1", "-f", "yaml"}, "--format 'yaml'"},
+  };
+  for (const auto& c : usage) {
+    Outcome o = runSweep(c.args);
+    EXPECT_EQ(o.exitCode, 2) << o.describe();
+    EXPECT_EQ(o.out, "") << o.describe();
+    EXPECT_EQ(o.err.rfind("polloss-sweep: " + c.named, 0), 0u) << o.describe();
+    EXPECT_NE(o.err.find("--help"), std::string::npos) << o.describe();
+    EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line: " << o.describe();
+  }
+}
+
+TEST_F(SweepFiles, AListFromAFileOrStandardInputWritesOneRowPerRow) {
+  const std::string list = "xmit,recr,xs,rs\r\n3,3,RI,LE\r\n2,1,LE,RI\r\n10,3,LE,LE\r\n";
+  const std::string expected =
+      "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db\n"
+      "3,3,RI,LE,-9.569945,-167.09138\n"
+      "2,1,LE,RI,-15.354175,-24.934935\n"
+      "10,3,LE,LE,-0.42355496,-1.9708045\n";
+  std::string file = path("pairs.csv");
+  write(file, list);
+  Outcome fromFile = runSweep({"--input", file});
+  EXPECT_EQ(fromFile.out, expected) << fromFile.describe();
+  EXPECT_EQ(fromFile.exitCode, 0) << fromFile.describe();
+  Outcome fromStdin = runSweep({"-i", "-"}, list);
+  EXPECT_EQ(fromStdin.out, expected) << fromStdin.describe();
+  EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.describe();
+}
+
+TEST(SweepCommand, AnUnreadableRowStopsEverythingUnlessKeepGoing) {
+  const std::string list = "3,3,RI,LE\n3,abc,RI,LE\n2,1,LE,RI\n";
+  Outcome strict = runSweep({"-i", "-"}, list);
+  EXPECT_EQ(strict.exitCode, 1) << strict.describe();
+  EXPECT_EQ(strict.out, "") << strict.describe();
+  EXPECT_EQ(strict.err, "polloss-sweep: standard input:2: bad number 'abc' in column recr_ar_db\n");
+
+  Outcome lenient = runSweep({"-i", "-", "--keep-going"}, list);
+  EXPECT_EQ(lenient.exitCode, 1) << lenient.describe();
+  EXPECT_EQ(lenient.out,
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db\n"
+            "3,3,RI,LE,-9.569945,-167.09138\n"
+            "2,1,LE,RI,-15.354175,-24.934935\n");
+  EXPECT_EQ(lenient.err, strict.err);
+
+  Outcome missing = runSweep({"-i", "/nonexistent/pairs.csv"});
+  EXPECT_EQ(missing.exitCode, 1) << missing.describe();
+  EXPECT_EQ(missing.err,
+            "polloss-sweep: cannot open /nonexistent/pairs.csv: No such file or directory\n");
+}
+
+TEST_F(SweepFiles, OutputFileTakesTheRowsAndAFailedCreateIsAnIoError) {
+  std::string out = path("grid.csv");
+  Outcome o = runSweep({"-x", "3:9.542425:6.542425", "-r", "9.542425", "-o", out});
+  EXPECT_EQ(o.exitCode, 3) << o.describe();
+  EXPECT_EQ(o.out, "");
+  EXPECT_EQ(contents(out), kSmallGridCsv);
+
+  Outcome bad = runSweep({"-x", "3", "-r", "3", "-o", dir_ + "/no/such/dir.csv"});
+  EXPECT_EQ(bad.exitCode, 1) << bad.describe();
+  EXPECT_EQ(bad.out, "");
+  EXPECT_NE(bad.err.find("cannot create"), std::string::npos) << bad.describe();
+}
+
+// The chart is well formed XML (xmllint), has one point per row on each
+// curve, and breaks the curve at the degenerate row.
+TEST_F(SweepFiles, TheChartIsWellFormedWithAPointPerRowAndAGap) {
+  std::string svg = path("chart.svg");
+  Outcome o = runSweep({"--xmit", "9.542425", "--recr", "9.502425:9.582425:0.01", "--senses",
+                        "opposite", "--svg", svg});
+  EXPECT_EQ(o.exitCode, 3) << o.describe();
+  std::string rows = o.out.substr(o.out.find('\n') + 1);
+  long rowCount = std::count(rows.begin(), rows.end(), '\n');
+  EXPECT_EQ(rowCount, 9);
+
+  std::string check = "xmllint --noout '" + svg + "' 2>&1";
+  EXPECT_EQ(system(check.c_str()), 0) << "xmllint rejects " << contents(svg);
+
+  std::string chart = contents(svg);
+  std::regex curve("<path class=\"(min-loss|max-loss)\" stroke=\"[^\"]*\" d=\"([^\"]*)\"/>");
+  std::vector<std::pair<std::string, std::string>> curves;
+  for (std::sregex_iterator it(chart.begin(), chart.end(), curve), end; it != end; ++it) {
+    curves.emplace_back((*it)[1], (*it)[2]);
+  }
+  ASSERT_EQ(curves.size(), 2u) << chart;
+  auto count = [](const std::string& d, const std::string& letters) {
+    return static_cast<long>(std::count_if(
+        d.begin(), d.end(), [&](char c) { return letters.find(c) != std::string::npos; }));
+  };
+  EXPECT_EQ(count(curves[0].second, "ML"), rowCount);  // minimum loss: no gap
+  EXPECT_EQ(count(curves[1].second, "ML"), rowCount - 1);
+  EXPECT_EQ(count(curves[1].second, "M"), 2);  // two pieces around the gap
+}
+
+}  // namespace
+}  // namespace polloss_test
