@@ -5,7 +5,7 @@ MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_LOG := build/release-build.log
 
-.PHONY: all run test bench clean
+.PHONY: all run test bench fuzz clean
 
 all:
 	cmake --preset default >/dev/null
@@ -25,6 +25,23 @@ test: all
 # A benchmark, not a test: figures depend on the machine and its load.
 bench:
 	JOBS=$(JOBS) bash bench/run.sh
+
+# Each libFuzzer target for FUZZ_SECONDS, one after the other. New inputs
+# collect in build/fuzz/corpus; the seeds in fuzz/corpus are only read.
+FUZZ_SECONDS ?= 60
+FUZZ_TARGETS := number_token free_form_reader sense_code fixed_field loss_model dialogue
+fuzz:
+	cmake --preset fuzz >/dev/null
+	cmake --build --preset fuzz -j $(JOBS)
+	@set -e; for t in $(FUZZ_TARGETS); do \
+	  echo "== fuzz $$t ($(FUZZ_SECONDS) s)"; \
+	  mkdir -p build/fuzz/corpus/$$t build/fuzz/artifacts; \
+	  ./build/fuzz/fuzz/$${t}_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=1 \
+	    -dict=fuzz/polloss.dict -artifact_prefix=build/fuzz/artifacts/$$t- -print_final_stats=1 \
+	    build/fuzz/corpus/$$t fuzz/corpus/$$t >build/fuzz/$$t.log 2>&1 \
+	    || { tail -n 60 build/fuzz/$$t.log; exit 1; }; \
+	  grep -E 'DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' build/fuzz/$$t.log; \
+	done
 
 clean:
 	rm -rf build

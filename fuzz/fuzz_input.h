@@ -1,0 +1,48 @@
+// What the fuzz targets share: bytes as standard input, and a sink for
+// standard output.
+#pragma once
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "console/input_unit.h"
+
+namespace polloss_fuzz {
+
+// An input unit reading `size` bytes from a memfd: a regular file, so the
+// unit reads it as redirected input. Closes the fd when done.
+struct MemoryInput {
+  polloss::InputUnit unit;
+  MemoryInput(const std::uint8_t* data, std::size_t size) {
+    unit.fd = ::memfd_create("polloss-fuzz-input", MFD_CLOEXEC);
+    std::size_t done = 0;
+    while (unit.fd >= 0 && done < size) {
+      ssize_t n = ::write(unit.fd, data + done, size - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::lseek(unit.fd, 0, SEEK_SET);
+  }
+  ~MemoryInput() { ::close(unit.fd); }
+  MemoryInput(const MemoryInput&) = delete;
+  MemoryInput& operator=(const MemoryInput&) = delete;
+};
+
+// Takes the next `sizeof(T)` bytes as a T (zeros past the end).
+template <typename T>
+T take(const std::uint8_t*& data, std::size_t& size) {
+  unsigned char bytes[sizeof(T)] = {};
+  std::size_t count = size < sizeof(T) ? size : sizeof(T);
+  std::memcpy(bytes, data, count);
+  data += count;
+  size -= count;
+  T value;
+  std::memcpy(&value, bytes, sizeof(T));
+  return value;
+}
+
+}  // namespace polloss_fuzz
