@@ -277,7 +277,10 @@ bool routeConsoleSignals(void (*body)(void*), void* argument) {
   struct sigaction handOn {};
   handOn.sa_handler = handOnConsoleSignal;
   sigfillset(&handOn.sa_mask);
-  handOn.sa_flags = SA_RESTART;
+  // No SA_RESTART: an interrupted call returns EINTR and the loop around it
+  // (readSome, writeAll) calls it again. Some runtimes (ThreadSanitizer) run a
+  // handler only once the interrupted call has returned.
+  handOn.sa_flags = 0;
   for (int signal : kConsoleSignals) {
     if (sigismember(&routedSignals, signal) == 1) ::sigaction(signal, &handOn, nullptr);
   }

@@ -137,7 +137,8 @@ enum class ConsoleEvent { interrupt, breakKey, close };
 // started here with a small stack, running body(argument), where
 // waitConsoleEvent takes them; any other thread that receives one (a signal
 // sent to the process, or aimed at that thread with tgkill) hands it on to
-// that thread at once, so none stays pending where nobody can take it.
+// that thread at once, so none stays pending where nobody can take it. A
+// call interrupted by that hand-on fails with EINTR and must be made again.
 // Returns false when the thread cannot be started (a thread or memory limit):
 // the console signals then keep the actions they had at start (default or
 // ignored) and nothing is blocked. Call before any other thread exists.
