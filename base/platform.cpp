@@ -160,6 +160,12 @@ OpenResult createForWriting(const char* path) {
   return openWith(path, O_WRONLY | O_CREAT | O_TRUNC);
 }
 
+long regularFileSize(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return -1;
+  return static_cast<long>(info.st_size);
+}
+
 int closeFile(int fd) {
   // After EINTR the descriptor is already gone on Linux: never close twice.
   if (::close(fd) == 0 || errno == EINTR) return 0;

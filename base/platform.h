@@ -89,6 +89,10 @@ struct OpenResult {
 OpenResult openForReading(const char* path);
 OpenResult createForWriting(const char* path);
 
+// The size in bytes of the regular file open on fd, or -1 for anything else
+// (a pipe, a terminal) or when fstat fails.
+long regularFileSize(int fd);
+
 // close(2); returns 0 or its errno (a file on a full disk may fail only here).
 int closeFile(int fd);
 

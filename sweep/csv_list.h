@@ -3,27 +3,40 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/sense_code.h"
 
 namespace polloss {
 
-// One record scanned from [begin, end): its fields, unquoted, and where the
-// scan stopped (after the record's line end, or at end). Records end at LF or
+// One field of a record, as a view into the scanned text: for a quoted
+// field the text between its quotes, quotes still written twice.
+struct CsvField {
+  std::string_view raw;
+  bool quoted;
+};
+
+// The field's value: raw, with each doubled quote of a quoted field made one.
+//   {"a\"\"b", quoted} -> a"b     {"a", unquoted} -> a
+std::string fieldText(const CsvField& field);
+
+// One record scanned from [begin, end): its fields, and where the scan
+// stopped (after the record's line end, or at end). Records end at LF or
 // CR LF; a quoted field may hold commas, quotes written twice, CR and LF.
 // `error` is empty, or says why the record cannot be read (then `stop` is
-// end: nothing after a broken quote can be trusted).
-//   "1,2\r\n3"        -> {"1","2"}, stop at "3"
-//   "\"a,\"\"b\"\"\",c\n" -> {"a,\"b\"", "c"}
-//   "\"open"          -> error "unterminated quoted field"
+// end: nothing after a broken quote can be trusted). The record passed in is
+// reused, so that scanning many records allocates nothing.
+//   "1,2\r\n3"             -> 1 | 2, stop at "3"
+//   "\"a,\"\"b\"\"\",c\n" -> a,"b | c
+//   "\"open"               -> error "unterminated quoted field"
 struct CsvRecord {
-  std::vector<std::string> fields;
-  const char* stop;
-  int linesSpanned;  // line ends consumed, the record's own included
+  std::vector<CsvField> fields;
+  const char* stop = nullptr;
+  int linesSpanned = 0;  // line ends consumed, the record's own included
   std::string error;
 };
-CsvRecord scanCsvRecord(const char* begin, const char* end);
+void scanCsvRecord(const char* begin, const char* end, CsvRecord& record);
 
 // One row of the list, converted.
 struct ListRow {
@@ -37,7 +50,7 @@ struct ListRow {
 };
 
 struct ListProblem {
-  long line;
+  long line = 0;
   std::string message;  // "bad number 'x' in column recr_ar_db", ...
 };
 
@@ -46,7 +59,35 @@ struct ListReading {
   std::vector<ListProblem> problems;  // the bad ones, in input order
 };
 
-// Reads every record of [begin, end). The first record is a header, and is
+// Reads the list one row at a time, so that a long list need not be held.
+// Each call gives the next row, or the next problem, or the end; after an
+// unreadable quote the next call gives the end.
+// The last numbers converted, by their text: lists repeat their axial
+// ratios, and converting a decimal exactly costs far more than a look-up.
+struct NumberMemo {
+  static constexpr std::size_t kSlots = 512;
+  static constexpr std::size_t kLongest = 23;  // longer texts are not kept
+  struct Slot {
+    char text[kLongest];
+    unsigned char length = 0;  // 0: empty
+    float value = 0;
+  };
+  Slot slots[kSlots];
+};
+
+struct ListCursor {
+  const char* at;
+  const char* end;
+  long line;
+  bool first;  // no record taken yet: a header may come
+  CsvRecord record;
+  NumberMemo memo;
+};
+enum class ListStep { row, problem, end };
+ListCursor startList(const char* begin, const char* end);
+ListStep nextListRow(ListCursor& cursor, ListRow& row, ListProblem& problem);
+
+// Reads every record of [begin, end) with nextListRow. The first record is a header, and is
 // skipped, when its first field does not start like a number (with a digit,
 // a sign or a point). Empty lines are skipped. A number field is one number
 // token as polloss reads it ("3", "-1.5", "2D1"), blanks around allowed; a

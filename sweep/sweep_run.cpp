@@ -28,28 +28,51 @@ std::string systemText(int error) {
 // A destination of the output: its descriptor, its name for messages, and
 // the bytes not yet written.
 struct Sink {
-  int fd;
+  int fd;  // -1: not opened yet, everything is held
   std::string name;
   bool owned;  // opened here, so closed here
   std::string pending;
+  std::vector<std::string> held;  // full buffers kept while fd is -1
 };
 
-void flush(Sink& sink) {
-  if (int error = writeAll(sink.fd, sink.pending.data(), sink.pending.size())) {
+// Room for a full buffer at once: a growing string would copy itself and
+// touch twice the memory.
+std::string freshBuffer() {
+  std::string buffer;
+  buffer.reserve(kFlushAt + (kFlushAt >> 4));
+  return buffer;
+}
+
+void writeOut(Sink& sink, const std::string& bytes) {
+  if (int error = writeAll(sink.fd, bytes.data(), bytes.size())) {
     raiseIoError("cannot write " + sink.name + ": " + systemText(error));
   }
+}
+
+void flush(Sink& sink) {
+  for (const std::string& bytes : sink.held) writeOut(sink, bytes);
+  sink.held.clear();
+  writeOut(sink, sink.pending);
   sink.pending.clear();
 }
 
 void flushIfFull(Sink& sink) {
-  if (sink.pending.size() >= kFlushAt) flush(sink);
+  if (sink.pending.size() < kFlushAt) return;
+  if (sink.fd >= 0) {
+    flush(sink);
+  } else {
+    sink.held.push_back(std::move(sink.pending));
+    sink.pending = freshBuffer();
+  }
 }
 
 Sink openSink(const std::string& path) {
-  if (path.empty() || path == "-") return Sink{kStandardOutput, "standard output", false, {}};
+  if (path.empty() || path == "-") {
+    return Sink{kStandardOutput, "standard output", false, freshBuffer(), {}};
+  }
   OpenResult opened = createForWriting(path.c_str());
   if (opened.fd < 0) raiseIoError("cannot create " + path + ": " + systemText(opened.error));
-  return Sink{opened.fd, path, true, {}};
+  return Sink{opened.fd, path, true, freshBuffer(), {}};
 }
 
 void finish(Sink& sink) {
@@ -69,6 +92,8 @@ std::string readWhole(const std::string& path) {
     fd = opened.fd;
   }
   std::string bytes;
+  long size = regularFileSize(fd);
+  if (size > 0) bytes.reserve(static_cast<std::size_t>(size) + 1);
   char buffer[1 << 16];
   for (;;) {
     ReadResult got = readSome(fd, buffer, sizeof buffer);
@@ -91,10 +116,10 @@ void writeError(std::string_view line) {
   writeAll(kStandardError, text.data(), text.size());  // nothing to do if this fails too
 }
 
-OutputLayout layoutFor(const SweepOptions& options, const Sink& sink, RowShape shape) {
+OutputLayout layoutFor(const SweepOptions& options, RowShape shape) {
+  bool toStandardOutput = options.outputPath.empty() || options.outputPath == "-";
   OutputFormat format = options.format.value_or(
-      sink.fd == kStandardOutput && isTerminal(kStandardOutput) ? OutputFormat::table
-                                                                : OutputFormat::csv);
+      toStandardOutput && isTerminal(kStandardOutput) ? OutputFormat::table : OutputFormat::csv);
   return OutputLayout{format, shape, {}};
 }
 
@@ -145,10 +170,10 @@ int runGrid(const SweepOptions& options) {
                     std::to_string(kMaxChartRows) + " can be drawn");
   }
   // The chart's file is made first, so that a bad name fails before any row.
-  Sink chartSink{-1, "", false, {}};
+  Sink chartSink{-1, "", false, {}, {}};
   if (chart) chartSink = openSink(options.svgPath);
   Sink sink = openSink(options.outputPath);
-  OutputLayout layout = layoutFor(options, sink, RowShape::grid);
+  OutputLayout layout = layoutFor(options, RowShape::grid);
   for (const GridPoint& p : xmit.points) widenFor(layout.widths, p.text, "", "", "");
   for (const GridPoint& p : recr.points) widenFor(layout.widths, "", p.text, "", "");
 
@@ -178,42 +203,88 @@ int runGrid(const SweepOptions& options) {
   return totals.degenerate ? kSweepDegenerate : kSweepOk;
 }
 
+// The list's name in messages.
+std::string listName(const SweepOptions& options) {
+  return options.inputPath == "-" ? "standard input" : options.inputPath;
+}
+
+// The table's columns must fit every row before the first is written: one
+// pass over the list for their widths (or its first problem).
+void widenForList(const SweepOptions& options, const std::string& bytes, OutputLayout& layout) {
+  ListCursor cursor = startList(bytes.data(), bytes.data() + bytes.size());
+  ListRow row;
+  ListProblem problem;
+  std::string xmitText, recrText;
+  for (;;) {
+    switch (nextListRow(cursor, row, problem)) {
+      case ListStep::row:
+        xmitText.clear();
+        appendShortest(xmitText, row.xmitDb);
+        recrText.clear();
+        appendShortest(recrText, row.recrDb);
+        widenFor(layout.widths, xmitText, recrText, row.xmitSense, row.recrSense);
+        continue;
+      case ListStep::problem:
+        if (!options.keepGoing) {
+          raiseIoError(listName(options) + ":" + std::to_string(problem.line) + ": " +
+                       problem.message);
+        }
+        continue;
+      case ListStep::end:
+        return;
+    }
+  }
+}
+
+// One row a record, written as it is read. Without --keep-going nothing
+// reaches the output until the whole list has been read: the rows are held
+// and the output is not even created when a record cannot be read.
 int runList(const SweepOptions& options) {
   std::string bytes = readWhole(options.inputPath);
-  ListReading reading = readListRows(bytes.data(), bytes.data() + bytes.size());
-  std::string name = options.inputPath == "-" ? "standard input" : options.inputPath;
-  for (const ListProblem& problem : reading.problems) {
-    std::string line = name + ":" + std::to_string(problem.line) + ": " + problem.message;
-    if (!options.keepGoing) raiseIoError(line);
-    writeError(line);
-  }
-  Sink sink = openSink(options.outputPath);
-  OutputLayout layout = layoutFor(options, sink, RowShape::list);
-  std::vector<std::string> texts;  // xmit and recr of each row, as the shortest decimal
-  texts.reserve(2 * reading.rows.size());
-  for (const ListRow& row : reading.rows) {
-    texts.emplace_back();
-    appendShortest(texts.back(), row.xmitDb);
-    texts.emplace_back();
-    appendShortest(texts.back(), row.recrDb);
-    widenFor(layout.widths, texts[texts.size() - 2], texts.back(), row.xmitSense, row.recrSense);
-  }
+  OutputLayout layout = layoutFor(options, RowShape::list);
+  if (layout.format == OutputFormat::table) widenForList(options, bytes, layout);
+
+  Sink sink{-1, "", false, freshBuffer(), {}};
+  if (options.keepGoing) sink = openSink(options.outputPath);
   Totals totals;
   writeHead(sink.pending, layout);
-  for (std::size_t i = 0; i < reading.rows.size(); ++i) {
-    const ListRow& in = reading.rows[i];
+  ListCursor cursor = startList(bytes.data(), bytes.data() + bytes.size());
+  ListRow in;
+  ListProblem problem;
+  std::string xmitText, recrText;  // the row's ratios as the shortest decimals
+  bool any = false, skipped = false;
+  for (ListStep step; (step = nextListRow(cursor, in, problem)) != ListStep::end;) {
+    if (step == ListStep::problem) {
+      std::string line =
+          listName(options) + ":" + std::to_string(problem.line) + ": " + problem.message;
+      if (!options.keepGoing) raiseIoError(line);
+      writeError(line);
+      skipped = true;
+      continue;
+    }
+    xmitText.clear();
+    appendShortest(xmitText, in.xmitDb);
+    recrText.clear();
+    appendShortest(recrText, in.recrDb);
     bool same = in.xmitSenseCode == in.recrSenseCode;
-    SweepRow row{texts[2 * i],
-                 texts[2 * i + 1],
+    SweepRow row{xmitText,
+                 recrText,
                  in.xmitSense,
                  in.recrSense,
                  same ? SenseRelation::same : SenseRelation::opposite,
                  evaluateRow(in.xmitDb, in.recrDb, in.xmitSenseCode, in.recrSenseCode)};
-    emit(sink, layout, row, i == 0, totals);
+    emit(sink, layout, row, !any, totals);
+    any = true;
   }
-  finishRows(sink, layout, options, totals, !reading.rows.empty());
+  finishRows(sink, layout, options, totals, any);
+  if (sink.fd < 0) {
+    Sink opened = openSink(options.outputPath);
+    opened.pending = std::move(sink.pending);
+    opened.held = std::move(sink.held);
+    sink = std::move(opened);
+  }
   finish(sink);
-  if (!reading.problems.empty()) return kSweepIoError;
+  if (skipped) return kSweepIoError;
   return totals.degenerate ? kSweepDegenerate : kSweepOk;
 }
 

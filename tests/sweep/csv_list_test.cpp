@@ -7,6 +7,8 @@
 
 #include "support/float_bits.h"
 
+#include "console/number_conversion.h"
+
 namespace {
 
 using polloss::readListRows;
@@ -37,13 +39,17 @@ TEST(CsvList, RecordsFollowTheQuotingRules) {
   for (const RecordCase& c : cases) {
     const char* begin = c.input.data();
     const char* end = begin + c.input.size();
-    polloss::CsvRecord record = scanCsvRecord(begin, end);
+    polloss::CsvRecord record;
+    scanCsvRecord(begin, end, record);
     EXPECT_EQ(record.error, c.error) << c.input;
     if (!c.error.empty()) {
       EXPECT_EQ(record.stop, end) << c.input;
       continue;
     }
-    EXPECT_EQ(record.fields, c.fields) << c.input;
+    std::vector<std::string> fields;
+    for (const polloss::CsvField& field : record.fields)
+      fields.push_back(polloss::fieldText(field));
+    EXPECT_EQ(fields, c.fields) << c.input;
     EXPECT_EQ(std::string(record.stop, end), c.rest) << c.input;
     EXPECT_EQ(record.linesSpanned, c.lines) << c.input;
   }
@@ -111,6 +117,27 @@ TEST(CsvList, GoodRowsAroundABadOneAreAllKept) {
   EXPECT_EQ(reading.rows[1].line, 3);
   ASSERT_EQ(reading.problems.size(), 1u);
   EXPECT_EQ(reading.problems[0].line, 2);
+}
+
+// Repeated texts are looked up, not converted again: over more texts than
+// the memo has slots, every value must still be the one its own text gives.
+TEST(CsvList, RepeatedNumbersConvertLikeFreshOnes) {
+  std::string input;
+  std::vector<std::string> texts;
+  for (int round = 0; round < 3; ++round) {
+    for (int i = 0; i < 1500; ++i) {
+      std::string text = std::to_string(i * 7 % 1500) + "." + std::to_string(i % 10) + "3";
+      if (round == 0) texts.push_back(text);
+      input += text + "," + texts[static_cast<std::size_t>(i) % texts.size()] + ",RI,LE\n";
+    }
+  }
+  polloss::ListReading reading = readListRows(input.data(), input.data() + input.size());
+  ASSERT_EQ(reading.rows.size(), 4500u);
+  for (std::size_t i = 0; i < reading.rows.size(); ++i) {
+    const std::string& xmit = texts[i % 1500];
+    float fresh = polloss::convertNumberToken(xmit.data(), xmit.data() + xmit.size()).value;
+    ASSERT_EQ(testsupport::bitsOf(reading.rows[i].xmitDb), testsupport::bitsOf(fresh)) << xmit;
+  }
 }
 
 }  // namespace
