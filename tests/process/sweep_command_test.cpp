@@ -1,6 +1,10 @@
 // polloss-sweep run as a user runs it: its options, its output files, its
 // list input, its chart and its exit statuses.
+#include <poll.h>
+#include <pty.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -208,6 +212,57 @@ TEST_F(SweepFiles, TheChartIsWellFormedWithAPointPerRowAndAGap) {
   EXPECT_EQ(count(curves[0].second, "ML"), rowCount);  // minimum loss: no gap
   EXPECT_EQ(count(curves[1].second, "ML"), rowCount - 1);
   EXPECT_EQ(count(curves[1].second, "M"), 2);  // two pieces around the gap
+}
+
+// Standard output on a pseudo-terminal (output processing off, so the bytes
+// arrive as written): what the command writes there, and its exit status.
+struct TerminalRun {
+  std::string out;
+  int exitCode = -1;
+};
+
+TerminalRun runOnTerminal(std::vector<std::string> args) {
+  args.insert(args.begin(), sweepBinary());
+  std::vector<char*> argv;
+  for (std::string& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  termios mode{};
+  cfmakeraw(&mode);
+  int master = -1;
+  pid_t pid = forkpty(&master, nullptr, &mode, nullptr);
+  if (pid == 0) {
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  TerminalRun run;
+  if (pid < 0) return run;
+  char buffer[4096];
+  for (;;) {
+    pollfd ready{master, POLLIN, 0};
+    if (poll(&ready, 1, 10000) <= 0) break;  // a deadline: the test fails, it does not hang
+    ssize_t n = read(master, buffer, sizeof buffer);
+    if (n <= 0) break;  // EIO once the child has closed the terminal
+    run.out.append(buffer, static_cast<std::size_t>(n));
+  }
+  close(master);
+  int status = 0;
+  if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
+  return run;
+}
+
+TEST_F(SweepFiles, ATerminalGetsATableAndAFileCsvByDefault) {
+  TerminalRun table = runOnTerminal({"-x", "3", "-r", "3", "-s", "opposite"});
+  EXPECT_EQ(table.exitCode, 0);
+  EXPECT_EQ(table.out,
+            "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)\n"
+            "           3             3  opposite          -9.57        -167.09\n");
+  std::string file = path("rows.csv");
+  TerminalRun toFile = runOnTerminal({"-x", "3", "-r", "3", "-s", "opposite", "-o", file});
+  EXPECT_EQ(toFile.exitCode, 0);
+  EXPECT_EQ(toFile.out, "");
+  EXPECT_EQ(contents(file),
+            "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db\n"
+            "3,3,opposite,-9.569945,-167.09138\n");
 }
 
 }  // namespace
