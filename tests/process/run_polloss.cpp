@@ -52,25 +52,6 @@ int msLeft(Clock::time_point deadline) {
   return left < 0 ? 0 : static_cast<int>(left);
 }
 
-// An unlinked temporary regular file, open for reading and writing.
-int makeTempFile(const std::string& contents) {
-  const char* dir = getenv("TMPDIR");
-  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/polloss-proc-XXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) return -1;
-  unlink(name.data());
-  std::size_t done = 0;
-  while (done < contents.size()) {
-    ssize_t n = write(fd, contents.data() + done, contents.size() - done);
-    if (n <= 0) break;
-    done += static_cast<std::size_t>(n);
-  }
-  lseek(fd, 0, SEEK_SET);
-  return fd;
-}
-
 std::string readWholeFile(int fd) {
   std::string data;
   char buffer[4096];
@@ -121,6 +102,42 @@ std::string describeEnding(int exitCode, int termSignal, bool timedOut) {
 }
 
 }  // namespace
+
+int makeTempFile(const std::string& contents) {
+  const char* dir = getenv("TMPDIR");
+  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/polloss-proc-XXXXXX";
+  std::vector<char> name(pattern.begin(), pattern.end());
+  name.push_back('\0');
+  int fd = mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return -1;
+  unlink(name.data());
+  std::size_t done = 0;
+  while (done < contents.size()) {
+    ssize_t n = write(fd, contents.data() + done, contents.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  lseek(fd, 0, SEEK_SET);
+  return fd;
+}
+
+pid_t startPolloss(int in, int out, int err, const std::vector<std::string>& argv) {
+  std::vector<std::string> command = argv;
+  if (command.empty()) command.push_back(pollossBinary());
+  pid_t pid = fork();
+  if (pid != 0) return pid;
+  const int wanted[] = {in, out, err};
+  for (int target = 0; target < 3; ++target) {
+    if (wanted[target] >= 0) {
+      placeDescriptor(wanted[target], target);
+    } else {
+      close(target);
+    }
+  }
+  // Nothing else reaches the child, whatever the test runner left open.
+  closefrom(3);
+  execInChild(command);
+}
 
 std::string printable(const std::string& bytes) {
   std::string r;

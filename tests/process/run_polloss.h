@@ -102,6 +102,15 @@ struct Outcome {
 
 Outcome runPolloss(const Invocation& invocation);
 
+// Starts `argv` (empty: the binary alone) with `in`, `out` and `err` as its
+// descriptors 0, 1 and 2 (-1: closed) and no other, default signal dispositions and an
+// empty signal mask, and returns its pid; the caller closes its own copies
+// and reaps the child. Also makes temporary files for such runs: unlinked,
+// open for reading and writing (close-on-exec), holding `contents`, at
+// offset 0.
+pid_t startPolloss(int in, int out, int err, const std::vector<std::string>& argv = {});
+int makeTempFile(const std::string& contents);
+
 // --- Pseudo-terminal sessions -----------------------------------------------
 
 // Runs the binary with a pseudo-terminal as its controlling terminal. Output

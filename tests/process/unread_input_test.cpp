@@ -1,0 +1,462 @@
+// What a run leaves of its standard input to the next process that shares it,
+// as `(polloss; cat) < input` would see it: exactly the bytes after the last
+// record used, whatever the input is (a file, a pipe, a FIFO, a socket), and
+// however the run ends. The reader looks ahead, but must take only what
+// one-byte reads would have taken.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "process/run_polloss.h"
+#include "support/child_process.h"
+
+namespace polloss_test {
+namespace {
+
+enum class Source { File, Pipe, Fifo, Socket };
+
+const char* sourceName(Source s) {
+  switch (s) {
+    case Source::File:
+      return "File";
+    case Source::Pipe:
+      return "Pipe";
+    case Source::Fifo:
+      return "Fifo";
+    case Source::Socket:
+      return "Socket";
+  }
+  return "?";
+}
+
+// A standard input for the child, with the test's own hold on it: `childFd`
+// goes to the child, `feedFd` (not for a file) writes into it, and `keepFd`
+// reads, once the child has ended, what it left: the same open file for a
+// file, the same pipe, FIFO or socket end otherwise.
+struct SharedInput {
+  int childFd = -1;
+  int feedFd = -1;
+  int keepFd = -1;
+  std::string fifoDir;
+
+  SharedInput(Source source, const std::string& fileBytes) {
+    switch (source) {
+      case Source::File:
+        childFd = makeTempFile(fileBytes);
+        keepFd = childFd;
+        break;
+      case Source::Pipe: {
+        int p[2];
+        if (::pipe2(p, O_CLOEXEC) == 0) {
+          childFd = keepFd = p[0];
+          feedFd = p[1];
+        }
+        break;
+      }
+      case Source::Fifo: {
+        char pattern[] = "/tmp/polloss-fifo-XXXXXX";
+        if (::mkdtemp(pattern) == nullptr) break;
+        fifoDir = pattern;
+        std::string path = fifoDir + "/in";
+        if (::mkfifo(path.c_str(), 0600) != 0) break;
+        childFd = keepFd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        feedFd = ::open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ::fcntl(childFd, F_SETFL, ::fcntl(childFd, F_GETFL) & ~O_NONBLOCK);
+        break;
+      }
+      case Source::Socket: {
+        int s[2];
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, s) == 0) {
+          childFd = keepFd = s[0];
+          feedFd = s[1];
+        }
+        break;
+      }
+    }
+  }
+  ~SharedInput() {
+    if (feedFd >= 0) ::close(feedFd);
+    if (keepFd >= 0) ::close(keepFd);
+    if (!fifoDir.empty()) {
+      ::unlink((fifoDir + "/in").c_str());
+      ::rmdir(fifoDir.c_str());
+    }
+  }
+  bool ready() const { return childFd >= 0 && (feedFd >= 0 || keepFd == childFd); }
+
+  // Writes `bytes`, giving up when the reader stops taking them for 10 s (a
+  // child that ended early must not hang the test).
+  void feed(const std::string& bytes) const {
+    for (std::size_t done = 0; feedFd >= 0 && done < bytes.size();) {
+      pollfd ready{feedFd, POLLOUT, 0};
+      if (::poll(&ready, 1, 10000) <= 0) return;
+      ssize_t n =
+          ::write(feedFd, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 4096));
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  // No more input: the writer goes away.
+  void endFeed() {
+    if (feedFd < 0) return;
+    if (childFd == keepFd && ::shutdown(feedFd, SHUT_WR) == 0) return;  // socket: half-close
+    ::close(feedFd);
+    feedFd = -1;
+  }
+  // What the next reader of the input gets, to its end.
+  std::string unread() {
+    endFeed();
+    std::string rest;
+    char buffer[65536];
+    for (;;) {
+      ssize_t n = ::read(keepFd, buffer, sizeof buffer);
+      if (n <= 0) return rest;
+      rest.append(buffer, static_cast<std::size_t>(n));
+    }
+  }
+};
+
+struct Ended {
+  testsupport::ChildEnd end;
+  std::string out;
+  std::string err;
+  rusage usage{};
+  std::string describe() const {
+    std::ostringstream s;
+    s << "status " << end.exitCode << ", signal " << end.termSignal
+      << (end.timedOut ? ", timed out" : "") << "\n  stderr: \"" << printable(err) << "\"";
+    return s.str();
+  }
+};
+
+std::string readAllFrom(int fd) {
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n <= 0) return data;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// Runs the binary on `input` (fed whole by a thread of the test, then closed)
+// with standard output to a file (or closed) and standard error to a file.
+Ended runOn(SharedInput& input, const std::string& bytes, bool stdoutClosed = false,
+            const std::vector<std::string>& argv = {}, int timeoutMs = 20000) {
+  int outFd = stdoutClosed ? -1 : makeTempFile("");
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(input.childFd, outFd, errFd, argv);
+  std::thread feeder;
+  if (input.feedFd >= 0) {
+    feeder = std::thread([&] {
+      input.feed(bytes);
+      input.endFeed();
+    });
+  }
+  Ended ended;
+  ended.end = testsupport::reapChild(
+      pid, std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs));
+  if (feeder.joinable()) feeder.join();
+  if (outFd >= 0) {
+    ::lseek(outFd, 0, SEEK_SET);
+    ended.out = readAllFrom(outFd);
+    ::close(outFd);
+  }
+  ::lseek(errFd, 0, SEEK_SET);
+  ended.err = readAllFrom(errFd);
+  ::close(errFd);
+  return ended;
+}
+
+struct EndingCase {
+  const char* name;
+  std::string input;
+  int status;
+  std::string unread;
+  bool stdoutClosed = false;
+};
+
+const std::string kPass = "3,3\nRI\nLE\n";
+
+std::vector<EndingCase> endingCases() {
+  return {
+      {"stop", kPass + "0,0\nrest 1\nrest 2 has no LF", 0, "rest 1\nrest 2 has no LF"},
+      {"stop with CR LF and blank lines", "\n  \r\n0 0\r\nrest\n", 0, "rest\n"},
+      {"stop at the last line", kPass + "0,0\n", 0, ""},
+      {"unterminated last line", kPass + "0,0", 24, ""},
+      {"end of input at a sense prompt", "3,3\nRI\n", 24, ""},
+      {"syntax error", kPass + "abc\nrest\n", 59, "rest\n"},
+      {"syntax error on a second line of the read", "3\nx 4\nrest\n", 59, "rest\n"},
+      {"conversion error", "1E39 4\nrest\n", 64, "rest\n"},
+      {"write error before any read", kPass + "0,0\n", 38, kPass + "0,0\n", true},
+      {"line longer than the look-ahead block", std::string(200000, ' ') + "0,0\nrest\n", 0,
+       "rest\n"},
+  };
+}
+
+class UnreadInput : public ::testing::TestWithParam<Source> {};
+
+TEST_P(UnreadInput, NextReaderGetsExactlyTheBytesAfterTheLastRecordUsed) {
+  for (const EndingCase& c : endingCases()) {
+    SharedInput input(GetParam(), c.input);
+    ASSERT_TRUE(input.ready()) << c.name;
+    Ended ended = runOn(input, c.input, c.stdoutClosed);
+    EXPECT_EQ(ended.end.exitCode, c.status) << c.name << ": " << ended.describe();
+    EXPECT_EQ(printable(input.unread()), printable(c.unread)) << c.name;
+  }
+}
+
+// The state field of /proc/PID/task/TID/stat, and the CPU ticks the process
+// has used (user + system).
+char threadState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
+}
+
+long cpuTicks(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::istringstream fields(line.substr(line.rfind(')') + 2));
+  std::string field;
+  long user = 0, system = 0;
+  for (int i = 3; i <= 15 && fields >> field; ++i) {
+    if (i == 14) user = std::stol(field);
+    if (i == 15) system = std::stol(field);
+  }
+  return user + system;
+}
+
+// Waits (up to 5 s) until the child's dialogue thread sleeps and `settled`
+// holds.
+template <typename Condition>
+bool waitUntilAsleep(pid_t pid, Condition settled) {
+  for (int tries = 0; tries < 2500; ++tries) {
+    if (threadState(pid) == 'S' && settled()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
+
+// The run blocks writing a result to a full pipe while the rest of the input
+// is read ahead. An interrupt then must leave everything after the records of
+// the pass being written, and not a byte less.
+TEST_P(UnreadInput, InterruptWhileReadAheadLeavesTheRecordsNotYetUsed) {
+  constexpr int kPasses = 1000;
+  std::string bytes;
+  for (int i = 0; i < kPasses; ++i) bytes += kPass;
+  bytes += "0,0\n";
+  SharedInput input(GetParam(), bytes);
+  ASSERT_TRUE(input.ready());
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(input.childFd, out[1], errFd);
+  ::close(out[1]);
+  input.feed(bytes);  // fits in the pipe, the FIFO and the socket
+  int waiting = 0;
+  ASSERT_TRUE(waitUntilAsleep(pid, [&] {
+    return ::ioctl(out[0], FIONREAD, &waiting) == 0 && waiting > 60000;
+  })) << "the run did not block on its output";
+  // Nothing is drained before the run has ended: the blocked write must not
+  // go through and let the dialogue go on.
+  ::kill(pid, SIGINT);
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  std::string written = readAllFrom(out[0]);
+  ::close(out[0]);
+  ::close(errFd);
+  EXPECT_EQ(end.exitCode, 0);
+
+  std::size_t shown = 0;
+  for (std::size_t at = written.find("Minimum Loss"); at != std::string::npos;
+       at = written.find("Minimum Loss", at + 1)) {
+    ++shown;
+  }
+  ASSERT_LT(shown, static_cast<std::size_t>(kPasses));
+  // The pass whose result was being written had used its three records.
+  std::string left = input.unread();
+  EXPECT_EQ(left.size(), bytes.size() - (shown + 1) * kPass.size()) << shown << " results shown";
+  EXPECT_TRUE(left == bytes.substr(bytes.size() - left.size()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, UnreadInput,
+                         ::testing::Values(Source::File, Source::Pipe, Source::Fifo,
+                                           Source::Socket),
+                         [](const auto& param) { return std::string(sourceName(param.param)); });
+
+// A writer that stops in the middle of a line: the reader waits without
+// using the processor, and the bytes of that line it has seen are taken, as
+// one-byte reads would have taken them.
+class PausingWriter : public ::testing::TestWithParam<Source> {};
+
+TEST_P(PausingWriter, ReaderSleepsAndKeepsOnlyWhatOneByteReadsWouldHaveTaken) {
+  SharedInput input(GetParam(), "");
+  ASSERT_TRUE(input.ready());
+  int outFd = makeTempFile("");
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(input.childFd, outFd, errFd);
+  input.feed(kPass + "3,3\nRI\nL");
+  ASSERT_TRUE(waitUntilAsleep(pid, [] { return true; }));
+  long before = cpuTicks(pid);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  long after = cpuTicks(pid);
+  EXPECT_EQ(threadState(pid), 'S');
+  // A reader that spins would use about 30 ticks in 300 ms.
+  EXPECT_LE(after - before, 3) << "CPU ticks used while waiting";
+  ::kill(pid, SIGINT);
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_EQ(end.exitCode, 0);
+  input.feed("E\nrest\n");
+  EXPECT_EQ(input.unread(), "E\nrest\n");
+  ::close(outFd);
+  ::close(errFd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, PausingWriter,
+                         ::testing::Values(Source::Pipe, Source::Fifo, Source::Socket),
+                         [](const auto& param) { return std::string(sourceName(param.param)); });
+
+// With no descriptor to spare, a piped input cannot be copied: the reader
+// falls back to one byte per read and leaves the same bytes.
+class NoLookAhead : public ::testing::TestWithParam<Source> {};
+
+TEST_P(NoLookAhead, FallsBackToOneByteReadsWithTheSameBytesLeft) {
+  const std::vector<std::string> limited = {"/usr/bin/prlimit", "--nofile=4", pollossBinary()};
+  for (const EndingCase& c : endingCases()) {
+    // One read per byte: the long line would only make it slow.
+    if (c.stdoutClosed || c.input.size() > 65536) continue;
+    SharedInput input(GetParam(), c.input);
+    ASSERT_TRUE(input.ready());
+    Ended ended = runOn(input, c.input, false, limited);
+    EXPECT_EQ(ended.end.exitCode, c.status) << c.name << ": " << ended.describe();
+    EXPECT_EQ(printable(input.unread()), printable(c.unread)) << c.name;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, NoLookAhead, ::testing::Values(Source::Pipe, Source::Fifo),
+                         [](const auto& param) { return std::string(sourceName(param.param)); });
+
+}  // namespace
+}  // namespace polloss_test
+
+namespace polloss_test {
+namespace {
+
+// Runs the binary on `in` with standard output to a file; returns how it
+// ended, its standard error, the last `tailBytes` of its output and its
+// resource use.
+struct LargeRun {
+  testsupport::ChildEnd end;
+  std::string err;
+  std::string outTail;
+  long peakRssKiB = 0;
+};
+
+LargeRun runLarge(int in, std::size_t tailBytes, int timeoutSeconds) {
+  int outFd = makeTempFile("");
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(in, outFd, errFd);
+  LargeRun run;
+  int status = 0;
+  rusage usage{};
+  // wait4 for the child's own peak RSS; the deadline kills a hung run.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeoutSeconds);
+  while (::wait4(pid, &status, WNOHANG, &usage) == 0) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      ::kill(pid, SIGKILL);
+      run.end.timedOut = true;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (WIFEXITED(status)) run.end.exitCode = WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) run.end.termSignal = WTERMSIG(status);
+  run.peakRssKiB = usage.ru_maxrss;
+  off_t size = ::lseek(outFd, 0, SEEK_END);
+  off_t from = size > static_cast<off_t>(tailBytes) ? size - static_cast<off_t>(tailBytes) : 0;
+  ::lseek(outFd, from, SEEK_SET);
+  run.outTail = readAllFrom(outFd);
+  ::lseek(errFd, 0, SEEK_SET);
+  run.err = readAllFrom(errFd);
+  ::close(outFd);
+  ::close(errFd);
+  return run;
+}
+
+constexpr std::size_t kHundredMegabytes = 100'000'000;
+
+// A line of 100 MB read from a file: whole, with its LF; without one it never
+// becomes a record and the input simply ends.
+TEST(SlowLargeInput, HundredMegabyteLineWithAndWithoutLineFeed) {
+  std::string blanks(kHundredMegabytes, ' ');
+  int withLineFeed = makeTempFile(blanks + "0,0\nrest\n");
+  LargeRun ended = runLarge(withLineFeed, 400, 120);
+  EXPECT_EQ(ended.end.exitCode, 0) << printable(ended.err);
+  EXPECT_EQ(ended.outTail, kTitle + redirectedStopTail());
+  EXPECT_EQ(readAllFrom(withLineFeed), "rest\n");
+  ::close(withLineFeed);
+
+  int withoutLineFeed = makeTempFile(blanks + "0,0");
+  ended = runLarge(withoutLineFeed, 400, 120);
+  EXPECT_EQ(ended.end.exitCode, 24);
+  EXPECT_TRUE(IsReportWithTraceback(ended.err, endOfFileReport()));
+  EXPECT_EQ(ended.outTail, kTitle + "\n");
+  EXPECT_EQ(readAllFrom(withoutLineFeed), "");
+  ::close(withoutLineFeed);
+}
+
+// A million passes in one file: the last result and the stop message.
+TEST(SlowLargeInput, MillionPassesEndWithTheLastResultAndTheStop) {
+  std::string bytes;
+  bytes.reserve(11'000'000);
+  for (int i = 0; i < 1'000'000; ++i) bytes += kPass;
+  bytes += "12,1\nRI\nRI\n0,0\nrest\n";
+  int in = makeTempFile(bytes);
+  LargeRun ended = runLarge(in, 400, 300);
+  EXPECT_EQ(ended.end.exitCode, 0) << printable(ended.err);
+  std::string last = redirectedPassLine("  -1.05", "  -1.65") + redirectedStopTail();
+  ASSERT_GE(ended.outTail.size(), last.size());
+  EXPECT_EQ(printable(ended.outTail.substr(ended.outTail.size() - last.size())), printable(last));
+  EXPECT_EQ(readAllFrom(in), "rest\n");
+  ::close(in);
+}
+
+// /dev/zero is a character device, so it is read as a console: one endless
+// line, cut off by the cap on the line buffer with error 22 while memory
+// stays near the cap.
+TEST(SlowLargeInput, EndlessConsoleLineStopsAtTheCapWithError22) {
+  int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(zero, 0);
+  LargeRun ended = runLarge(zero, 400, 120);
+  ::close(zero);
+  EXPECT_EQ(ended.end.exitCode, 22);
+  EXPECT_TRUE(IsReportWithTraceback(
+      ended.err, severeReportLine(22, "input record too long, unit 5, file CONIN$")));
+  constexpr long kCapKiB = 256 * 1024;
+  EXPECT_GT(ended.peakRssKiB, kCapKiB / 2);
+  EXPECT_LT(ended.peakRssKiB, kCapKiB + 16 * 1024) << "peak RSS in KiB";
+}
+
+}  // namespace
+}  // namespace polloss_test
