@@ -89,6 +89,79 @@ TEST(InputUnit, LongLinesDoubleTheBuffer) {
   EXPECT_EQ(input.unit.buffer.size(), doubledToHold(line.size() + 1));  // 65536
 }
 
+// Input on a pipe that holds all of `bytes`, its writer closed.
+struct PipeInput {
+  InputUnit unit;
+  explicit PipeInput(const std::string& bytes) {
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    ::fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(bytes.size() + 4096));
+    if (::write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
+      unit.fd = fds[0];
+    }
+    ::close(fds[1]);
+  }
+  ~PipeInput() { ::close(unit.fd); }
+};
+
+// How many bytes of the input are left to the next reader.
+std::size_t leftIn(const InputUnit& unit, std::size_t total) {
+  int waiting = 0;
+  if (::ioctl(unit.fd, FIONREAD, &waiting) == 0 && ::lseek(unit.fd, 0, SEEK_CUR) < 0) {
+    return static_cast<std::size_t>(waiting);
+  }
+  return total - static_cast<std::size_t>(::lseek(unit.fd, 0, SEEK_CUR));
+}
+
+// A line that fills the buffer's cap without an LF ends with error 22, having
+// taken exactly the bytes that fill it (as one-byte reads would have); one
+// byte shorter it is a record. Lines past the look-ahead block grow the buffer.
+struct CapCase {
+  const char* name;
+  std::size_t lineLength;
+  std::size_t cap;
+  polloss::MessageCode error;  // of the second fetch; the first gives the line
+  std::size_t bufferSize;      // after the fetches
+};
+
+const CapCase kCapCases[] = {
+    {"line and LF fill the cap", 999, 1000, polloss::kEndOfFile, 1000},
+    {"line fills the cap", 1000, 1000, polloss::kRecordTooLong, 1000},
+    {"line past the look-ahead block", 200000, polloss::kDefaultMaxLineBuffer, polloss::kEndOfFile,
+     262144},
+    {"line past the block fills the cap", 200000, 150000, polloss::kRecordTooLong, 150000},
+};
+
+template <typename Input>
+void checkCapCase(const CapCase& c, const char* kind) {
+  std::string bytes = std::string(c.lineLength, 'x') + "\nrest";
+  Input input(bytes);
+  input.unit.maxBufferSize = c.cap;
+  polloss::MessageCode error = 0;
+  std::size_t taken = 0;
+  try {
+    polloss::readRecord(input.unit);
+    EXPECT_EQ(polloss::currentRecord(input.unit).size(), c.lineLength) << c.name << kind;
+    polloss::takeUsedInput(input.unit);
+    taken = c.lineLength + 1;
+    polloss::readRecord(input.unit);
+  } catch (const FatalError& raised) {
+    error = raised.code;
+    if (error == polloss::kRecordTooLong) taken = c.cap;
+    if (error == polloss::kEndOfFile) taken = bytes.size();
+  }
+  EXPECT_EQ(error, c.error) << c.name << kind;
+  EXPECT_EQ(input.unit.buffer.size(), c.bufferSize) << c.name << kind;
+  EXPECT_EQ(leftIn(input.unit, bytes.size()), bytes.size() - taken) << c.name << kind;
+}
+
+TEST(InputUnit, LineBufferCapAndGrowthFromAFileAndAPipe) {
+  for (const CapCase& c : kCapCases) {
+    checkCapCase<testsupport::FileInput>(c, " (file)");
+    checkCapCase<PipeInput>(c, " (pipe)");
+  }
+}
+
 // A fetch may leave the used bytes owed; taking them (as every write does
 // first) puts the offset exactly after the last record's LF, never beyond.
 TEST(InputUnit, RedirectedReadNeverTakesAByteBeyondTheLineFeed) {
