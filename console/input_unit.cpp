@@ -13,9 +13,10 @@ namespace {
 
 // A console (and a one-byte reader) starts small: what the terminal delivers
 // depends on what was asked. Looking ahead starts with a block that holds
-// thousands of records, so a sweep needs a look-ahead call only now and then.
+// about a thousand passes of a sweep, so a look-ahead call is needed only now
+// and then; a larger one would only add to the resident set.
 constexpr std::size_t kFirstConsoleBuffer = 128;
-constexpr std::size_t kFirstLookAheadBuffer = 65536;
+constexpr std::size_t kFirstLookAheadBuffer = 16384;
 constexpr char kEndOfInputMark = 0x1A;
 constexpr int kHangUpGraceMs = 100;
 
