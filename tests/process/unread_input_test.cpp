@@ -460,3 +460,48 @@ TEST(SlowLargeInput, EndlessConsoleLineStopsAtTheCapWithError22) {
 
 }  // namespace
 }  // namespace polloss_test
+
+namespace polloss_test {
+namespace {
+
+// A parent that set O_NONBLOCK on the pipes it shares: the run waits for
+// input that has not come yet and for room in a full output, and neither
+// ends it nor cuts a record.
+TEST(NonBlockingStreams, InputNotYetThereAndOutputFullAreWaitedFor) {
+  int in[2], out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK);
+  ::fcntl(out[1], F_SETFL, ::fcntl(out[1], F_GETFL) | O_NONBLOCK);
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(in[0], out[1], errFd);
+  ::close(in[0]);
+  ::close(out[1]);
+
+  constexpr int kPasses = 500;  // more output than the pipe holds
+  std::string rest = "LE\n";
+  for (int i = 1; i < kPasses; ++i) rest += kPass;
+  rest += "0,0\n";
+  ASSERT_EQ(::write(in[1], "3,3\nRI\n", 7), 7);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
+  ::close(in[1]);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::string written = readAllFrom(out[0]);
+  ::close(out[0]);
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  ::lseek(errFd, 0, SEEK_SET);
+  std::string err = readAllFrom(errFd);
+  ::close(errFd);
+
+  EXPECT_EQ(end.exitCode, 0) << printable(err);
+  std::string expected = kTitle;
+  for (int i = 0; i < kPasses; ++i) expected += redirectedPassLine("  -9.57", "-167.09");
+  expected += redirectedStopTail();
+  EXPECT_TRUE(written == expected)
+      << written.size() << " bytes written, " << expected.size() << " expected";
+}
+
+}  // namespace
+}  // namespace polloss_test
