@@ -26,6 +26,7 @@
 
 #include "process/run_polloss.h"
 #include "support/child_process.h"
+#include "support/sanitized_build.h"
 
 namespace polloss_test {
 namespace {
@@ -343,6 +344,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, PausingWriter,
 class NoLookAhead : public ::testing::TestWithParam<Source> {};
 
 TEST_P(NoLookAhead, FallsBackToOneByteReadsWithTheSameBytesLeft) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' runtimes need descriptors of their own";
   const std::vector<std::string> limited = {"/usr/bin/prlimit", "--nofile=4", pollossBinary()};
   for (const EndingCase& c : endingCases()) {
     // One read per byte: the long line would only make it slow.
@@ -453,6 +455,8 @@ TEST(SlowLargeInput, EndlessConsoleLineStopsAtTheCapWithError22) {
   EXPECT_EQ(ended.end.exitCode, 22);
   EXPECT_TRUE(IsReportWithTraceback(
       ended.err, severeReportLine(22, "input record too long, unit 5, file CONIN$")));
+  // Sanitized allocators copy on realloc and keep shadow memory of their own.
+  if (kSanitizedBuild) return;
   constexpr long kCapKiB = 256 * 1024;
   EXPECT_GT(ended.peakRssKiB, kCapKiB / 2);
   EXPECT_LT(ended.peakRssKiB, kCapKiB + 16 * 1024) << "peak RSS in KiB";
