@@ -103,7 +103,8 @@ bool sameOpenFile(int fdA, int fdB);
 
 // After a terminal read failed with EIO: a hung-up terminal fails the
 // blocked read a moment before the kernel sends SIGHUP, so this gives up the
-// processor until a console signal is pending, for at most `milliseconds`.
+// processor until a console signal has arrived (consoleEventPending), for
+// at most `milliseconds`.
 void awaitConsoleEvent(int milliseconds);
 
 // Ends the process at once with the low 8 bits of `status` (all Linux keeps):
