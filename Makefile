@@ -29,7 +29,7 @@ bench:
 # Each libFuzzer target for FUZZ_SECONDS, one after the other. New inputs
 # collect in build/fuzz/corpus; the seeds in fuzz/corpus are only read.
 FUZZ_SECONDS ?= 60
-FUZZ_TARGETS := number_token free_form_reader sense_code fixed_field loss_model dialogue
+FUZZ_TARGETS := $(patsubst fuzz/%_fuzz.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 fuzz:
 	cmake --preset fuzz >/dev/null
 	cmake --build --preset fuzz -j $(JOBS)
