@@ -26,7 +26,7 @@ bool looksAhead(InputMode mode) {
 
 void decideMode(InputUnit& unit) {
   if (unit.mode != InputMode::undecided) return;
-  std::lock_guard<std::recursive_mutex> hold(unit.taking);
+  std::lock_guard<std::mutex> hold(unit.taking);
   switch (inputSourceKind(unit.fd)) {
     case InputSourceKind::characterDevice:
       unit.mode = InputMode::console;
@@ -64,7 +64,7 @@ int takeBytes(InputUnit& unit, std::size_t count) {
 
 // Caller holds unit.taking.
 void takeOwedBytes(InputUnit& unit) {
-  if (!looksAhead(unit.mode) || unit.aheadBegin <= unit.takenEnd) return;
+  if (unit.takingStopped || !looksAhead(unit.mode) || unit.aheadBegin <= unit.takenEnd) return;
   int error = takeBytes(unit, unit.aheadBegin - unit.takenEnd);
   if (error != 0) raiseInputError(unit, kReadError, error);
 }
@@ -94,8 +94,8 @@ std::size_t findLineFeed(const InputUnit& unit, std::size_t from, std::size_t to
 // record fills it.
 void makeRoom(InputUnit& unit) {
   {
-    std::lock_guard<std::recursive_mutex> hold(unit.taking);
-    if (looksAhead(unit.mode)) {
+    std::lock_guard<std::mutex> hold(unit.taking);
+    if (looksAhead(unit.mode) && !unit.takingStopped) {
       int error = takeBytes(unit, unit.aheadEnd - unit.takenEnd);
       if (error != 0) raiseInputError(unit, kReadError, error);
     }
@@ -132,7 +132,7 @@ std::size_t readMore(InputUnit& unit) {
     result = lookAhead(unit);
     // Refused: from here on one byte per read, as for any other file.
     if (result.count < 0) {
-      std::lock_guard<std::recursive_mutex> hold(unit.taking);
+      std::lock_guard<std::mutex> hold(unit.taking);
       unit.mode = InputMode::byteByByte;
     }
   }
@@ -190,7 +190,7 @@ void readRecord(InputUnit& unit) {
   if (lineFeed == unit.aheadEnd) lineFeed = fillLine(unit);
   {
     // From here the record counts as used: its bytes are owed to the file.
-    std::lock_guard<std::recursive_mutex> hold(unit.taking);
+    std::lock_guard<std::mutex> hold(unit.taking);
     unit.recordBegin = unit.aheadBegin;
     unit.aheadBegin = lineFeed + 1;
   }
@@ -209,18 +209,18 @@ std::string_view currentRecord(const InputUnit& unit) {
 }
 
 void takeUsedInput(InputUnit& unit) {
-  std::lock_guard<std::recursive_mutex> hold(unit.taking);
+  std::lock_guard<std::mutex> hold(unit.taking);
   takeOwedBytes(unit);
 }
 
 void stopTakingInput(InputUnit& unit) {
-  // Locked for good: the process ends on this thread.
-  unit.taking.lock();
+  std::lock_guard<std::mutex> hold(unit.taking);
   try {
     takeOwedBytes(unit);
   } catch (const FatalError&) {
     // The run ends with a report of its own already; nothing more to take.
   }
+  unit.takingStopped = true;
 }
 
 void raiseInputError(const InputUnit& unit, MessageCode code, int osError) {

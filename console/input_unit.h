@@ -84,9 +84,10 @@ struct InputUnit {
   std::size_t takenEnd = 0;
   std::int64_t takenOffset = 0;  // seekable: the file offset of takenEnd
   CopyPipe copy;                 // pipe: where tee(2) puts its copies
-  // Held while the bookkeeping above changes or bytes are taken; the thread
-  // that ends the run keeps it for good (stopTakingInput).
-  std::recursive_mutex taking;
+  // Held while the bookkeeping above changes or bytes are taken; never while
+  // another lock is taken.
+  std::mutex taking;
+  bool takingStopped = false;  // the run is ending: nothing more is taken
 };
 
 // True when the unit reads from a console (a character device). Decides the
@@ -118,8 +119,8 @@ void takeUsedInput(InputUnit& unit);
 
 // For the thread that ends the run, once the ending is its own and before its
 // report: takes the used bytes as takeUsedInput does (a failure is ignored:
-// the run ends anyway) and holds the unit, so no thread takes another byte
-// before the process ends. Safe to call again on the same thread.
+// the run ends anyway) and stops all taking, so that no thread takes another
+// byte before the process ends. Calling it again does nothing.
 void stopTakingInput(InputUnit& unit);
 
 [[noreturn]] void raiseInputError(const InputUnit& unit, MessageCode code, int osError = 0);
