@@ -6,6 +6,7 @@
 #include <cfenv>
 #include <csignal>
 #include <cstring>
+#include <ctime>
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -17,7 +18,6 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace polloss {
@@ -177,7 +177,8 @@ bool sameOpenFile(int fdA, int fdB) {
   long verdict = ::syscall(SYS_kcmp, self, self, KCMP_FILE, fdA, fdB);
   if (verdict >= 0) return verdict == 0;
   // kcmp refused (no kernel support, or a sandbox): compare what can be seen.
-  struct stat a, b;
+  struct stat a;
+  struct stat b;
   if (::fstat(fdA, &a) != 0 || ::fstat(fdB, &b) != 0) return false;
   if (a.st_dev != b.st_dev || a.st_ino != b.st_ino) return false;
   if (::fcntl(fdA, F_GETFL) != ::fcntl(fdB, F_GETFL)) return false;

@@ -28,7 +28,7 @@ double scaledMagnitude(float value, int decimals) {
 }  // namespace
 
 std::string formatFixed(float value, int width, int decimals) {
-  const std::string stars(static_cast<std::size_t>(width), '*');
+  std::string stars(static_cast<std::size_t>(width), '*');
   if (std::isnan(value)) {
     std::string field = " NaN";
     field.resize(static_cast<std::size_t>(width), ' ');
@@ -40,7 +40,7 @@ std::string formatFixed(float value, int width, int decimals) {
   double rounded = scaledMagnitude(value, decimals);
   if (rounded >= static_cast<double>(powerOfTen(width - 1))) return stars;
 
-  std::uint64_t units = static_cast<std::uint64_t>(rounded);
+  auto units = static_cast<std::uint64_t>(rounded);
   std::uint64_t scale = powerOfTen(decimals);
   std::string text = std::signbit(value) && units != 0 ? "-" : "";
   text += std::to_string(units / scale) + ".";

@@ -170,7 +170,7 @@ void writeTraceback(DiagnosticBuffer& buffer) {
   append(buffer, tracebackHeader());
   for (int i = 0; i < count; ++i) {
     FrameImage image = frameImage(frames[i]);
-    std::uintptr_t address = reinterpret_cast<std::uintptr_t>(frames[i]);
+    auto address = reinterpret_cast<std::uintptr_t>(frames[i]);
     std::string_view name = image.path != nullptr ? baseName(image.path) : "Unknown";
     if (name.empty()) name = "Unknown";
     appendTracebackLine(buffer, name, static_cast<std::uint32_t>(address - image.base));
