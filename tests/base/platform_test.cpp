@@ -16,9 +16,9 @@ namespace {
 using namespace polloss;
 
 TEST(Platform, ConsoleMeansCharacterDevice) {
-  int null = ::open("/dev/null", O_RDONLY);
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
+  int null = ::open("/dev/null", O_RDONLY);
   int file = ::memfd_create("polloss-platform", 0);
   EXPECT_TRUE(isCharacterDevice(null));
   EXPECT_FALSE(isCharacterDevice(fds[0]));
@@ -36,9 +36,11 @@ TEST(Platform, SameOpenFileMeansOneOpenFileDescription) {
   char path[64];
   std::snprintf(path, sizeof path, "/proc/self/fd/%d", file);
   int reopened = ::open(path, O_RDWR);  // same file, a second description
-  ASSERT_GE(reopened, 0);
+  EXPECT_GE(reopened, 0);
   EXPECT_TRUE(sameOpenFile(file, duplicate));
-  EXPECT_FALSE(sameOpenFile(file, reopened));
+  if (reopened >= 0) {
+    EXPECT_FALSE(sameOpenFile(file, reopened));
+  }
   EXPECT_FALSE(sameOpenFile(file, -1));
   ::close(file);
   ::close(duplicate);

@@ -20,7 +20,6 @@ struct Outcome {
   std::string output;
   bool stopped = false;         // runDialogue returned
   polloss::FatalError error{};  // when it did not
-  polloss::DialogueState state{};
 };
 
 // Runs the dialogue over `input` from a file, the output joined.

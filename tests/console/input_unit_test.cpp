@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -289,7 +291,7 @@ TEST_F(ConsoleInputTest, ShortDeliveryEndsItsLastLineEvenAfterAnEarlierLineFeed)
   type("ab\ncd");
   int waiting = 0;
   for (int tries = 0; tries < 1000 && waiting < 5; ++tries) {
-    ::usleep(1000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
     ::ioctl(slave, FIONREAD, &waiting);
   }
   ASSERT_EQ(waiting, 5);

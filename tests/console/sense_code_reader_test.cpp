@@ -31,7 +31,9 @@ TEST(SenseCode, FirstTwoBytesLowByteFirstBlankFilled) {
 
 TEST(SenseCode, ReadTakesOneFreshLineEach) {
   testsupport::FileInput input("RIGHT HAND\n\nR\r\n");
-  SenseCode first = 0, second = 0, third = 0;
+  SenseCode first = 0;
+  SenseCode second = 0;
+  SenseCode third = 0;
   polloss::readSenseCode(input.unit, first);
   polloss::readSenseCode(input.unit, second);
   polloss::readSenseCode(input.unit, third);

@@ -3,19 +3,18 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 #include <utmp.h>
 
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <thread>
@@ -84,6 +83,7 @@ void placeDescriptor(int fd, int target) {
   sigemptyset(&none);
   sigprocmask(SIG_SETMASK, &none, nullptr);
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   execv(args[0], args.data());
@@ -105,7 +105,8 @@ std::string describeEnding(int exitCode, int termSignal, bool timedOut) {
 
 int makeTempFile(const std::string& contents) {
   const char* dir = getenv("TMPDIR");
-  std::string pattern = std::string(dir && *dir ? dir : "/tmp") + "/polloss-proc-XXXXXX";
+  std::string pattern =
+      std::string(dir != nullptr && *dir != '\0' ? dir : "/tmp") + "/polloss-proc-XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   int fd = mkostemp(name.data(), O_CLOEXEC);
@@ -247,10 +248,11 @@ std::string Outcome::describe() const {
 Outcome runPolloss(const Invocation& inv) {
   Outcome result;
   std::vector<std::string> argv = inv.argv;
-  if (argv.empty()) argv.push_back(pollossBinary());
+  if (argv.empty()) argv.emplace_back(pollossBinary());
   const auto deadline = Clock::now() + std::chrono::milliseconds(inv.timeoutMs);
 
-  int inChild = -1, inWrite = -1;
+  int inChild = -1;
+  int inWrite = -1;
   switch (inv.in) {
     case InputKind::File:
       inChild = makeTempFile(inv.input);
@@ -276,7 +278,9 @@ Outcome runPolloss(const Invocation& inv) {
     }
   }
 
-  int outChild = -1, outRead = -1, outFile = -1;
+  int outChild = -1;
+  int outRead = -1;
+  int outFile = -1;
   switch (inv.out) {
     case OutputKind::File:
     case OutputKind::SameFileAsStderr:
@@ -301,7 +305,8 @@ Outcome runPolloss(const Invocation& inv) {
       break;
   }
 
-  int errRead = -1, errChild = -1;
+  int errRead = -1;
+  int errChild = -1;
   if (inv.out != OutputKind::SameFileAsStderr) {
     int p[2];
     if (pipe2(p, O_CLOEXEC) != 0) return result;
@@ -337,7 +342,9 @@ Outcome runPolloss(const Invocation& inv) {
   while (pid > 0 && (inWrite >= 0 || outRead >= 0 || errRead >= 0)) {
     pollfd fds[3];
     int n = 0;
-    int iIn = -1, iOut = -1, iErr = -1;
+    int iIn = -1;
+    int iOut = -1;
+    int iErr = -1;
     bool holdInput = (inv.inputAfterReaderGone && outRead >= 0) || !signalSent;
     if (inWrite >= 0 && !holdInput) {
       iIn = n;
@@ -356,7 +363,7 @@ Outcome runPolloss(const Invocation& inv) {
     int r = poll(fds, n, left);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
-    if (iIn >= 0 && fds[iIn].revents) {
+    if (iIn >= 0 && fds[iIn].revents != 0) {
       ssize_t w = write(inWrite, inv.input.data() + written, inv.input.size() - written);
       if (w > 0) written += static_cast<std::size_t>(w);
       if (w < 0 || written == inv.input.size()) {
@@ -365,7 +372,7 @@ Outcome runPolloss(const Invocation& inv) {
       }
     }
     char buffer[4096];
-    if (iOut >= 0 && fds[iOut].revents) {
+    if (iOut >= 0 && fds[iOut].revents != 0) {
       ssize_t got = read(outRead, buffer, sizeof buffer);
       if (got > 0) result.out.append(buffer, static_cast<std::size_t>(got));
       if (got <= 0 || (inv.closeOutputAfter > 0 && result.out.size() >= inv.closeOutputAfter)) {
@@ -385,7 +392,7 @@ Outcome runPolloss(const Invocation& inv) {
         }
       }
     }
-    if (iErr >= 0 && fds[iErr].revents) {
+    if (iErr >= 0 && fds[iErr].revents != 0) {
       ssize_t got = read(errRead, buffer, sizeof buffer);
       if (got > 0)
         result.err.append(buffer, static_cast<std::size_t>(got));
@@ -415,7 +422,8 @@ Outcome runPolloss(const Invocation& inv) {
 // --- TerminalSession ---------------------------------------------------------
 
 TerminalSession::TerminalSession(const Options& options) {
-  int master = -1, slave = -1;
+  int master = -1;
+  int slave = -1;
   if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
   fcntl(master, F_SETFD, FD_CLOEXEC);
   fcntl(slave, F_SETFD, FD_CLOEXEC);
@@ -446,8 +454,8 @@ TerminalSession::TerminalSession(const Options& options) {
   if (options.stdoutToFile) outFileFd_ = makeTempFile("");
 
   std::vector<std::string> argv{pollossBinary()};
-  pid_t pid = fork();
-  if (pid == 0) {
+  pid_t child = fork();
+  if (child == 0) {
     close(master);
     // New session with the terminal as controlling terminal; one open file
     // description of the slave on descriptors 0, 1 and 2.
@@ -461,7 +469,7 @@ TerminalSession::TerminalSession(const Options& options) {
   if (errChild >= 0) close(errChild);
   if (inFile >= 0) close(inFile);
   master_ = master;
-  pid_ = pid;
+  pid_ = child;
 }
 
 TerminalSession::~TerminalSession() {

@@ -4,10 +4,9 @@
 // Each step waits for the exact bytes of the prompt before typing.
 #include "process/run_polloss.h"
 
-#include <signal.h>
-
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 
