@@ -221,7 +221,7 @@ constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGHUP};
 
 // The event thread only writes a report of a few hundred bytes and ends the
 // process; a small stack lets it start under tight memory limits.
-constexpr std::size_t kEventThreadStack = 256 * 1024;
+constexpr std::size_t kEventThreadStack = std::size_t{256} * 1024;
 
 static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
 
@@ -234,7 +234,7 @@ void* eventArgument = nullptr;
 
 std::atomic<bool> consoleEventSeen{false};
 
-void* runEventThread(void*) {
+void* runEventThread(void* /*unused*/) {
   eventBody(eventArgument);
   return nullptr;
 }
@@ -270,7 +270,7 @@ bool routeConsoleSignals(void (*body)(void*), void* argument) {
       sigaddset(&routedSignals, signal);
     }
   }
-  if (sigisemptyset(&routedSignals)) return true;
+  if (sigisemptyset(&routedSignals) != 0) return true;
 
   eventBody = body;
   eventArgument = argument;

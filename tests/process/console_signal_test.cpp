@@ -1,12 +1,12 @@
 // Console signals that do not come from the terminal's keys: aimed at the
 // dialogue thread alone (tgkill), arriving as input ends, or ignored by
 // whoever started the program.
-#include <signal.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 
 #include "process/run_polloss.h"

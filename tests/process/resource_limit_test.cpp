@@ -1,10 +1,10 @@
 // Runs under limits on threads and memory: the run goes on where it can and
 // otherwise ends with a report and its status, never with a crash.
-#include <signal.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <string>
 #include <vector>
 

@@ -10,11 +10,15 @@
 #include <cstddef>
 #include <cstdlib>
 
+// The C library's own allocator entry points, which only it may name so:
+// the reserved names are the point here.
 extern "C" {
+// NOLINTBEGIN(bugprone-reserved-identifier)
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
 void* __libc_realloc(void* old, std::size_t size);
 void* __libc_memalign(std::size_t alignment, std::size_t size);
+// NOLINTEND(bugprone-reserved-identifier)
 }
 
 namespace {
@@ -71,6 +75,7 @@ int posix_memalign(void** out, std::size_t alignment, std::size_t size) {
 
 // The C library calls this with the program's main; main is wrapped so that
 // the allowance starts counting there.
+// NOLINTNEXTLINE(bugprone-reserved-identifier)
 int __libc_start_main(MainFunction main, int argc, char** argv, void (*init)(), void (*fini)(),
                       void (*loaderFini)(), void* stackEnd) {
   using Start = int (*)(MainFunction, int, char**, void (*)(), void (*)(), void (*)(), void*);
