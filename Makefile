@@ -1,11 +1,14 @@
 # Two entry points over CMake's presets: `make run` builds the calculator
 # alone (no test library needed) and starts it; `make test` builds everything
-# and runs every test.
+# and runs every test. `make install` installs the calculator and its man
+# page under PREFIX, staged under DESTDIR when that is set.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_LOG := build/release-build.log
+PREFIX ?= /usr/local
+DESTDIR ?=
 
-.PHONY: all run test bench fuzz clean
+.PHONY: all run test bench fuzz install clean
 
 all:
 	cmake --preset default >/dev/null
@@ -42,6 +45,11 @@ fuzz:
 	    || { tail -n 60 build/fuzz/$$t.log; exit 1; }; \
 	  grep -E 'DONE|^stat::(number_of_executed_units|average_exec_per_sec|peak_rss_mb)' build/fuzz/$$t.log; \
 	done
+
+install:
+	cmake --preset release "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" >/dev/null
+	cmake --build --preset release -j $(JOBS)
+	DESTDIR="$(DESTDIR)" cmake --install build/release
 
 clean:
 	rm -rf build
