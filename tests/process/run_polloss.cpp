@@ -124,7 +124,7 @@ int makeTempFile(const std::string& contents) {
 
 pid_t startPolloss(int in, int out, int err, const std::vector<std::string>& argv) {
   std::vector<std::string> command = argv;
-  if (command.empty()) command.push_back(pollossBinary());
+  if (command.empty()) command.emplace_back(pollossBinary());
   pid_t pid = fork();
   if (pid != 0) return pid;
   const int wanted[] = {in, out, err};

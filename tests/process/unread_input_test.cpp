@@ -5,8 +5,6 @@
 // one-byte reads would have taken.
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
-#include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -16,6 +14,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -106,8 +106,8 @@ struct SharedInput {
   // child that ended early must not hang the test).
   void feed(const std::string& bytes) const {
     for (std::size_t done = 0; feedFd >= 0 && done < bytes.size();) {
-      pollfd ready{feedFd, POLLOUT, 0};
-      if (::poll(&ready, 1, 10000) <= 0) return;
+      pollfd writable{feedFd, POLLOUT, 0};
+      if (::poll(&writable, 1, 10000) <= 0) return;
       ssize_t n =
           ::write(feedFd, bytes.data() + done, std::min<std::size_t>(bytes.size() - done, 4096));
       if (n <= 0) return;
@@ -240,7 +240,8 @@ long cpuTicks(pid_t pid) {
   std::getline(stat, line);
   std::istringstream fields(line.substr(line.rfind(')') + 2));
   std::string field;
-  long user = 0, system = 0;
+  long user = 0;
+  long system = 0;
   for (int i = 3; i <= 15 && fields >> field; ++i) {
     if (i == 14) user = std::stol(field);
     if (i == 15) system = std::stol(field);
@@ -449,6 +450,8 @@ TEST(SlowLargeInput, MillionPassesEndWithTheLastResultAndTheStop) {
 // stays near the cap.
 TEST(SlowLargeInput, EndlessConsoleLineStopsAtTheCapWithError22) {
   int zero = ::open("/dev/zero", O_RDONLY | O_CLOEXEC);
+  // The assertion returns only when the open failed, with nothing to close.
+  // cppcheck-suppress resourceLeak
   ASSERT_GE(zero, 0);
   LargeRun ended = runLarge(zero, 400, 120);
   ::close(zero);
@@ -457,9 +460,9 @@ TEST(SlowLargeInput, EndlessConsoleLineStopsAtTheCapWithError22) {
       ended.err, severeReportLine(22, "input record too long, unit 5, file CONIN$")));
   // Sanitized allocators copy on realloc and keep shadow memory of their own.
   if (kSanitizedBuild) return;
-  constexpr long kCapKiB = 256 * 1024;
+  constexpr long kCapKiB = 256L * 1024;
   EXPECT_GT(ended.peakRssKiB, kCapKiB / 2);
-  EXPECT_LT(ended.peakRssKiB, kCapKiB + 16 * 1024) << "peak RSS in KiB";
+  EXPECT_LT(ended.peakRssKiB, kCapKiB + 16L * 1024) << "peak RSS in KiB";
 }
 
 }  // namespace
