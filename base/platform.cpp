@@ -108,6 +108,9 @@ void closePipe(PipeEnds& ends) {
 }
 
 ReadResult peekPipe(int fd, const PipeEnds& copy, char* buffer, std::size_t size) {
+  // The wait is a poll, not a tee that blocks: every tool that watches
+  // blocking calls (and hands signals over in them) knows poll.
+  awaitReady(fd, POLLIN);
   ReadResult copied = retried(fd, [&] { return ::tee(fd, copy.writeFd, size, 0); });
   for (long got = 0; copied.count > got;) {
     ReadResult part = retried(copy.readFd, [&] {
