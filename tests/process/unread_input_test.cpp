@@ -475,7 +475,8 @@ namespace {
 // input that has not come yet and for room in a full output, and neither
 // ends it nor cuts a record.
 TEST(NonBlockingStreams, InputNotYetThereAndOutputFullAreWaitedFor) {
-  int in[2], out[2];
+  int in[2];
+  int out[2];
   ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
   ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK);
