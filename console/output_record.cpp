@@ -50,7 +50,7 @@ void finishRecord(OutputUnit& unit) {
 }  // namespace
 
 void writeRecord(OutputUnit& unit, OutputLayout layout, std::span<const float> values) {
-  std::lock_guard<std::timed_mutex> guard(unit.inUse);
+  std::lock_guard<std::mutex> guard(unit.inUse);
   if (unit.closed) return;
   if (unit.line.promptHeld) {
     unit.line.promptHeld = false;
@@ -88,7 +88,7 @@ void writeRecord(OutputUnit& unit, OutputLayout layout, std::span<const float> v
 }
 
 void releasePrompt(OutputUnit& unit) {
-  std::lock_guard<std::timed_mutex> guard(unit.inUse);
+  std::lock_guard<std::mutex> guard(unit.inUse);
   if (unit.closed || !unit.line.promptHeld) return;
   emit(unit, lineBytes(unit, false));
   unit.line.lineEndOwed = false;
@@ -98,7 +98,7 @@ void releasePrompt(OutputUnit& unit) {
 }
 
 void lineFeedBeforeFetch(OutputUnit& unit) {
-  std::lock_guard<std::timed_mutex> guard(unit.inUse);
+  std::lock_guard<std::mutex> guard(unit.inUse);
   if (unit.closed) return;
   if (unit.line.lineEndOwed) emit(unit, "\n");
   unit.line.lineEndOwed = false;
@@ -106,7 +106,7 @@ void lineFeedBeforeFetch(OutputUnit& unit) {
 }
 
 bool finishOutput(OutputUnit& unit) {
-  std::unique_lock<std::timed_mutex> guard(unit.inUse, kFinishWaitForWriter);
+  std::unique_lock<std::mutex> guard(unit.inUse, std::try_to_lock);
   if (!guard.owns_lock()) return false;
   if (unit.closed) return true;
   unit.closed = true;
@@ -120,7 +120,7 @@ bool finishOutput(OutputUnit& unit) {
 }
 
 void writeLineEndBeforeReport(OutputUnit& unit) {
-  std::lock_guard<std::timed_mutex> guard(unit.inUse);
+  std::lock_guard<std::mutex> guard(unit.inUse);
   if (unit.closed || !unit.line.lineEndOwed) return;
   unit.line.lineEndOwed = false;
   writeAll(unit.fd, "\n", 1);

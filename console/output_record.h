@@ -8,7 +8,6 @@
 // write(2), made at once; a failed write throws FatalError 38 for the unit.
 #pragma once
 
-#include <chrono>
 #include <mutex>
 #include <span>
 #include <string>
@@ -55,7 +54,7 @@ struct OutputUnit {
   std::string record;      // column 1 (index 0) is the spacing control
   std::size_t column = 0;  // index where the next item goes
   bool closed = false;     // set by finishOutput; a closed unit writes nothing more
-  std::timed_mutex inUse;  // held by whichever thread is writing through the unit
+  std::mutex inUse;        // held by whichever thread is writing through the unit
   // Standard input, when this is standard output: the records it has used
   // are taken from its file before every write (takeUsedInput).
   InputUnit* input = nullptr;
@@ -79,15 +78,9 @@ void releasePrompt(OutputUnit& unit);
 // marks the line as owing nothing and having no open prompt.
 void lineFeedBeforeFetch(OutputUnit& unit);
 
-// How long the end waits for another thread to finish a write through the
-// unit. A record takes microseconds; only a write blocked on a full pipe or a
-// stopped terminal outlasts it.
-constexpr std::chrono::milliseconds kFinishWaitForWriter{500};
-
 // Closes the unit at program end: writes an owed LF; a held prompt is
-// dropped unwritten. When another thread is writing through the unit, waits
-// up to kFinishWaitForWriter for that write to end; returns false, doing
-// nothing, if it does not (so a blocked writer never stalls the end).
+// dropped unwritten. Returns false, doing nothing, when another thread is
+// writing through the unit at this moment (so the end never waits on it).
 bool finishOutput(OutputUnit& unit);
 
 // Before a report that goes to this very handle: pays an owed LF so the report

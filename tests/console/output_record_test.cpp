@@ -1,12 +1,9 @@
 #include "console/output_record.h"
 
 #include <cerrno>
-#include <chrono>
 #include <csignal>
-#include <future>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -110,40 +107,12 @@ TEST_F(OutputRecordTest, FinishDropsAHeldPromptAndWritesOnlyTheOwedLineEnd) {
   EXPECT_TRUE(capture.writes().empty());
 }
 
-// Another thread is writing through the unit when the run ends: the end
-// waits for a write that finishes, and gives up on one that stays blocked.
-TEST_F(OutputRecordTest, FinishWaitsForAWriterThatEnds) {
+TEST_F(OutputRecordTest, FinishSkipsAUnitAnotherThreadIsWriting) {
   polloss::writeRecord(unit, kTitle, {});
   capture.writes();
-  std::promise<void> locked;
-  std::thread writer([&] {
-    unit.inUse.lock();
-    locked.set_value();
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    unit.inUse.unlock();
-  });
-  locked.get_future().wait();
-  EXPECT_TRUE(polloss::finishOutput(unit));
-  writer.join();
-  EXPECT_EQ(capture.writes(), (Writes{"\n"}));
-  EXPECT_TRUE(unit.closed);
-}
-
-TEST_F(OutputRecordTest, FinishSkipsAWriterThatStaysBlocked) {
-  polloss::writeRecord(unit, kTitle, {});
-  capture.writes();
-  std::promise<void> locked;
-  std::promise<void> release;
-  std::thread writer([&] {
-    unit.inUse.lock();
-    locked.set_value();
-    release.get_future().wait();
-    unit.inUse.unlock();
-  });
-  locked.get_future().wait();
+  unit.inUse.lock();
   EXPECT_FALSE(polloss::finishOutput(unit));
-  release.set_value();
-  writer.join();
+  unit.inUse.unlock();
   EXPECT_TRUE(capture.writes().empty());
   EXPECT_FALSE(unit.closed);
 }
