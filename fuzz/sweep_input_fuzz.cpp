@@ -1,5 +1,5 @@
 // polloss-sweep's two readers over arbitrary bytes: the CSV list (rows in
-// order of their lines, never a read past the end) and an axis spec (a
+// order of their lines, never a read past the end) and an axis text (a
 // usage error, or points that are each their own text converted).
 #include <cstddef>
 #include <cstdint>
@@ -26,9 +26,9 @@ void checkList(const char* begin, const char* end) {
   }
 }
 
-void checkSpec(std::string_view spec) {
+void checkAxis(std::string_view axisText) {
   try {
-    GridAxis axis = parseAxisSpec("--xmit", spec);
+    GridAxis axis = parseAxis("--xmit", axisText);
     if (axis.points.empty() || axis.points.size() > kMaxAxisPoints) __builtin_trap();
     const GridPoint& p = axis.points.back();
     FloatConversion again = convertNumberToken(p.text.data(), p.text.data() + p.text.size());
@@ -44,6 +44,6 @@ void checkSpec(std::string_view spec) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const char* begin = reinterpret_cast<const char*>(data);
   checkList(begin, begin + size);
-  if (size <= 64) checkSpec(std::string_view(begin, size));
+  if (size <= 64) checkAxis(std::string_view(begin, size));
   return 0;
 }

@@ -101,59 +101,61 @@ GridPoint pointOf(std::string text) {
   return GridPoint{std::move(text), conversion.value};
 }
 
-[[noreturn]] void rejectSpec(std::string_view optionName, std::string_view spec,
+[[noreturn]] void rejectAxis(std::string_view optionName, std::string_view axisText,
                              std::string_view why) {
   std::string message(optionName);
   message += " '";
-  message += spec;
+  message += axisText;
   message += "': ";
   message += why;
   raiseUsageError(std::move(message));
 }
 
-Decimal valueOf(std::string_view optionName, std::string_view spec, std::string_view part,
+Decimal valueOf(std::string_view optionName, std::string_view axisText, std::string_view part,
                 std::string_view what) {
   auto d = parseDecimal(part.data(), part.data() + part.size());
   if (!d) {
     std::string why(what);
     why += part.empty() ? " is missing" : " is not a decimal number (at most 18 digits)";
-    rejectSpec(optionName, spec, why);
+    rejectAxis(optionName, axisText, why);
   }
   return *d;
 }
 
 }  // namespace
 
-GridAxis parseAxisSpec(std::string_view optionName, std::string_view spec) {
-  std::size_t first = spec.find(':');
+GridAxis parseAxis(std::string_view optionName, std::string_view axisText) {
+  std::size_t first = axisText.find(':');
   if (first == std::string_view::npos) {
-    Decimal d = valueOf(optionName, spec, spec, "the axial ratio");
+    Decimal d = valueOf(optionName, axisText, axisText, "the axial ratio");
     return GridAxis{{pointOf(decimalText(d.units, d.scale))}, false};
   }
-  std::size_t second = spec.find(':', first + 1);
-  if (second == std::string_view::npos || spec.find(':', second + 1) != std::string_view::npos) {
-    rejectSpec(optionName, spec, "expected one value or START:STOP:STEP");
+  std::size_t second = axisText.find(':', first + 1);
+  if (second == std::string_view::npos ||
+      axisText.find(':', second + 1) != std::string_view::npos) {
+    rejectAxis(optionName, axisText, "expected one value or START:STOP:STEP");
   }
-  Decimal start = valueOf(optionName, spec, spec.substr(0, first), "START");
-  Decimal stop = valueOf(optionName, spec, spec.substr(first + 1, second - first - 1), "STOP");
-  Decimal step = valueOf(optionName, spec, spec.substr(second + 1), "STEP");
-  if (step.units == 0) rejectSpec(optionName, spec, "STEP must not be 0");
+  Decimal start = valueOf(optionName, axisText, axisText.substr(0, first), "START");
+  Decimal stop =
+      valueOf(optionName, axisText, axisText.substr(first + 1, second - first - 1), "STOP");
+  Decimal step = valueOf(optionName, axisText, axisText.substr(second + 1), "STEP");
+  if (step.units == 0) rejectAxis(optionName, axisText, "STEP must not be 0");
 
   int scale = std::max(start.scale, std::max(stop.scale, step.scale));
   auto a = rescaled(start, scale), b = rescaled(stop, scale), s = rescaled(step, scale);
   std::int64_t span;
   if (!a || !b || !s || __builtin_sub_overflow(b->units, a->units, &span)) {
-    rejectSpec(optionName, spec, "too many digits (at most 18)");
+    rejectAxis(optionName, axisText, "too many digits (at most 18)");
   }
   if ((span < 0 && s->units > 0) || (span > 0 && s->units < 0)) {
-    rejectSpec(optionName, spec,
+    rejectAxis(optionName, axisText,
                s->units > 0 ? "empty range (STOP is below START and STEP is positive)"
                             : "empty range (STOP is above START and STEP is negative)");
   }
   // span and step have one sign here, so the quotient is the last index.
   std::uint64_t lastIndex = static_cast<std::uint64_t>(span / s->units);
   if (lastIndex >= kMaxAxisPoints) {
-    rejectSpec(optionName, spec, "too many points (at most 1000000 on one axis)");
+    rejectAxis(optionName, axisText, "too many points (at most 1000000 on one axis)");
   }
   GridAxis axis{{}, true};
   axis.points.reserve(static_cast<std::size_t>(lastIndex) + 1);

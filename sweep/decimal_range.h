@@ -24,16 +24,16 @@ struct GridAxis {
 // Most points one axis may have.
 constexpr std::size_t kMaxAxisPoints = 1000000;
 
-// Parses SPEC for the option `optionName` (used in the message). A value is
+// Parses AXIS for the option `optionName` (used in the message). A value is
 // [+-]digits[.digits][(e|E)[+-]digits] with at most 18 significant digits
 // once START, STOP and STEP share one scale. Throws a usage SweepFailure
-// naming the option and the spec: a malformed value, STEP 0, an empty range
+// naming the option and the axis text: a malformed value, STEP 0, an empty range
 // (STOP beyond START against the sign of STEP), or too many points.
 //   "3"          -> {"3"}
 //   "0:1:0.25"   -> {"0.00", "0.25", "0.50", "0.75", "1.00"}
 //   "10:0:-4"    -> {"10", "6", "2"}          (STOP off the grid: not included)
 //   "1e-1:3e-1:1e-1" -> {"0.1", "0.2", "0.3"}
 //   "0:2:0"      -> usage error (STEP 0)      "2:1:1" -> usage error (empty)
-GridAxis parseAxisSpec(std::string_view optionName, std::string_view spec);
+GridAxis parseAxis(std::string_view optionName, std::string_view axisText);
 
 }  // namespace polloss

@@ -28,13 +28,13 @@ constexpr option kLongOptions[] = {
 constexpr char kShortOptions[] = ":x:r:s:i:f:o:khV";
 
 constexpr char kHelp[] =
-    "Usage: polloss-sweep --xmit SPEC --recr SPEC [--senses same|opposite|both] [OPTION]...\n"
+    "Usage: polloss-sweep --xmit AXIS --recr AXIS [--senses same|opposite|both] [OPTION]...\n"
     "  or:  polloss-sweep --input FILE [OPTION]...\n"
     "Minimum and maximum polarization loss (dB) over a grid of axial ratios or a\n"
     "list of antenna pairs, bit for bit as polloss computes them.\n"
     "\n"
-    "  -x, --xmit SPEC      transmit axial ratio (dB): a value or START:STOP:STEP\n"
-    "  -r, --recr SPEC      receive axial ratio (dB): a value or START:STOP:STEP\n"
+    "  -x, --xmit AXIS      transmit axial ratio (dB): a value or START:STOP:STEP\n"
+    "  -r, --recr AXIS      receive axial ratio (dB): a value or START:STOP:STEP\n"
     "  -s, --senses WHICH   same, opposite or both (default both)\n"
     "  -i, --input FILE     CSV rows xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
     "                       (a header row allowed; - for standard input)\n"
@@ -88,7 +88,7 @@ std::string spelledOption(char** argv, int failedAt, int shortOption) {
 
 void checkCombination(const SweepOptions& options, bool sensesGiven) {
   if (!options.inputPath.empty()) {
-    if (!options.xmitSpec.empty() || !options.recrSpec.empty() || sensesGiven) {
+    if (!options.xmitAxis.empty() || !options.recrAxis.empty() || sensesGiven) {
       raiseUsageError("--input cannot be combined with --xmit, --recr or --senses");
     }
     if (!options.svgPath.empty()) {
@@ -96,8 +96,8 @@ void checkCombination(const SweepOptions& options, bool sensesGiven) {
     }
     return;
   }
-  if (options.xmitSpec.empty()) raiseUsageError("--xmit is missing (or give --input)");
-  if (options.recrSpec.empty()) raiseUsageError("--recr is missing (or give --input)");
+  if (options.xmitAxis.empty()) raiseUsageError("--xmit is missing (or give --input)");
+  if (options.recrAxis.empty()) raiseUsageError("--recr is missing (or give --input)");
   bool rowsToStdout = options.outputPath.empty() || options.outputPath == "-";
   if (options.svgPath == "-" && rowsToStdout) {
     raiseUsageError("--svg '-': the rows already go to standard output (give -o FILE)");
@@ -118,11 +118,11 @@ SweepOptions parseSweepOptions(int argc, char** argv) {
     switch (c) {
       case 'x':
         if (*optarg == '\0') rejectValue("--xmit", optarg, "a value or START:STOP:STEP");
-        options.xmitSpec = optarg;
+        options.xmitAxis = optarg;
         break;
       case 'r':
         if (*optarg == '\0') rejectValue("--recr", optarg, "a value or START:STOP:STEP");
-        options.recrSpec = optarg;
+        options.recrAxis = optarg;
         break;
       case 's':
         options.senses = senseChoiceOf(optarg);

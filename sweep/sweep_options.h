@@ -11,8 +11,8 @@ namespace polloss {
 enum class SenseChoice { same, opposite, both };
 
 struct SweepOptions {
-  std::string xmitSpec;  // --xmit SPEC (grid)
-  std::string recrSpec;  // --recr SPEC (grid)
+  std::string xmitAxis;  // --xmit AXIS (grid)
+  std::string recrAxis;  // --recr AXIS (grid)
   SenseChoice senses = SenseChoice::both;
   std::string inputPath;               // --input FILE ("-": standard input); empty: a grid
   std::optional<OutputFormat> format;  // unset: table at a terminal, csv otherwise

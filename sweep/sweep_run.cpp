@@ -155,8 +155,8 @@ void finishRows(Sink& sink, const OutputLayout& layout, const SweepOptions& opti
 }
 
 int runGrid(const SweepOptions& options) {
-  GridAxis xmit = parseAxisSpec("--xmit", options.xmitSpec);
-  GridAxis recr = parseAxisSpec("--recr", options.recrSpec);
+  GridAxis xmit = parseAxis("--xmit", options.xmitAxis);
+  GridAxis recr = parseAxis("--recr", options.recrAxis);
   std::vector<SenseRelation> relations = relationsOf(options.senses);
   unsigned long long rows =
       static_cast<unsigned long long>(xmit.points.size()) * recr.points.size() * relations.size();

@@ -105,7 +105,7 @@ TEST(SweepCommand, EachFormatAndTheSummaryReachStandardOutput) {
 TEST(SweepCommand, HelpVersionAndUsageErrors) {
   Outcome help = runSweep({"--help"});
   EXPECT_EQ(help.exitCode, 0) << help.describe();
-  EXPECT_EQ(help.out.rfind("Usage: polloss-sweep --xmit SPEC --recr SPEC", 0), 0u);
+  EXPECT_EQ(help.out.rfind("Usage: polloss-sweep --xmit AXIS --recr AXIS", 0), 0u);
   EXPECT_NE(help.out.find("polloss-sweep --xmit 0:2:0.1 --recr 0:10:0.1 --senses same --summary"),
             std::string::npos);
   Outcome version = runSweep({"--version"});

@@ -13,7 +13,7 @@
 namespace {
 
 using polloss::GridAxis;
-using polloss::parseAxisSpec;
+using polloss::parseAxis;
 using polloss::SweepFailure;
 
 std::vector<std::string> textsOf(const GridAxis& axis) {
@@ -23,7 +23,7 @@ std::vector<std::string> textsOf(const GridAxis& axis) {
 }
 
 struct RangeCase {
-  const char* spec;
+  const char* axisText;
   std::vector<std::string> texts;
   bool swept;
 };
@@ -43,16 +43,16 @@ TEST(DecimalRange, PointsAreExactDecimals) {
       {"0.7:1.0:0.1", {"0.7", "0.8", "0.9", "1.0"}, true},
   };
   for (const RangeCase& c : cases) {
-    GridAxis axis = parseAxisSpec("--xmit", c.spec);
-    EXPECT_EQ(textsOf(axis), c.texts) << c.spec;
-    EXPECT_EQ(axis.swept, c.swept) << c.spec;
+    GridAxis axis = parseAxis("--xmit", c.axisText);
+    EXPECT_EQ(textsOf(axis), c.texts) << c.axisText;
+    EXPECT_EQ(axis.swept, c.swept) << c.axisText;
   }
 }
 
 // Adding 0.1 in floating point a thousand times drifts; the decimal grid does
 // not: its last point is exactly 100, and every point converts like its text.
 TEST(DecimalRange, LongDecimalStepsDoNotDrift) {
-  GridAxis axis = parseAxisSpec("--recr", "0:100:0.1");
+  GridAxis axis = parseAxis("--recr", "0:100:0.1");
   ASSERT_EQ(axis.points.size(), 1001u);
   EXPECT_EQ(axis.points[1000].text, "100.0");
   EXPECT_EQ(axis.points[3].text, "0.3");
@@ -64,9 +64,9 @@ TEST(DecimalRange, LongDecimalStepsDoNotDrift) {
   EXPECT_EQ(testsupport::bitsOf(axis.points[3].value), testsupport::viaDouble(0.3));
 }
 
-TEST(DecimalRange, BadSpecsAreUsageErrorsNamingTheOptionAndTheSpec) {
+TEST(DecimalRange, BadAxesAreUsageErrorsNamingTheOptionAndTheText) {
   const struct {
-    const char* spec;
+    const char* axisText;
     const char* why;
   } cases[] = {
       {"0:2:0", "STEP must not be 0"},
@@ -87,11 +87,11 @@ TEST(DecimalRange, BadSpecsAreUsageErrorsNamingTheOptionAndTheSpec) {
   };
   for (const auto& c : cases) {
     try {
-      parseAxisSpec("--recr", c.spec);
-      ADD_FAILURE() << c.spec << ": accepted";
+      parseAxis("--recr", c.axisText);
+      ADD_FAILURE() << c.axisText << ": accepted";
     } catch (const SweepFailure& failure) {
-      EXPECT_EQ(failure.exitStatus, polloss::kSweepUsage) << c.spec;
-      std::string head = std::string("--recr '") + c.spec + "': ";
+      EXPECT_EQ(failure.exitStatus, polloss::kSweepUsage) << c.axisText;
+      std::string head = std::string("--recr '") + c.axisText + "': ";
       EXPECT_EQ(failure.message.rfind(head, 0), 0u) << failure.message;
       EXPECT_NE(failure.message.find(c.why), std::string::npos) << failure.message;
     }

@@ -53,8 +53,8 @@ ChartGrid gridOf(const GridAxis& xmit, const GridAxis& recr, std::vector<SenseRe
 // 9.542425 dB against itself with opposite senses has a zero factor: the
 // maximum-loss curve breaks there, the minimum-loss curve does not.
 TEST(SvgChart, OnePointPerRowAndAGapAtTheDegenerateOne) {
-  GridAxis xmit = polloss::parseAxisSpec("--xmit", "9.542425");
-  GridAxis recr = polloss::parseAxisSpec("--recr", "9.502425:9.582425:0.01");
+  GridAxis xmit = polloss::parseAxis("--xmit", "9.542425");
+  GridAxis recr = polloss::parseAxis("--recr", "9.502425:9.582425:0.01");
   ASSERT_EQ(recr.points.size(), 9u);
   std::string svg = polloss::renderSweepChart(gridOf(xmit, recr, {SenseRelation::opposite}));
   std::vector<Curve> curves = curvesOf(svg);
@@ -70,8 +70,8 @@ TEST(SvgChart, OnePointPerRowAndAGapAtTheDegenerateOne) {
 }
 
 TEST(SvgChart, AFamilyOfAtMostADozenCurvesSaysHowManyAreShown) {
-  GridAxis xmit = polloss::parseAxisSpec("--xmit", "0:2:0.1");
-  GridAxis recr = polloss::parseAxisSpec("--recr", "1:10:1");
+  GridAxis xmit = polloss::parseAxis("--xmit", "0:2:0.1");
+  GridAxis recr = polloss::parseAxis("--recr", "1:10:1");
   std::string svg =
       polloss::renderSweepChart(gridOf(xmit, recr, {SenseRelation::same, SenseRelation::opposite}));
   std::vector<Curve> curves = curvesOf(svg);
@@ -86,8 +86,8 @@ TEST(SvgChart, AFamilyOfAtMostADozenCurvesSaysHowManyAreShown) {
 }
 
 TEST(SvgChart, OnlyTheTransmitRatioSweptRunsAlongX) {
-  GridAxis xmit = polloss::parseAxisSpec("--xmit", "0:20:5");
-  GridAxis recr = polloss::parseAxisSpec("--recr", "3");
+  GridAxis xmit = polloss::parseAxis("--xmit", "0:20:5");
+  GridAxis recr = polloss::parseAxis("--recr", "3");
   std::string svg = polloss::renderSweepChart(gridOf(xmit, recr, {SenseRelation::same}));
   EXPECT_NE(svg.find("Transmit axial ratio (dB)</text>"), std::string::npos);
   EXPECT_NE(svg.find("Receive axial ratio 3 dB"), std::string::npos);

@@ -24,8 +24,8 @@ SweepOptions parsed(std::vector<std::string> words) {
 
 TEST(SweepOptions, GridsListsAndTheirSettings) {
   SweepOptions grid = parsed({"--xmit", "3", "--recr=0:6:1", "-s", "same", "--summary"});
-  EXPECT_EQ(grid.xmitSpec, "3");
-  EXPECT_EQ(grid.recrSpec, "0:6:1");
+  EXPECT_EQ(grid.xmitAxis, "3");
+  EXPECT_EQ(grid.recrAxis, "0:6:1");
   EXPECT_EQ(grid.senses, SenseChoice::same);
   EXPECT_TRUE(grid.summary);
   EXPECT_FALSE(grid.format.has_value());
