@@ -1,5 +1,6 @@
 // Time per call of the three pieces a pass runs through: the conversion of a
-// number token, the fixed-point field and the loss model.
+// number token, the fixed-point field and the loss model; and of the loss
+// model's factor at a tilt.
 #include <benchmark/benchmark.h>
 
 #include <string_view>
@@ -43,6 +44,18 @@ void lossBounds(benchmark::State& state) {
   }
 }
 BENCHMARK(lossBounds);
+
+// The factor at a tilt, over one pair's terms as a tilt sweep uses them.
+void factorAtTilt(benchmark::State& state) {
+  constexpr float kTilts[] = {0.0f, 12.5f, 30.0f, 45.0f, 77.7f, 90.0f, 135.0f, -200.25f};
+  constexpr SenseCode kRight = 0x4952, kLeft = 0x454C;
+  const PolarizationTerms terms = computePolarizationTerms(3.0f, 10.0f, kRight, kLeft);
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(polloss::factorAtTilt(terms, kTilts[next++ % std::size(kTilts)]));
+  }
+}
+BENCHMARK(factorAtTilt);
 
 }  // namespace
 

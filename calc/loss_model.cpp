@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "base/fatal_error.h"
 
@@ -23,6 +24,22 @@ float rhoOf(float ratio) {
 }
 
 float reciprocal(float rho) { return roundToFloat(1.0 / static_cast<double>(rho)); }
+
+// p: the product of two floats, exact in double.
+double productOf(const PolarizationTerms& terms) {
+  return static_cast<double>(terms.rhoXmit) * static_cast<double>(terms.rhoRecr);
+}
+
+double plusNumerator(double p) { return (p + 1.0) * (p + 1.0); }
+double minusNumerator(double p) { return (1.0 - p) * (1.0 - p); }
+
+// A numerator divided by the 32-bit normProduct (not by the double product
+// that preceded its rounding), rounded to float.
+float overNorm(double numerator, const PolarizationTerms& terms) {
+  return roundToFloat(numerator / static_cast<double>(terms.normProduct));
+}
+
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 }  // namespace
 
@@ -50,8 +67,8 @@ float factorToDb(float factor) {
   return roundToFloat(10.0 * std::log10(static_cast<double>(factor)));
 }
 
-LossFactors computeLossFactors(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
-                               SenseCode senseRecr) {
+PolarizationTerms computePolarizationTerms(float axialRatioXmitDb, float axialRatioRecrDb,
+                                           SenseCode senseXmit, SenseCode senseRecr) {
   float ratioXmit = linearRatio(axialRatioXmitDb);
   float ratioRecr = linearRatio(axialRatioRecrDb);
   float rhoXmit = rhoOf(ratioXmit);
@@ -70,11 +87,61 @@ LossFactors computeLossFactors(float axialRatioXmitDb, float axialRatioRecrDb, S
   double x = rhoXmit;
   double r = rhoRecr;
   float normProduct = roundToFloat((r * r + 1.0) * (x * x + 1.0));
-  double p = x * r;
-  LossFactors factors;
-  factors.factorPlus = roundToFloat((p + 1.0) * (p + 1.0) / static_cast<double>(normProduct));
-  factors.factorMinus = roundToFloat((1.0 - p) * (1.0 - p) / static_cast<double>(normProduct));
-  return factors;
+  return {rhoXmit, rhoRecr, normProduct};
+}
+
+LossFactors lossFactorsOf(const PolarizationTerms& terms) {
+  double p = productOf(terms);
+  return {overNorm(plusNumerator(p), terms), overNorm(minusNumerator(p), terms)};
+}
+
+LossFactors computeLossFactors(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
+                               SenseCode senseRecr) {
+  return lossFactorsOf(
+      computePolarizationTerms(axialRatioXmitDb, axialRatioRecrDb, senseXmit, senseRecr));
+}
+
+float factorAtTilt(const PolarizationTerms& terms, float tiltDeg) {
+  // F(t) = F(-t) = F(t + 180) = F(180 - t): fold the tilt into [0, 90]. Each
+  // step is exact: fmod always is, and 180 - a for a in (90, 180) by
+  // Sterbenz's lemma. An infinite tilt gives NaN here.
+  double folded = std::fmod(std::fabs(static_cast<double>(tiltDeg)), 180.0);
+  if (folded > 90.0) folded = 180.0 - folded;
+  if (std::isnan(folded)) return std::numeric_limits<float>::quiet_NaN();
+
+  // cos^2 and sin^2 of the tilt, the small one always from the sine of an
+  // angle of at most 45 degrees (90 - folded is exact for folded in
+  // (45, 90)), so that it keeps its relative accuracy next to a null, and is
+  // exactly 0 at a quadrant: there the weights are exactly 1 and 0, and the
+  // sum below is the bound's own numerator bit for bit (a NaN stays a NaN).
+  const bool nearCrossed = folded > 45.0;
+  const double angle = (nearCrossed ? 90.0 - folded : folded) * kRadiansPerDegree;
+  const double cosine = std::cos(angle);
+  const double sine = std::sin(angle);
+  const double cosSquared = cosine * cosine;
+  const double sinSquared = sine * sine;
+  const double weightPlus = nearCrossed ? sinSquared : cosSquared;
+  const double weightMinus = nearCrossed ? cosSquared : sinSquared;
+
+  double p = productOf(terms);
+  return overNorm(plusNumerator(p) * weightPlus + minusNumerator(p) * weightMinus, terms);
+}
+
+float meanFactor(const PolarizationTerms& terms) {
+  double p = productOf(terms);
+  return overNorm(1.0 + p * p, terms);
+}
+
+float computeLossAtTilt(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
+                        SenseCode senseRecr, float tiltDeg) {
+  return factorToDb(factorAtTilt(
+      computePolarizationTerms(axialRatioXmitDb, axialRatioRecrDb, senseXmit, senseRecr), tiltDeg));
+}
+
+float computeMeanLoss(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
+                      SenseCode senseRecr) {
+  return factorToDb(meanFactor(
+      computePolarizationTerms(axialRatioXmitDb, axialRatioRecrDb, senseXmit, senseRecr)));
 }
 
 LossBounds computeLossBounds(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,

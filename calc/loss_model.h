@@ -27,6 +27,22 @@ struct LossBounds {
 LossBounds computeLossBounds(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
                              SenseCode senseRecr);
 
+// The model's own quantities of a pair, from which every factor below is
+// formed: the two rho after the sense rule (for opposite senses the antenna
+// with the larger axial ratio has its rho inverted) and the normalising
+// product (rhoRecr^2 + 1)(rhoXmit^2 + 1). Their product p = rhoXmit*rhoRecr
+// is exact in double and is not rounded to float. Never fails.
+//   3, 3, "RI", "LE"  -> rhoXmit 5.848043 (inverted), rhoRecr 0.1709974,
+//                        normProduct 36.22885
+//   0, 6, any         -> rhoXmit 0, so p is 0 and every factor is equal
+struct PolarizationTerms {
+  float rhoXmit;
+  float rhoRecr;
+  float normProduct;
+};
+PolarizationTerms computePolarizationTerms(float axialRatioXmitDb, float axialRatioRecrDb,
+                                           SenseCode senseXmit, SenseCode senseRecr);
+
 // The two polarization factors behind LossBounds, before their conversion to
 // dB: every step of computeLossBounds but the last. Never fails; a zero or
 // NaN factor is passed on as it is.
@@ -37,8 +53,45 @@ struct LossFactors {
   float factorPlus;   // (p + 1)^2 / normProduct
   float factorMinus;  // (1 - p)^2 / normProduct
 };
+LossFactors lossFactorsOf(const PolarizationTerms& terms);
 LossFactors computeLossFactors(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
                                SenseCode senseRecr);
+
+// The factor when the major axes of the two ellipses are tiltDeg degrees
+// apart (the axes the dB values call major: a negative axial ratio makes it
+// the minor one):
+//   F = ((p + 1)^2 cos^2(tilt) + (1 - p)^2 sin^2(tilt)) / normProduct,
+// the numerator in double, rounded to float once. The tilt is folded
+// exactly into [0, 90] degrees first, so F(t) = F(-t) = F(t + 180) =
+// F(180 - t) bit for bit whenever those tilts are floats, and at every
+// multiple of 90 degrees the result IS the bound: factorPlus at 0, 180, ...,
+// factorMinus at 90, 270, ..., zero and NaN included. A NaN or infinite
+// tilt has no angle: the factor is NaN (error 6201 when converted to dB).
+// Never fails. The tilt is a float like every named quantity, taken from a
+// decimal as the axial ratios are, so that every face computes with the same
+// bits; below 360 degrees its step is at most 2^-15 degree (3e-5).
+//   3, 3, RI/LE, tilt 90 -> factorMinus 1.953717e-17 (-167.0914 dB), with
+//                           no 6e-17 leak of cos(pi/2) into the null
+//   3, 3, RI/LE, tilt 30 -> 0.08280693 (-10.81933 dB)
+//   3, 3, RI/LE, tilt 45 -> 0.05520462 (-12.58025 dB), the mean factor
+//   9.542425, 9.542425, RI/LE, tilt -270 -> exactly 0 (the SING null)
+float factorAtTilt(const PolarizationTerms& terms, float tiltDeg);
+
+// The factor averaged over a uniformly random tilt: (1 + p^2) / normProduct,
+// half way between the two bounds' numerators. Never fails; NaN when p or
+// normProduct is.
+//   3, 3, RI/LE -> 0.05520462 (-12.58025 dB)    0, 6, any -> factorPlus
+//   200, 200, any -> 0.5 (both rho 1: -3.0103 dB, though the bound is 0)
+float meanFactor(const PolarizationTerms& terms);
+
+// factorToDb of factorAtTilt and of meanFactor: the losses in dB, with the
+// math errors of computeLossBounds for a zero (6202) or NaN (6201) factor.
+//   3, 3, "RI", "LE", tilt 0  -> -9.569945 (minLossDb)
+//   3, 3, "RI", "LE", tilt 90 -> -167.0914 (maxLossDb)
+float computeLossAtTilt(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
+                        SenseCode senseRecr, float tiltDeg);
+float computeMeanLoss(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
+                      SenseCode senseRecr);
 
 // Why a factor has no dB value: a zero factor (math error 6202), a NaN or
 // negative one (6201), or none of these.
