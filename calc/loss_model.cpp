@@ -4,8 +4,6 @@
 #include <limits>
 #include <numbers>
 
-#include "base/fatal_error.h"
-
 namespace polloss {
 
 namespace {
@@ -55,12 +53,12 @@ FactorFault factorFaultOf(float factor) {
   return FactorFault::none;
 }
 
-float factorToDb(float factor) {
+float factorToDbQuiet(float factor) {
   switch (factorFaultOf(factor)) {
     case FactorFault::zero:
-      raiseMathError(6202, "log10: SING error");
+      return -std::numeric_limits<float>::infinity();
     case FactorFault::notANumber:
-      raiseMathError(6201, "log10: DOMAIN error");
+      return std::numeric_limits<float>::quiet_NaN();
     case FactorFault::none:
       break;
   }
@@ -130,29 +128,6 @@ float factorAtTilt(const PolarizationTerms& terms, float tiltDeg) {
 float meanFactor(const PolarizationTerms& terms) {
   double p = productOf(terms);
   return overNorm(1.0 + p * p, terms);
-}
-
-float computeLossAtTilt(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
-                        SenseCode senseRecr, float tiltDeg) {
-  return factorToDb(factorAtTilt(
-      computePolarizationTerms(axialRatioXmitDb, axialRatioRecrDb, senseXmit, senseRecr), tiltDeg));
-}
-
-float computeMeanLoss(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
-                      SenseCode senseRecr) {
-  return factorToDb(meanFactor(
-      computePolarizationTerms(axialRatioXmitDb, axialRatioRecrDb, senseXmit, senseRecr)));
-}
-
-LossBounds computeLossBounds(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
-                             SenseCode senseRecr) {
-  LossFactors factors =
-      computeLossFactors(axialRatioXmitDb, axialRatioRecrDb, senseXmit, senseRecr);
-  // The plus factor first: when it fails, the minus factor is never looked at.
-  LossBounds bounds;
-  bounds.minLossDb = factorToDb(factors.factorPlus);
-  bounds.maxLossDb = factorToDb(factors.factorMinus);
-  return bounds;
 }
 
 }  // namespace polloss

@@ -104,6 +104,13 @@ FactorFault factorFaultOf(float factor);
 //   negative, -infinity or NaN -> error 6201 "log10: DOMAIN error"
 float factorToDb(float factor);
 
+// factorToDb for callers that must not throw (polloss-sweep, the library):
+// the same value where factorToDb returns one; where it would raise, the
+// value the failed factor stands for instead. Never fails.
+//   1 -> 0    0.5f -> -3.0103    +0 or -0 -> -infinity
+//   negative, -infinity or NaN -> a quiet NaN (positive)
+float factorToDbQuiet(float factor);
+
 // A double rounded to the nearest float, ties to even; beyond the float range
 // (|d| >= 2^128 - 2^103) an infinity of its sign.
 float roundToFloat(double value);
