@@ -1,0 +1,43 @@
+#!/bin/sh
+# The installed library used from outside the tree, as its users build with
+# it: the build tree is installed under a temporary prefix, then the consumer
+# program is built with CMake (find_package, shared and static) and with
+# `cc $(pkg-config --cflags --libs polloss)`, and every build must print
+# expected.txt exactly.
+#   consumer_test.sh BUILD_DIR CONSUMER_DIR
+set -u
+build=$1
+consumer=$2
+work=$(mktemp -d "${TMPDIR:-/tmp}/polloss-consumer-XXXXXX") || exit 1
+trap 'rm -rf "$work"' EXIT
+fail() { printf 'consumer: %s\n' "$*" >&2; exit 1; }
+prefix=$work/prefix
+
+cmake --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1 ||
+  { cat "$work/install.log" >&2; fail "cmake --install failed"; }
+
+check() {  # check NAME: run the built program NAME and compare its output
+  "$work/$1" >"$work/$1.out" 2>&1 || { cat "$work/$1.out" >&2; fail "$1 failed"; }
+  diff -u "$consumer/expected.txt" "$work/$1.out" >&2 || fail "$1 printed other results"
+}
+
+# CMake: only the installed prefix is searched for the package.
+cmake -S "$consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
+  -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF >"$work/cmake.log" 2>&1 &&
+  cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 ||
+  { cat "$work/cmake.log" >&2; fail "the CMake consumer did not build"; }
+cp "$work/cmake/consumer_shared" "$work/cmake/consumer_static" "$work/"
+check consumer_shared
+check consumer_static
+# The static build carries the library in itself.
+if ldd "$work/consumer_static" | grep -q libpolloss; then fail "consumer_static loads libpolloss"; fi
+
+# pkg-config, with the library found at run time through LD_LIBRARY_PATH.
+libdir=$(PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=$(dirname "$(find "$prefix" -name polloss.pc)") \
+  pkg-config --variable=libdir polloss) || fail "pkg-config does not know polloss"
+flags=$(PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=$(dirname "$(find "$prefix" -name polloss.pc)") \
+  pkg-config --cflags --libs polloss) || fail "pkg-config --cflags --libs failed"
+cc -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$work/consumer_pkg" "$consumer/consumer.c" \
+  $flags || fail "cc $flags failed"
+LD_LIBRARY_PATH=$libdir check consumer_pkg
+exit 0
