@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
+#include <iterator>
 #include <limits>
+#include <system_error>
+
+#include <fast_float/fast_float.h>
 
 namespace polloss {
 
@@ -20,7 +23,7 @@ constexpr int kSignificantDigits = 27;
 constexpr std::int64_t kExponentClamp = 1'000'000'000'000'000;
 
 // With 27 digits or fewer, any decimal exponent beyond this is infinite or zero as a
-// double; clamping keeps the text given to strtod short.
+// double; clamping keeps the text given to the reader short.
 constexpr std::int64_t kDecimalExponentClamp = 100'000;
 
 // The largest double that still rounds to a finite float: one below the
@@ -91,13 +94,27 @@ const char* readExponent(const char* at, const char* end, DecimalValue& value) {
   return at;
 }
 
-// strtod rounds correctly to nearest on glibc, which is the rounding wanted.
+// The value rounded correctly to the nearest double, also beyond 19 digits
+// and at the ends of the range: written as "[-]DIGITSeEXP" and read by
+// fast_float, which needs no locale and no C library call.
 double toDouble(const DecimalValue& value) {
-  std::int64_t scale = std::clamp(value.scale, -kDecimalExponentClamp, kDecimalExponentClamp);
-  char text[kSignificantDigits + 40];
-  std::snprintf(text, sizeof text, "%s0.%.*se%lld", value.negative ? "-" : "", value.count,
-                value.digits, static_cast<long long>(scale));
-  return std::strtod(text, nullptr);
+  const std::int64_t scale =
+      std::clamp(value.scale, -kDecimalExponentClamp, kDecimalExponentClamp);
+  char text[1 + kSignificantDigits + 1 + 24];
+  char* at = text;
+  if (value.negative) *at++ = '-';
+  at = std::copy_n(value.digits, value.count, at);
+  *at++ = 'e';
+  at = std::to_chars(at, std::end(text), scale - value.count).ptr;
+  double rounded = 0.0;
+  const fast_float::from_chars_result result = fast_float::from_chars(text, at, rounded);
+  // Releases that follow std::from_chars report a value beyond the range
+  // instead of storing it; the exponent's sign says which end it was.
+  if (result.ec == std::errc::result_out_of_range) {
+    rounded = scale > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+    if (value.negative) rounded = -rounded;
+  }
+  return rounded;
 }
 
 }  // namespace

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "support/float_bits.h"
+#include "support/number_conversion_oracle.h"
 
+#include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace {
@@ -232,6 +237,98 @@ TEST(NumberConversionValue, AllZeroDigitsGiveZeroSignedByTheToken) {
       {"0E99999999999999999999999999", 0x00000000u},
   };
   expectValues(std::begin(cases), std::end(cases));
+}
+
+TEST(NumberConversionValue, ExponentsAtTheClampAndBeyondTheDoubleRange) {
+  const ValueCase values[] = {
+      {"1E-100000", 0x00000000u},
+      {"-1E-100000", 0x80000000u},
+      {"123456789012345678901234567890E-100030", 0x00000000u},
+      {"-1" + std::string(40, '0') + "E-400", 0x80000000u},  // 1e-360: below every double
+      {"1" + std::string(40, '0') + "E-78", viaDouble(1e-38)},
+  };
+  expectValues(std::begin(values), std::end(values));
+  // Above every double (1e309, 0.1 * 10^100001), and the exact midpoint of
+  // the largest float and 2^128, a double above the bound.
+  const std::string errors[] = {"1E309", "-1E100000", "0.1D100001",
+                                "340282356779733661637539395458142568448"};
+  for (const std::string& text : errors) {
+    EXPECT_EQ(convert(text).error, ScanError::conversion) << text;
+  }
+}
+
+// Tokens around every kind of rounding edge, compared bit for bit with the
+// routine the converter replaced (snprintf and glibc's strtod): the decimal
+// midpoints between neighbouring floats and between such a midpoint and the
+// next double, cut to 17, 26, 27, 28 and 40 significant digits and nudged by
+// one unit of the last digit, both signs,
+// and arbitrary strings of digits, marks and exponent letters.
+class FormerRoutine : public testing::Test {
+ protected:
+  void expectSame(const std::string& text) {
+    const polloss::FloatConversion got = convert(text);
+    const polloss::FloatConversion want =
+        testsupport::oracleConvertNumberToken(text.data(), text.data() + text.size());
+    EXPECT_EQ(got.error, want.error) << text;
+    EXPECT_EQ(bitsOf(got.value), bitsOf(want.value)) << text;
+    ++compared_;
+  }
+  std::mt19937_64 random_{20261216};
+  int compared_ = 0;
+};
+
+// "d.ddd...e-x" with `digits` significant digits, last digit moved by `nudge`
+// (a carry is not propagated: a 9 plus one becomes ':' and is skipped).
+std::string cut(const char* exact, int digits, int nudge) {
+  std::string mantissa(exact, std::strchr(exact, 'e'));
+  std::string token = mantissa.substr(0, static_cast<std::size_t>(digits) + 1);
+  char& last = token.back();
+  if (nudge != 0 && last + nudge >= '0' && last + nudge <= '9') last = static_cast<char>(last + nudge);
+  return token + std::strchr(exact, 'e');
+}
+
+TEST_F(FormerRoutine, AgreesAtTheMidpointsBetweenFloats) {
+  std::uniform_int_distribution<std::uint32_t> bits(0, 0x7f7ffffe);  // finite, below the largest
+  for (int i = 0; i < 4000; ++i) {
+    const auto low = std::bit_cast<float>(bits(random_));
+    const float high = std::nextafter(low, 1.0f / 0.0f);
+    // Exact in double: two floats' sum needs at most 26 bits.
+    const double midpoint = (static_cast<double>(low) + static_cast<double>(high)) / 2;
+    // And the midpoint between it and the next double, where the 27th and
+    // 28th digits decide the double (exact in the 64-bit long double).
+    const long double above =
+        (static_cast<long double>(midpoint) + std::nextafter(midpoint, 1.0 / 0.0)) / 2;
+    char exact[2][90];
+    std::snprintf(exact[0], sizeof exact[0], "%.45e", midpoint);
+    std::snprintf(exact[1], sizeof exact[1], "%.60Le", above);
+    for (const char* text : exact) {
+      for (int digits : {17, 26, 27, 28, 40}) {
+        for (int nudge : {-1, 0, 1}) {
+          const std::string token = cut(text, digits, nudge);
+          expectSame(token);
+          expectSame("-" + token);
+        }
+      }
+    }
+  }
+  // The largest float and the overflow bound, the same way.
+  char exact[80];
+  std::snprintf(exact, sizeof exact, "%.45e", 0x1.fffffefffffffp+127);
+  for (int digits : {17, 26, 27, 28, 40}) {
+    for (int nudge : {-1, 0, 1}) expectSame(cut(exact, digits, nudge));
+  }
+  EXPECT_GT(compared_, 200000);
+}
+
+TEST_F(FormerRoutine, AgreesOnArbitraryTokens) {
+  constexpr char kAlphabet[] = "0123456789012345678901234567890123456789.+-eEdDqQ";
+  std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
+  std::uniform_int_distribution<int> length(1, 45);
+  for (int i = 0; i < 100000; ++i) {
+    std::string token(static_cast<std::size_t>(length(random_)), ' ');
+    for (char& c : token) c = kAlphabet[pick(random_)];
+    expectSame(token);
+  }
 }
 
 // ---- Repeat counts -----------------------------------------------------------
