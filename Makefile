@@ -8,7 +8,7 @@ RUN_LOG := build/release-build.log
 PREFIX ?= /usr/local
 DESTDIR ?=
 
-.PHONY: all run test bench fuzz install clean
+.PHONY: all run test web bench fuzz install clean
 
 all:
 	cmake --preset default >/dev/null
@@ -24,6 +24,10 @@ run:
 
 test: all
 	ctest --preset default -j $(JOBS)
+
+# The web calculator, a static site in build/web/ (needs Debian's emscripten).
+web:
+	@JOBS=$(JOBS) bash web/build.sh
 
 # A benchmark, not a test: figures depend on the machine and its load.
 bench:

@@ -1,0 +1,198 @@
+// The web calculator in headless chromium, opened from its file:// URL:
+// what the form shows for typed input, the exported functions against the
+// native library bit for bit, and the page's needs (no console error, no
+// failed or network request). Run by tests/web/run.sh with
+//   POLLOSS_SITE           the built site (build/web)
+//   POLLOSS_REFERENCE      the native helper, polloss_web_reference
+//   POLLOSS_BINARY         polloss, whose printed fields the page must show
+//   POLLOSS_SWEEP_BINARY   polloss-sweep, whose CSV the page must download
+import { after, before, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync, spawnSync } from 'node:child_process';
+import path from 'node:path';
+import { openBrowser, openSite, watchedPage } from './browser.mjs';
+
+const SITE = process.env.POLLOSS_SITE;
+const REFERENCE = process.env.POLLOSS_REFERENCE;
+const POLLOSS = process.env.POLLOSS_BINARY;
+
+let browser;
+let page;
+let problems;
+
+before(async () => {
+  browser = await openBrowser();
+  ({ page, problems } = await watchedPage(browser.context));
+  await openSite(page, SITE);
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+// Types `text` into a field key by key, as a user does.
+async function typeInto(selector, text) {
+  await page.fill(selector, '');
+  await page.locator(selector).pressSequentially(text);
+}
+
+async function enterPair(row) {
+  await typeInto('#xmit-ar', row.xmit);
+  await page.selectOption('#xmit-sense', row.xmitSense);
+  await typeInto('#recr-ar', row.recr);
+  await page.selectOption('#recr-sense', row.recrSense);
+}
+
+const shown = (selector) => page.locator(selector).innerText();
+
+// polloss's own run on one pair: its two printed fields, or the lines of its
+// report on standard error.
+function runPolloss(row) {
+  const code = (sense) => (sense === 'R' ? 'RI' : 'LE');
+  const input = `${row.xmit},${row.recr}\n${code(row.xmitSense)}\n${code(row.recrSense)}\n0,0\n`;
+  const run = spawnSync(POLLOSS, [], { input, encoding: 'latin1' });
+  const fields = /Minimum Loss \(dB\) = (.{7})   Maximum Loss \(dB\) = (.{7})/.exec(run.stdout);
+  const report = /run-time error M\d+: MATH\r\r\n- [^\r]*/.exec(run.stderr);
+  return {
+    fields: fields ? [fields[1].trim(), fields[2].trim()] : null,
+    report: report ? report[0].split('\r\r\n') : null,
+  };
+}
+
+// Pairs typed through the form and the texts the page must show; each is
+// also run through polloss, whose printed fields or report must be the ones
+// shown.
+const PAIRS = [
+  { xmit: '3', xmitSense: 'R', recr: '3', recrSense: 'L', min: '-9.57', max: '-167.09',
+    minDetail: 'power ratio 0.1104 (11.04 %)', maxDetail: 'power ratio 1.954e-17 (< 0.01 %)' },
+  { xmit: '3', xmitSense: 'R', recr: '3', recrSense: 'R', min: '0.00', max: '-0.51',
+    minDetail: 'power ratio 1.000 (100.00 %)', maxDetail: 'power ratio 0.8896 (88.96 %)' },
+  { xmit: '0', xmitSense: 'L', recr: '10', recrSense: 'L', min: '-1.04', max: '-1.04',
+    minDetail: 'power ratio 0.7875 (78.75 %)', maxDetail: 'power ratio 0.7875 (78.75 %)' },
+  { xmit: '1.5e1', xmitSense: 'L', recr: ' 0.5 ', recrSense: 'R', min: '-4.50', max: '-5.22',
+    minDetail: 'power ratio 0.3549 (35.49 %)', maxDetail: 'power ratio 0.3009 (30.09 %)' },
+  // A complete cross-polar null: the minus factor is exactly zero.
+  { xmit: '9.542425', xmitSense: 'R', recr: '9.542425', recrSense: 'L', min: '-1.94', max: '−∞',
+    minDetail: 'power ratio 0.6400 (64.00 %)',
+    maxDetail: 'infinite loss: the polarization factor is zero',
+    report: ['run-time error M6202: MATH', '- log10: SING error'] },
+  // 10^40 overflows the float: both factors are NaN, the plus one judged first.
+  { xmit: '800', xmitSense: 'R', recr: '3', recrSense: 'R', min: 'none', max: 'none',
+    minDetail: 'no loss can be given: the polarization factor is not a number',
+    maxDetail: 'no loss can be given: the polarization factor is not a number',
+    report: ['run-time error M6201: MATH', '- log10: DOMAIN error'] },
+];
+
+test('the form shows the fields polloss prints for each typed pair', async () => {
+  for (const row of PAIRS) {
+    await enterPair(row);
+    const label = `${row.xmit} ${row.xmitSense} / ${row.recr} ${row.recrSense}`;
+    assert.deepEqual(
+      [await shown('#min-loss'), await shown('#max-loss'), await shown('#min-detail'), await shown('#max-detail')],
+      [row.min, row.max, row.minDetail, row.maxDetail], label);
+    const reportShown = await page.locator('#pair-report').isVisible();
+    assert.equal(reportShown, Boolean(row.report), label);
+    if (row.report) assert.deepEqual((await shown('#pair-report-text')).split('\n'), row.report, label);
+
+    const polloss = runPolloss(row);
+    if (row.report) {
+      assert.deepEqual(polloss.report, row.report, `polloss's report for ${label}`);
+    } else {
+      assert.deepEqual(polloss.fields, [row.min, row.max], `polloss's fields for ${label}`);
+    }
+  }
+});
+
+test('axial ratios that sum to 0 dB or less show the model and say polloss stops there', async () => {
+  await enterPair({ xmit: '0', xmitSense: 'R', recr: '0', recrSense: 'R' });
+  assert.deepEqual([await shown('#min-loss'), await shown('#max-loss')], ['0.00', '0.00']);
+  assert.match(await shown('#pair-report-lead'), /stop signal \(0,0 stop\)/);
+  assert.equal(await page.locator('#pair-report-text').isVisible(), false);
+});
+
+const INVALID = [
+  ['abc', '“abc” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.'],
+  ['1-2', '“1-2” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.'],
+  ['3,3', '“3,3” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.'],
+  ['1e39', "1e39 dB is beyond the range of the model's 32-bit floats (polloss reports an input conversion error)."],
+  ['', 'Enter the axial ratio in dB.'],
+];
+
+test('invalid input is marked beside its own field, the last figures kept but greyed', async () => {
+  await enterPair({ xmit: '3', xmitSense: 'R', recr: '3', recrSense: 'L' });
+  for (const [text, message] of INVALID) {
+    await typeInto('#recr-ar', text);
+    assert.equal(await shown('#recr-ar-error'), message, `recr ${JSON.stringify(text)}`);
+    assert.equal(await page.getAttribute('#recr-ar', 'aria-invalid'), 'true');
+    assert.equal(await shown('#xmit-ar-error'), '');
+    assert.equal(await page.getAttribute('#xmit-ar', 'aria-invalid'), null);
+    // Typed key by key, a valid prefix ("1" of "1-2") was shown last.
+    assert.match(await shown('#min-loss'), /^-?\d+\.\d\d$/);
+    assert.match(await page.getAttribute('#min-bound', 'class'), /\bstale\b/);
+  }
+  await typeInto('#recr-ar', '3');
+  assert.equal(await shown('#recr-ar-error'), '');
+  assert.equal(await page.getAttribute('#recr-ar', 'aria-invalid'), null);
+  assert.doesNotMatch(await page.getAttribute('#min-bound', 'class'), /\bstale\b/);
+});
+
+test('the keyboard alone reaches and changes every control', async () => {
+  await openSite(page, SITE);
+  await page.locator('body').focus();
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'xmit-ar');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('9.542425');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'xmit-sense');
+  await page.keyboard.press('Tab');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('9.542425');
+  await page.keyboard.press('Tab');
+  assert.equal(await page.evaluate(() => document.activeElement.id), 'recr-sense');
+  await page.keyboard.press('ArrowUp');  // LHCP -> RHCP: the same senses
+  assert.equal(await page.inputValue('#recr-sense'), 'R');
+  assert.equal(await shown('#max-loss'), '-4.44');
+  await page.keyboard.press('ArrowDown');
+  assert.equal(await shown('#max-loss'), '−∞');
+});
+
+// The exported functions, called in the page, against the native library.
+test('lossBounds in the page gives the native library\'s float bits on 30000 random pairs', async () => {
+  const lines = execFileSync(REFERENCE, ['30000', '17'], { encoding: 'ascii', maxBuffer: 1 << 24 })
+    .trim().split('\n');
+  assert.equal(lines.length, 30000);
+  const differing = await page.evaluate(async (rows) => {
+    const polloss = await window.pollossReady;
+    const bits = new DataView(new ArrayBuffer(4));
+    const floatOf = (hex) => { bits.setUint32(0, parseInt(hex, 16)); return bits.getFloat32(0); };
+    const hexOf = (x) => { bits.setFloat32(0, x); return bits.getUint32(0).toString(16).padStart(8, '0'); };
+    // NaNs carry no payload that the model promises; any NaN equals any.
+    const same = (x, hex) => (Number.isNaN(x) ? Number.isNaN(floatOf(hex)) : hexOf(x) === hex);
+    const out = [];
+    for (const row of rows) {
+      const [x, r, s, min, max, status] = row.split(' ');
+      const got = polloss.lossBounds(floatOf(x), floatOf(r), s === '1');
+      if (!same(got.minLossDb, min) || !same(got.maxLossDb, max) || got.status !== Number(status)) {
+        out.push(`${row} -> ${hexOf(got.minLossDb)} ${hexOf(got.maxLossDb)} ${got.status}`);
+      }
+    }
+    return out;
+  }, lines);
+  console.log(`pairs differing from the native library: ${differing.length} of ${lines.length}`);
+  assert.deepEqual(differing.slice(0, 20), []);
+});
+
+test('screenshots at 375 px and 1280 px', async () => {
+  for (const width of [375, 1280]) {
+    await openSite(page, SITE, { width, height: 900 });
+    await enterPair({ xmit: '9.542425', xmitSense: 'R', recr: '9.542425', recrSense: 'L' });
+    // Nothing wider than the window: no sideways scrolling on a phone.
+    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width);
+    await page.screenshot({ path: path.join(SITE, `screenshot-${width}.png`), fullPage: true });
+  }
+});
+
+test('no console error, uncaught exception, failed or network request', () => {
+  assert.deepEqual(problems, []);
+});

@@ -1,0 +1,108 @@
+// The JavaScript interface to polloss's loss model. Every figure comes from
+// the WebAssembly module, compiled from the sources polloss itself is built
+// from and reached through the library's C API; nothing here computes a
+// loss. Joined after the module's glue into polloss.js (the page) and
+// polloss.mjs (Node.js and other pages), which call pollossInterface once
+// the module is instantiated.
+function pollossInterface(wasm) {
+  'use strict';
+  // The C API's polloss_status values.
+  const OUT_OF_RANGE = 5;
+
+  // Two floats of scratch space for the C API's results.
+  const scratch = wasm._malloc(8);
+  const first = scratch >> 2;
+  const second = first + 1;
+
+  const version = wasm.UTF8ToString(wasm._polloss_version());
+
+  function statusText(status) {
+    return wasm.UTF8ToString(wasm._polloss_status_text(status));
+  }
+
+  // The float polloss reads for the decimal nearest to `value` (a number or
+  // a numeric string); beyond the float's range a RangeError, as polloss
+  // reports an input conversion error.
+  //   toFloat(0.1) -> 0.10000000149011612     toFloat(1e39) -> RangeError
+  function toFloat(value, name) {
+    const x = typeof value === 'number' ? value : Number(value);
+    if (typeof value !== 'number' && (typeof value !== 'string' || value.trim() === '' || Number.isNaN(x))) {
+      throw new TypeError(`${name} is not a number: ${String(value)}`);
+    }
+    const status = wasm._polloss_float_from_double(x, scratch);
+    if (status === OUT_OF_RANGE) throw new RangeError(`${name} ${x}: ${statusText(status)}`);
+    return wasm.HEAPF32[first];
+  }
+
+  function pair(fn, xmitDb, recrDb, sameSense) {
+    const x = toFloat(xmitDb, 'xmitDb');
+    const r = toFloat(recrDb, 'recrDb');
+    const status = fn(x, r, sameSense ? 1 : 0, scratch, scratch + 4);
+    return { a: wasm.HEAPF32[first], b: wasm.HEAPF32[second], status };
+  }
+
+  // The minimum and maximum loss in dB of one pair of antennas, bit for bit
+  // the floats polloss computes: axial ratios in dB (rounded to float as
+  // polloss reads a typed decimal) and whether the senses are the same. A
+  // degenerate pair gives -Infinity (zero factor) or NaN (NaN factor) and a
+  // nonzero status, as the C API does.
+  //   lossBounds(3, 3, false) -> { minLossDb: -9.569945335388184,
+  //                               maxLossDb: -167.0913848876953, status: 0, message: 'ok' }
+  //   lossBounds(200, 200, true) -> { minLossDb: 0, maxLossDb: -Infinity, status: 3,
+  //                                   message: 'the minus factor is zero (log10: SING error)' }
+  function lossBounds(xmitDb, recrDb, sameSense) {
+    const r = pair(wasm._polloss_loss_bounds, xmitDb, recrDb, sameSense);
+    return { minLossDb: r.a, maxLossDb: r.b, status: r.status, message: statusText(r.status) };
+  }
+
+  // The two linear polarization factors behind lossBounds (1 is no loss):
+  // factorPlus gives the minimum loss, factorMinus the maximum.
+  //   lossFactors(3, 3, true) -> { factorPlus: 0.9999999403953552, factorMinus: 0.8896..., status: 0 }
+  function lossFactors(xmitDb, recrDb, sameSense) {
+    const r = pair(wasm._polloss_loss_factors, xmitDb, recrDb, sameSense);
+    return { factorPlus: r.a, factorMinus: r.b, status: r.status, message: statusText(r.status) };
+  }
+
+  // lossBounds over arrays in one call: Float32Array ratios (used as they
+  // are), a Uint8Array of same-sense flags; returns the two Float32Arrays
+  // and how many pairs were degenerate.
+  function lossBoundsArray(xmitDb, recrDb, sameSense) {
+    const n = xmitDb.length;
+    if (recrDb.length !== n || sameSense.length !== n) throw new RangeError('arrays of different lengths');
+    const bytes = n * 17;
+    const base = wasm._malloc(Math.max(bytes, 1));
+    try {
+      const f = base >> 2;
+      wasm.HEAPF32.set(xmitDb, f);
+      wasm.HEAPF32.set(recrDb, f + n);
+      wasm.HEAPU8.set(sameSense, base + 16 * n);
+      const degenerate = wasm._polloss_loss_bounds_array(n, base, base + 4 * n, base + 16 * n,
+                                                         base + 8 * n, base + 12 * n);
+      return {
+        minLossDb: wasm.HEAPF32.slice(f + 2 * n, f + 3 * n),
+        maxLossDb: wasm.HEAPF32.slice(f + 3 * n, f + 4 * n),
+        degenerate,
+      };
+    } finally {
+      wasm._free(base);
+    }
+  }
+
+  // polloss's fixed-point field: `width` characters with `decimals`
+  // decimals, as polloss prints its results (7 and 2).
+  //   fixedField(-167.0913848876953) -> '-167.09'   fixedField(-0.001) -> '   0.00'
+  function fixedField(value, width = 7, decimals = 2) {
+    return wasm.UTF8ToString(wasm._polloss_web_fixed_field(value, width, decimals));
+  }
+
+  // The two lines polloss writes to standard error when it stops on a factor
+  // (a zero or NaN one), or null when the factor has a dB value.
+  //   mathReport(0) -> ['run-time error M6202: MATH', '- log10: SING error']
+  function mathReport(factor) {
+    const number = wasm._polloss_web_math_number(factor);
+    if (number === 0) return null;
+    return [`run-time error M${number}: MATH`, `- ${wasm.UTF8ToString(wasm._polloss_web_math_text(factor))}`];
+  }
+
+  return Object.freeze({ version, toFloat, lossBounds, lossFactors, lossBoundsArray, fixedField, mathReport });
+}
