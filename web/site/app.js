@@ -102,6 +102,8 @@ function start(polloss) {
   }
   byId('pair-form').addEventListener('submit', (event) => event.preventDefault());
   update();
+  // For `make bench`: the time from the page's start to its first result.
+  performance.mark('polloss-first-result');
   document.body.dataset.ready = 'true';
 }
 
