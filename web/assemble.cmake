@@ -12,7 +12,9 @@ file(WRITE ${SITE}/polloss.js "${banner}${glue}\n${binding}
 var pollossReady = createPollossWasm().then(pollossInterface);\n")
 file(WRITE ${SITE}/polloss.mjs "${banner}${glue}\n${binding}
 const polloss = pollossInterface(await createPollossWasm());
-export const { version, toFloat, lossBounds, lossFactors, lossBoundsArray, fixedField, mathReport } = polloss;
+export const {
+  version, toFloat, lossBounds, lossFactors, lossBoundsArray, fixedField, mathReport, sweep, sweepCsv,
+} = polloss;
 export default polloss;\n")
 foreach(f index.html app.js style.css)
   configure_file(${PAGE_DIR}/${f} ${SITE}/${f} COPYONLY)
