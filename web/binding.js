@@ -128,9 +128,9 @@ function pollossInterface(wasm) {
   // --senses senses (each axis a value or START:STOP:STEP, as a string):
   //   { ok: true, rows, degenerateRows, csv, svg, summary, firstRows, errors: {} }
   // csv and svg are the very bytes polloss-sweep writes (-f csv, --svg),
-  // summary its --summary as parsed JSON, firstRows the first `tableRows`
-  // rows of the CSV as objects keyed by its heading, every field the CSV's
-  // text. When an axis cannot be read or the
+  // summary the records of its --summary CSV and firstRows the first
+  // `tableRows` rows of the CSV, as objects keyed by the CSV's heading with
+  // every field the CSV's text. When an axis cannot be read or the
   // grid is too large for a page: { ok: false, errors: { xmit, recr, grid } }
   // with polloss-sweep's message for each.
   //   sweep('3', '0:1:0.5', 'opposite').rows -> 3
@@ -147,12 +147,13 @@ function pollossInterface(wasm) {
       degenerateRows: wasm._polloss_web_sweep_count(1),
       csv: text(3),
       svg: text(4),
-      summary: JSON.parse(text(5)).summary,
+      summary: csvObjects(text(5)),
       firstRows: csvObjects(text(6)),
     };
   }
 
-  // A grid's CSV (numbers and words: no field is quoted) as objects.
+  // A grid's CSV or its summary (numbers and words: no field is quoted) as
+  // objects.
   function csvObjects(csv) {
     const [head, ...lines] = csv.split('\n').filter((line) => line !== '');
     if (head === undefined) return [];

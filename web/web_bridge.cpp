@@ -71,7 +71,7 @@ void runGrid(polloss::ChartGrid& grid, std::size_t tableRows, SweepResult& resul
   }
   writeRowsEnd(csvText, csv, count > 0);
   if (count < tableRows) result.texts[kRows] = csvText;
-  writeSummary(result.texts[kSummary], OutputFormat::json, summary, true);
+  writeSummary(result.texts[kSummary], OutputFormat::csv, summary, true);
   result.texts[kChart] = renderSweepChart(grid);
   result.rows = static_cast<double>(count);
 }

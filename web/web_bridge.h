@@ -40,7 +40,7 @@ int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses, in
 //   0, 1, 2: why --xmit, --recr or the grid was refused ("" when it was not)
 //   3: the rows as `polloss-sweep -f csv` writes them
 //   4: the chart as `polloss-sweep --svg` draws it
-//   5: the summary as JSON ({"summary":[...]}, as `--summary` writes it)
+//   5: the summary as CSV, as `--summary` writes it
 //   6: the first `tableRows` rows of text 3, after its heading
 const char* polloss_web_sweep_text(int which);
 

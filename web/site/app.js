@@ -104,34 +104,41 @@ function lossCell(polloss, text) {
   return polloss.fixedField(Number(text)).trim();
 }
 
+// The sweep's summary records (case, senses, loss_db, xmit_ar_db,
+// recr_ar_db, rows_at_extreme, rows, degenerate_rows), a block per relation.
 function renderSummary(polloss, summary) {
   const box = byId('sweep-summary');
   box.replaceChildren();
   const senseNames = { same: 'Same senses (RHCP–RHCP)', opposite: 'Opposite senses (RHCP–LHCP)' };
-  for (const relation of summary) {
+  const terms = {
+    worst: 'Worst case (most negative max loss)',
+    best: 'Best case (min loss nearest 0 dB)',
+    null: 'Cross-polar null (max loss below the model\'s resolution)',
+  };
+  const order = ['worst', 'best', 'null'];
+  for (const senses of [...new Set(summary.map((record) => record.senses))]) {
+    const records = summary.filter((record) => record.senses === senses)
+      .sort((a, b) => order.indexOf(a.case) - order.indexOf(b.case));
+    const { rows, degenerate_rows: degenerate } = records[0];
+    const h = document.createElement('h4');
+    h.textContent = `${senseNames[senses]}: ${rows} rows` + (Number(degenerate) ? `, ${degenerate} degenerate` : '');
+    const list = document.createElement('dl');
+    for (const record of records) {
+      const dt = document.createElement('dt');
+      dt.textContent = terms[record.case] || record.case;
+      const dd = document.createElement('dd');
+      if (record.xmit_ar_db === '') {
+        dd.textContent = 'none (every value degenerate or a null)';
+      } else {
+        const at = `at xmit ${record.xmit_ar_db} dB, recr ${record.recr_ar_db} dB`
+          + (Number(record.rows_at_extreme) > 1 ? ` (${record.rows_at_extreme} rows)` : '');
+        dd.textContent = record.loss_db === '' ? at : `${polloss.fixedField(Number(record.loss_db)).trim()} dB ${at}`;
+        dd.className = 'figure-line';
+      }
+      list.append(dt, dd);
+    }
     const block = document.createElement('div');
     block.className = 'summary-block';
-    const h = document.createElement('h4');
-    h.textContent = `${senseNames[relation.senses]}: ${relation.rows} rows`
-      + (relation.degenerate_rows ? `, ${relation.degenerate_rows} degenerate` : '');
-    const list = document.createElement('dl');
-    const add = (term, extreme, key) => {
-      const dt = document.createElement('dt');
-      dt.textContent = term;
-      const dd = document.createElement('dd');
-      if (!extreme) {
-        dd.textContent = 'none';
-      } else {
-        const at = `at xmit ${extreme.xmit_ar_db} dB, recr ${extreme.recr_ar_db} dB`
-          + (extreme.rows_at_extreme > 1 ? ` (${extreme.rows_at_extreme} rows)` : '');
-        dd.textContent = key ? `${polloss.fixedField(extreme[key]).trim()} dB ${at}` : at;
-      }
-      dd.className = key ? 'figure-line' : '';
-      list.append(dt, dd);
-    };
-    add('Worst case (most negative max loss)', relation.worst, 'max_loss_db');
-    add('Best case (min loss nearest 0 dB)', relation.best, 'min_loss_db');
-    if (relation.null) add('Cross-polar null (max loss below the model\'s resolution)', relation.null, null);
     block.append(h, list);
     box.append(block);
   }
@@ -215,16 +222,22 @@ function download(name, type, text) {
 function startSweep(polloss) {
   let pending = 0;
   // Typing coalesces: a sweep runs once the keys pause for a moment.
+  // The page's tests wait for data-sweep to say "done".
+  const now = () => {
+    updateSweep(polloss);
+    document.body.dataset.sweep = 'done';
+  };
   const later = () => {
+    document.body.dataset.sweep = 'pending';
     clearTimeout(pending);
-    pending = setTimeout(() => updateSweep(polloss), 120);
+    pending = setTimeout(now, 120);
   };
   for (const id of ['sweep-xmit', 'sweep-recr']) byId(id).addEventListener('input', later);
-  byId('sweep-senses').addEventListener('change', () => updateSweep(polloss));
+  byId('sweep-senses').addEventListener('change', () => { clearTimeout(pending); now(); });
   byId('sweep-form').addEventListener('submit', (event) => event.preventDefault());
   byId('download-csv').addEventListener('click', () => download('polloss-sweep.csv', 'text/csv', shownSweep.csv));
   byId('download-svg').addEventListener('click', () => download('polloss-sweep.svg', 'image/svg+xml', shownSweep.svg));
-  updateSweep(polloss);
+  now();
 }
 
 function start(polloss) {
