@@ -154,8 +154,10 @@ function renderChart(svg) {
   const chart = document.importNode(doc.documentElement, true);
   chart.setAttribute('role', 'img');
   chart.setAttribute('aria-label', 'Chart of the minimum and maximum loss against the swept axial ratio');
-  chart.style.cssText = 'display:block;width:100%;height:auto';
-  root.replaceChildren(chart);
+  const style = document.createElement('style');
+  // On a phone the chart keeps a legible size and scrolls sideways in its box.
+  style.textContent = 'svg{display:block;width:100%;height:auto}@media (max-width:719px){svg{min-width:640px}}';
+  root.replaceChildren(style, chart);
 }
 
 function renderTable(polloss, result) {
