@@ -4,7 +4,10 @@
 //   node bench/web_page.mjs timings SITE POLLOSS_SWEEP
 //     table rows: time to the first result after load, and a 10 000-row
 //     sweep in the page against polloss-sweep
+import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
 import { openBrowser, openSite, watchedPage } from '../tests/web/browser.mjs';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -17,7 +20,52 @@ function wasmSize(script) {
   console.log(Buffer.from(match[1], 'base64').length);
 }
 
-async function timings(site) {
+// 100 x 100 axial ratios, same senses: 10 000 rows.
+const SWEEP = ['0:9.9:0.1', '0:49.5:0.5', 'same'];
+
+// Wall milliseconds of one polloss-sweep run, median of 5.
+function commandMillis(sweepCommand, extra) {
+  const times = [];
+  for (let i = 0; i < 5; i++) {
+    const start = process.hrtime.bigint();
+    const run = spawnSync(sweepCommand, ['--xmit', SWEEP[0], '--recr', SWEEP[1], '--senses', SWEEP[2],
+      '-f', 'csv', '-o', '/dev/null', ...extra]);
+    times.push(Number(process.hrtime.bigint() - start) / 1e6);
+    if (run.status !== 0) throw new Error(`polloss-sweep: ${run.stderr}`);
+  }
+  return median(times);
+}
+
+async function sweepRows(page, sweepCommand) {
+  const [csvMs, fullMs, rows] = await page.evaluate(async (sweep) => {
+    const polloss = await window.pollossReady;
+    const median = (v) => [...v].sort((a, b) => a - b)[Math.floor(v.length / 2)];
+    const csv = [];
+    const full = [];
+    let count = 0;
+    for (let i = 0; i < 5; i++) {
+      let t = performance.now();
+      polloss.sweepCsv(...sweep);
+      csv.push(performance.now() - t);
+      t = performance.now();
+      count = polloss.sweep(...sweep, { tableRows: 500 }).rows;
+      full.push(performance.now() - t);
+    }
+    return [median(csv), median(full), count];
+  }, SWEEP);
+  const chart = path.join(fs.mkdtempSync(path.join(os.tmpdir(), 'polloss-bench-')), 'chart.svg');
+  const commandCsv = commandMillis(sweepCommand, []);
+  const commandChart = commandMillis(sweepCommand, ['--svg', chart]);
+  fs.rmSync(path.dirname(chart), { recursive: true, force: true });
+  const sweepText = `--xmit ${SWEEP[0]} --recr ${SWEEP[1]} --senses ${SWEEP[2]}`;
+  row(`${rows}-row sweep to CSV, page / polloss-sweep (ms)`,
+    `${csvMs.toFixed(1)} / ${commandCsv.toFixed(1)}`,
+    `sweepCsv() in the page against the command's whole run (start-up included), ${sweepText}, wall time, median of 5`);
+  row(`${rows}-row sweep with chart and summary, page / polloss-sweep (ms)`,
+    `${fullMs.toFixed(1)} / ${commandChart.toFixed(1)}`, 'sweep() in the page; the command with --svg');
+}
+
+async function timings(site, sweepCommand) {
   const browser = await openBrowser();
   try {
     const loads = [];
@@ -29,6 +77,9 @@ async function timings(site) {
     }
     row('web page: load to first result (ms)', median(loads).toFixed(1),
       `headless chromium, file:// URL, median of ${loads.length} loads (fresh page each)`);
+    const { page } = await watchedPage(browser.context);
+    await openSite(page, site);
+    await sweepRows(page, sweepCommand);
   } finally {
     await browser.close();
   }

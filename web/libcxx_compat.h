@@ -36,55 +36,112 @@ inline std::to_chars_result put(char* first, char* last, const char* text, std::
   return {first + size, std::errc()};
 }
 
-// Significant digits and decimal exponent: value = 0.d1d2...dn * 10^(exponent + 1).
+// Significant digits and decimal exponent: value = d1.d2...dn * 10^exponent.
 struct Decimal {
-  char digits[12];
+  char digits[24];
   int count;
-  int exponent;  // of the first digit
+  int exponent;
 };
 
-// The correctly rounded `precision`-digit decimal of |value|, from printf's
-// "%.*e" (exact for every double); `up` adds one unit in its last digit.
-inline Decimal roundedDigits(double magnitude, int precision, bool up) {
-  char text[40];
-  std::snprintf(text, sizeof text, "%.*e", precision - 1, magnitude);
+// The digits and exponent of printf's "%.*e" text.
+inline Decimal parseScientific(const char* text) {
   Decimal d{};
   const char* p = text;
   for (; *p != 'e'; ++p) {
     if (*p != '.') d.digits[d.count++] = *p;
   }
   d.exponent = std::atoi(p + 1);
-  if (up) {
-    int i = d.count - 1;
-    while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
-    if (i >= 0) {
-      ++d.digits[i];
-    } else {  // 9.99 -> 10.0: one digit more in front, as many in all
-      std::memmove(d.digits + 1, d.digits, static_cast<std::size_t>(d.count - 1));
-      d.digits[0] = '1';
-      ++d.exponent;
-    }
-  }
-  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
   return d;
 }
 
-inline bool readsBack(const Decimal& d, float magnitude) {
+// One unit more in the last digit: 9.99 -> 10.0, as many digits in all.
+inline void addUnit(Decimal& d) {
+  int i = d.count - 1;
+  while (i >= 0 && d.digits[i] == '9') d.digits[i--] = '0';
+  if (i >= 0) {
+    ++d.digits[i];
+    return;
+  }
+  std::memmove(d.digits + 1, d.digits, static_cast<std::size_t>(d.count - 1));
+  d.digits[0] = '1';
+  ++d.exponent;
+}
+
+// The correctly rounded `precision`-digit decimal of |value|, exact: printf
+// rounds the exact binary value.
+inline Decimal roundedDigits(double magnitude, int precision) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.*e", precision - 1, magnitude);
+  return parseScientific(text);
+}
+
+// `full` (17 digits of the value, correctly rounded) rounded to `precision`
+// digits, or printf's own rounding where 17 digits cannot tell: the digits
+// after the cut read 5000..., which the exact value may lie below.
+inline Decimal cutDigits(const Decimal& full, int precision, double magnitude) {
+  Decimal d = full;
+  d.count = precision;
+  const char* rest = full.digits + precision;
+  const int restCount = full.count - precision;
+  if (restCount <= 0 || rest[0] < '5') return d;
+  bool zeros = true;
+  for (int i = 1; i < restCount; ++i) zeros = zeros && rest[i] == '0';
+  if (rest[0] == '5' && zeros) return roundedDigits(magnitude, precision);
+  addUnit(d);
+  return d;
+}
+
+inline void dropTrailingZeros(Decimal& d) {
+  while (d.count > 1 && d.digits[d.count - 1] == '0') --d.count;
+}
+
+// The float nearest to d (strtof's answer), the common case without
+// strtof, whose long-double arithmetic is slow in WebAssembly: a mantissa of
+// at most 9 digits and a power of ten up to 10^22 are exact doubles, so
+// their product or quotient is the correctly rounded double of d. Rounding
+// that to float gives the float nearest d unless the double lies exactly
+// half way between two floats; then, and for larger powers, strtof decides.
+inline float nearestFloat(const Decimal& d) {
+  constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  double mantissa = 0;
+  for (int i = 0; i < d.count; ++i) mantissa = mantissa * 10 + (d.digits[i] - '0');
+  const int scale = d.exponent - (d.count - 1);
+  if (scale >= -22 && scale <= 22) {
+    const double value = scale >= 0 ? mantissa * kPowers[scale] : mantissa / kPowers[-scale];
+    const auto rounded = static_cast<float>(value);
+    const double other = value > static_cast<double>(rounded)
+                             ? static_cast<double>(std::nextafter(rounded, HUGE_VALF))
+                             : static_cast<double>(std::nextafter(rounded, 0.0f));
+    if (value - static_cast<double>(rounded) != other - value) return rounded;
+  }
   char text[40];
   std::snprintf(text, sizeof text, "%c.%.*se%d", d.digits[0], d.count - 1, d.digits + 1, d.exponent);
-  return std::strtof(text, nullptr) == magnitude;
+  return std::strtof(text, nullptr);
 }
+
+inline bool readsBack(const Decimal& d, float magnitude) { return nearestFloat(d) == magnitude; }
 
 // The fewest significant digits that read back to the same float; of those,
 // the nearest to it. The nearest decimal of a given length reads back when
 // any does, but for a power of two, whose interval of values that round to it
 // reaches twice as far up as down: there the next decimal up may.
 inline Decimal shortestDigits(float magnitude) {
+  const double exact = magnitude;
+  const Decimal full = roundedDigits(exact, 17);
   for (int precision = 1;; ++precision) {
-    Decimal nearest = roundedDigits(magnitude, precision, false);
-    if (readsBack(nearest, magnitude) || precision == 9) return nearest;
-    Decimal above = roundedDigits(magnitude, precision, true);
-    if (readsBack(above, magnitude)) return above;
+    Decimal nearest = cutDigits(full, precision, exact);
+    if (readsBack(nearest, magnitude) || precision == 9) {
+      dropTrailingZeros(nearest);
+      return nearest;
+    }
+    Decimal above = nearest;
+    addUnit(above);
+    if (readsBack(above, magnitude)) {
+      dropTrailingZeros(above);
+      return above;
+    }
   }
 }
 

@@ -1,19 +1,15 @@
 #include "web/web_bridge.h"
 
-#include <new>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "base/fatal_error.h"
-#include "calc/loss_model.h"
 #include "console/fixed_field.h"
-#include "sweep/decimal_range.h"
 #include "sweep/output_formats.h"
 #include "sweep/svg_chart.h"
-#include "sweep/sweep_failure.h"
 #include "sweep/sweep_row.h"
 #include "sweep/sweep_summary.h"
+#include "web/caught_errors.h"
 
 namespace {
 
@@ -27,16 +23,6 @@ struct SweepResult {
   double degenerateRows = 0;
 };
 SweepResult lastSweep;
-
-// The axis, or the message polloss-sweep gives for it.
-std::string readAxis(const char* option, const char* text, polloss::GridAxis& axis) {
-  try {
-    axis = polloss::parseAxis(option, text);
-  } catch (const polloss::SweepFailure& failure) {
-    return failure.message;
-  }
-  return {};
-}
 
 std::vector<polloss::SenseRelation> relationsOf(int senses) {
   using polloss::SenseRelation;
@@ -76,17 +62,6 @@ void runGrid(polloss::ChartGrid& grid, std::size_t tableRows, SweepResult& resul
   result.rows = static_cast<double>(count);
 }
 
-// The model's own conversion raises the error polloss reports, so the
-// number and the text come from where polloss takes them.
-polloss::FatalError mathErrorOf(float factor) {
-  try {
-    polloss::factorToDb(factor);
-  } catch (const polloss::FatalError& error) {
-    return error;
-  }
-  return polloss::FatalError{polloss::FatalKind::math, 0, 0, "", 0, 0, ""};
-}
-
 }  // namespace
 
 extern "C" {
@@ -97,15 +72,15 @@ const char* polloss_web_fixed_field(float value, int width, int decimals) {
   return fieldText.c_str();
 }
 
-int polloss_web_math_number(float factor) { return mathErrorOf(factor).mathNumber; }
+int polloss_web_math_number(float factor) { return web::mathErrorOf(factor).number; }
 
-const char* polloss_web_math_text(float factor) { return mathErrorOf(factor).mathText; }
+const char* polloss_web_math_text(float factor) { return web::mathErrorOf(factor).text; }
 
 int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses, int tableRows) {
   lastSweep = SweepResult{};
   polloss::ChartGrid grid{};
-  lastSweep.texts[kXmitError] = readAxis("--xmit", xmitAxis, grid.xmit);
-  lastSweep.texts[kRecrError] = readAxis("--recr", recrAxis, grid.recr);
+  lastSweep.texts[kXmitError] = web::readAxis("--xmit", xmitAxis, grid.xmit);
+  lastSweep.texts[kRecrError] = web::readAxis("--recr", recrAxis, grid.recr);
   if (!lastSweep.texts[kXmitError].empty() || !lastSweep.texts[kRecrError].empty()) return 0;
   grid.relations = relationsOf(senses);
   const double rows = static_cast<double>(grid.xmit.points.size()) *
@@ -118,14 +93,8 @@ int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses, in
                                   " (polloss-sweep takes larger grids)";
     return 0;
   }
-  try {
-    grid.losses.reserve(static_cast<std::size_t>(rows));
-    runGrid(grid, tableRows < 0 ? 0 : static_cast<std::size_t>(tableRows), lastSweep);
-  } catch (const std::bad_alloc&) {
-    lastSweep = SweepResult{};
-    lastSweep.texts[kGridError] = "the page ran out of memory for this grid";
-    return 0;
-  }
+  grid.losses.reserve(static_cast<std::size_t>(rows));
+  runGrid(grid, tableRows < 0 ? 0 : static_cast<std::size_t>(tableRows), lastSweep);
   return 1;
 }
 
