@@ -15,7 +15,8 @@ rm -f "$skip_note"
 
 missing=()
 command -v emcc >/dev/null || missing+=("emcc (Debian package emscripten)")
-[ -x "${POLLOSS_CHROMIUM:-/usr/bin/chromium}" ] || missing+=("/usr/bin/chromium (Debian package chromium)")
+chromium=${POLLOSS_CHROMIUM:-/usr/bin/chromium}
+[ -x "$chromium" ] || missing+=("$chromium (Debian package chromium)")
 command -v node >/dev/null || missing+=("node (Debian package nodejs)")
 [ -f tests/web/node_modules/playwright-core/package.json ] ||
   missing+=("playwright-core (run: npm ci --prefix tests/web)")
