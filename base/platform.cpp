@@ -5,7 +5,9 @@
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 #include <ctime>
 
 #include <dlfcn.h>
@@ -314,6 +316,54 @@ bool consoleEventPending() { return consoleEventSeen.load(); }
 
 void waitForever() {
   for (;;) ::pause();
+}
+
+void guardStandardDescriptors() {
+  for (int fd = 0; fd <= 2; ++fd) {
+    if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+    // The lowest free descriptor is fd itself: every lower one is open.
+    int opened = ::open("/dev/null", O_RDWR);
+    if (opened >= 0 && opened != fd) ::close(opened);
+  }
+}
+
+OutputOpen openForOutput(const char* path) {
+  OpenResult made = openWith(path, O_WRONLY | O_CREAT | O_EXCL);
+  if (made.fd >= 0) return {made.fd, 0, true};
+  if (made.error != EEXIST) return {-1, made.error, false};
+  OpenResult existing = openWith(path, O_WRONLY);
+  return {existing.fd, existing.error, false};
+}
+
+int truncateFile(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return errno;
+  if (!S_ISREG(info.st_mode)) return 0;
+  while (::ftruncate(fd, 0) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+int removeFile(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
+
+FileIdentity fileIdentity(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return {};
+  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
+          S_ISCHR(info.st_mode)};
+}
+
+OpenResult createScratchFile() {
+  const char* folder = std::getenv("TMPDIR");
+  std::string dir = folder != nullptr && *folder != '\0' ? folder : "/tmp";
+  OpenResult made = openWith(dir.c_str(), O_TMPFILE | O_RDWR | O_EXCL);
+  if (made.fd >= 0) return made;
+  std::string name = dir + "/polloss-XXXXXX";
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) return {-1, errno};
+  ::unlink(name.c_str());
+  return {fd, 0};
 }
 
 }  // namespace polloss

@@ -160,4 +160,42 @@ bool consoleEventPending();
 // Waits forever (until another thread ends the process).
 [[noreturn]] void waitForever();
 
+// --- Files of a command that writes them (polloss-sweep) --------------------
+
+// Opens /dev/null on each of descriptors 0, 1 and 2 that is closed, so that
+// no file opened later lands on a standard descriptor. Call first thing.
+void guardStandardDescriptors();
+
+// Opens `path` for writing without truncating it: created (O_EXCL) when it
+// does not exist, so a run that fails before writing can remove what it
+// made and leave an existing file untouched. Close-on-exec, EINTR retried.
+struct OutputOpen {
+  int fd;        // -1 on failure
+  int error;     // errno on failure
+  bool created;  // the file did not exist before
+};
+OutputOpen openForOutput(const char* path);
+
+// Empties the regular file open on fd (ftruncate to 0); anything else (a
+// pipe, a terminal, /dev/null) is left as it is. Returns 0 or the errno.
+int truncateFile(int fd);
+
+// unlink(2); returns 0 or its errno.
+int removeFile(const char* path);
+
+// What a descriptor is open on: equal identities are one file, whatever the
+// names used to open it.
+struct FileIdentity {
+  bool known = false;  // fstat succeeded
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  bool characterDevice = false;  // /dev/null, a terminal: sharing one is harmless
+};
+FileIdentity fileIdentity(int fd);
+
+// A file of the process's own for bytes that wait to be written, already
+// unlinked: O_TMPFILE in $TMPDIR (or /tmp), else mkstemp there and unlink.
+// Read it back with seekTo and readSome.
+OpenResult createScratchFile();
+
 }  // namespace polloss

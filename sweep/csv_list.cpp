@@ -1,10 +1,12 @@
 #include "sweep/csv_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
 #include "console/number_conversion.h"
-#include "console/sense_code_reader.h"
+#include "sweep/decimal_range.h"
+#include "sweep/text_checks.h"
 
 namespace polloss {
 
@@ -26,21 +28,14 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-bool startsLikeNumber(std::string_view field) {
-  field = trimmed(field);
-  if (field.empty()) return false;
-  char c = field.front();
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+bool equalFolded(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) == y;
+         });
 }
 
-constexpr const char* kColumns[] = {"xmit_ar_db", "recr_ar_db", "xmit_sense", "recr_sense"};
-
-std::string badNumber(const CsvField& field, int column, std::string_view why) {
-  std::string problem = "bad number '" + fieldText(field) + "' in column ";
-  problem += kColumns[column];
-  problem += why;
-  return problem;
-}
+constexpr std::string_view kRightWords[] = {"r", "rh", "rhcp", "ri", "right"};
+constexpr std::string_view kLeftWords[] = {"l", "lh", "lhcp", "le", "left"};
 
 NumberMemo::Slot& slotFor(NumberMemo& memo, std::string_view text) {
   std::uint32_t hash = 2166136261u;  // FNV-1a
@@ -48,26 +43,30 @@ NumberMemo::Slot& slotFor(NumberMemo& memo, std::string_view text) {
   return memo.slots[hash % NumberMemo::kSlots];
 }
 
-// The field as one number token of polloss's reader, or a problem text.
-std::string convertField(const CsvField& field, int column, NumberMemo& memo, float& value) {
-  std::string_view text = trimmed(field.raw);
-  const char* begin = text.data();
-  const char* end = begin + text.size();
-  if (text.empty() || (field.quoted && text.find('"') != std::string_view::npos)) {
-    return badNumber(field, column, "");
-  }
+// The field's value as one scratch text: its raw bytes, or the unquoted text.
+std::string_view valueOf(const CsvField& field, std::string& scratch) {
+  if (!field.quoted || field.raw.find('"') == std::string_view::npos) return field.raw;
+  scratch = fieldText(field);
+  return scratch;
+}
+
+// The field as a number, or a problem text.
+std::string convertNumber(const CsvField& field, std::string_view column, NumberMemo& memo,
+                          float& value) {
+  std::string scratch;
+  std::string_view text = trimmed(valueOf(field, scratch));
   NumberMemo::Slot* slot = nullptr;
-  if (text.size() <= NumberMemo::kLongest) {
+  if (!text.empty() && text.size() <= NumberMemo::kLongest) {
     slot = &slotFor(memo, text);
     if (std::string_view(slot->text, slot->length) == text) {
       value = slot->value;
       return "";
     }
   }
-  TokenScan scan = scanNumberToken(begin, end);
-  if (scan.error != ScanError::none || scan.stop != end) return badNumber(field, column, "");
-  FloatConversion conversion = convertNumberToken(begin, end);
-  if (conversion.error != ScanError::none) return badNumber(field, column, " (out of range)");
+  std::string why = "bad number '" + shownField(text) + "' in column " + std::string(column);
+  if (!isPlainDecimal(text)) return why;
+  FloatConversion conversion = convertNumberToken(text.data(), text.data() + text.size());
+  if (conversion.error != ScanError::none) return why + " (out of range)";
   value = conversion.value;
   if (slot != nullptr) {
     std::memcpy(slot->text, text.data(), text.size());
@@ -77,31 +76,146 @@ std::string convertField(const CsvField& field, int column, NumberMemo& memo, fl
   return "";
 }
 
-std::string senseText(const CsvField& field) {
-  if (!field.quoted) return std::string(trimmed(field.raw));
-  std::string text = fieldText(field);
-  return std::string(trimmed(text));
+std::string convertHand(const CsvField& field, std::string_view column, Hand& hand) {
+  std::string scratch;
+  std::string_view text = valueOf(field, scratch);
+  if (handOf(text, hand)) return "";
+  return "bad sense '" + shownField(text) + "' in column " + std::string(column) +
+         " (expected R, RH, RHCP, RI or RIGHT, or L, LH, LHCP, LE or LEFT)";
 }
 
-// The row of one record, or a problem text.
-std::string convertRecord(const std::vector<CsvField>& fields, NumberMemo& memo, ListRow& row) {
-  if (fields.size() != 4) {
-    return std::to_string(fields.size()) + (fields.size() == 1 ? " field" : " fields") +
-           ", expected 4 (xmit_ar_db,recr_ar_db,xmit_sense,recr_sense)";
-  }
-  std::string problem = convertField(fields[0], 0, memo, row.xmitDb);
-  if (problem.empty()) problem = convertField(fields[1], 1, memo, row.recrDb);
-  if (!problem.empty()) return problem;
-  row.xmitSense = senseText(fields[2]);
-  row.recrSense = senseText(fields[3]);
-  if (row.xmitSense.empty()) return "empty sense in column xmit_sense";
-  if (row.recrSense.empty()) return "empty sense in column recr_sense";
-  row.xmitSenseCode = senseCodeOf(row.xmitSense);
-  row.recrSenseCode = senseCodeOf(row.recrSense);
+std::string convertExtra(const CsvField& field, std::string_view column, std::string& text) {
+  text = fieldText(field);
+  if (!isValidUtf8(text)) return "column " + std::string(column) + " is not UTF-8 text";
+  if (hasControlCharacter(text)) return "control character in column " + std::string(column);
   return "";
 }
 
+std::string fieldCountProblem(std::size_t got, std::size_t expected) {
+  return std::to_string(got) + (got == 1 ? " field" : " fields") + ", expected " +
+         std::to_string(expected);
+}
+
+// The row of one record, or a problem text.
+std::string convertRecord(ListReader& reader, ListRow& row) {
+  const std::vector<CsvField>& fields = reader.record.fields;
+  if (fields.size() != reader.fieldCount) return fieldCountProblem(fields.size(), reader.fieldCount);
+  const int* at = reader.columnOf;
+  std::string why = convertNumber(fields[at[0]], kListColumns[0], reader.memo, row.xmitDb);
+  if (why.empty()) why = convertNumber(fields[at[1]], kListColumns[1], reader.memo, row.recrDb);
+  if (why.empty()) why = convertHand(fields[at[2]], kListColumns[2], row.xmitHand);
+  if (why.empty()) why = convertHand(fields[at[3]], kListColumns[3], row.recrHand);
+  row.extras.resize(reader.extraFields.size());
+  for (std::size_t i = 0; why.empty() && i < reader.extraFields.size(); ++i) {
+    why = convertExtra(fields[reader.extraFields[i]], reader.extraNames[i], row.extras[i]);
+  }
+  return why;
+}
+
+int knownColumn(std::string_view name) {
+  for (int c = 0; c < 4; ++c) {
+    if (equalFolded(name, kListColumns[c])) return c;
+  }
+  return -1;
+}
+
+bool namesAColumn(const std::vector<CsvField>& fields) {
+  std::string scratch;
+  return std::any_of(fields.begin(), fields.end(), [&](const CsvField& field) {
+    return knownColumn(trimmed(valueOf(field, scratch))) >= 0;
+  });
+}
+
+// Names the output's own columns take: a carried column may not take them.
+constexpr std::string_view kTakenNames[] = {"senses", "min_loss_db", "max_loss_db", "note"};
+
+std::string checkExtraName(const ListReader& reader, const std::string& name) {
+  if (name.empty()) return "a header column has no name";
+  if (!isValidUtf8(name) || hasControlCharacter(name)) {
+    return "header column '" + shownField(name) + "' is not plain UTF-8 text";
+  }
+  bool taken = std::find(std::begin(kTakenNames), std::end(kTakenNames), name) != std::end(kTakenNames) ||
+               std::find(reader.extraNames.begin(), reader.extraNames.end(), name) != reader.extraNames.end();
+  return taken ? "header column '" + name + "' appears twice or is a column of the output" : "";
+}
+
+// Takes a header's columns; returns a problem text.
+std::string takeHeader(ListReader& reader) {
+  const std::vector<CsvField>& fields = reader.record.fields;
+  bool seen[4] = {};
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    std::string name(trimmed(fieldText(fields[i])));
+    int column = knownColumn(name);
+    if (column >= 0 && seen[column]) return "header names " + std::string(kListColumns[column]) + " twice";
+    if (column >= 0) {
+      seen[column] = true;
+      reader.columnOf[column] = static_cast<int>(i);
+      continue;
+    }
+    std::string why = checkExtraName(reader, name);
+    if (!why.empty()) return why;
+    reader.extraNames.push_back(name);
+    reader.extraFields.push_back(i);
+  }
+  for (int c = 0; c < 4; ++c) {
+    if (!seen[c]) return "header has no column " + std::string(kListColumns[c]);
+  }
+  reader.fieldCount = fields.size();
+  return "";
+}
+
+// Without a header: the four columns first, the others named by position.
+std::string takePositions(ListReader& reader) {
+  std::size_t count = reader.record.fields.size();
+  if (count < 4) {
+    return fieldCountProblem(count, 4) +
+           " (xmit_ar_db,recr_ar_db,xmit_sense,recr_sense, or a header naming them)";
+  }
+  for (std::size_t i = 4; i < count; ++i) {
+    reader.extraNames.push_back("column" + std::to_string(i + 1));
+    reader.extraFields.push_back(i);
+  }
+  reader.fieldCount = count;
+  return "";
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 }  // namespace
+
+bool handOf(std::string_view text, Hand& hand) {
+  text = trimmed(text);
+  for (std::string_view word : kRightWords) {
+    if (equalFolded(text, word)) {
+      hand = Hand::right;
+      return true;
+    }
+  }
+  for (std::string_view word : kLeftWords) {
+    if (equalFolded(text, word)) {
+      hand = Hand::left;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::string shownField(std::string_view text) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string shown;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (shown.size() >= 40) return shown + "...";
+    auto byte = static_cast<unsigned char>(text[i]);
+    if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
+      shown += text[i];
+    } else {
+      shown += "\\x";
+      shown += kHex[byte >> 4];
+      shown += kHex[byte & 15];
+    }
+  }
+  return shown;
+}
 
 std::string fieldText(const CsvField& field) {
   std::string text;
@@ -118,6 +232,7 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
   record.fields.push_back({std::string_view(begin, 0), false});
   record.stop = end;
   record.linesSpanned = 0;
+  record.ended = false;
   record.error.clear();
   CsvState state = CsvState::fieldStart;
   const char* fieldStart = begin;
@@ -164,6 +279,7 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
       closeField(fieldEnd);
       record.stop = next;
       ++record.linesSpanned;
+      record.ended = true;
       return;
     }
     if (c == ',') {
@@ -186,50 +302,68 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
   closeField(state == CsvState::quoteInQuoted ? end - 1 : end);
 }
 
-ListCursor startList(const char* begin, const char* end) {
-  return ListCursor{begin, end, 1, true, {}, {}};
-}
 
-ListStep nextListRow(ListCursor& cursor, ListRow& row, ListProblem& problem) {
-  CsvRecord& record = cursor.record;
-  while (cursor.at != cursor.end) {
-    scanCsvRecord(cursor.at, cursor.end, record);
-    long recordLine = cursor.line;
-    cursor.line += record.linesSpanned;
-    cursor.at = record.stop;
-    if (!record.error.empty()) {
-      problem = {recordLine, record.error};
-      return ListStep::problem;  // stop is end: the next call ends the list
+namespace {
+
+// The next record of [at, end), or why there is none yet.
+ListStep nextRecord(ListReader& reader, const char*& at, const char* end, bool last,
+                    ListProblem& problem) {
+  if (!reader.started) {
+    if (!last && static_cast<std::size_t>(end - at) < kByteOrderMark.size()) return ListStep::needMore;
+    reader.started = true;
+    if (std::string_view(at, static_cast<std::size_t>(end - at)).starts_with(kByteOrderMark)) {
+      at += kByteOrderMark.size();
     }
-    if (record.fields.size() == 1 && record.fields[0].raw.empty()) continue;
-    bool isFirst = cursor.first;
-    cursor.first = false;
-    if (isFirst && !startsLikeNumber(record.fields[0].raw)) continue;
-    row.line = recordLine;
-    std::string why = convertRecord(record.fields, cursor.memo, row);
-    if (why.empty()) return ListStep::row;
-    problem = {recordLine, std::move(why)};
+  }
+  if (at == end) return last ? ListStep::end : ListStep::needMore;
+  scanCsvRecord(at, end, reader.record);
+  const CsvRecord& record = reader.record;
+  auto length = static_cast<std::size_t>(record.stop - at);
+  if (length > kMaxRecordBytes) {
+    reader.finished = true;
+    problem = {reader.line, "record longer than " + std::to_string(kMaxRecordBytes) +
+                                " bytes: not a list"};
     return ListStep::problem;
   }
-  return ListStep::end;
+  if (!record.ended && !last) return ListStep::needMore;
+  long recordLine = reader.line;
+  reader.line += record.linesSpanned;
+  at = record.stop;
+  if (!record.error.empty()) {
+    reader.finished = true;
+    problem = {recordLine, record.error};
+    return ListStep::problem;
+  }
+  problem.line = recordLine;
+  return ListStep::row;
 }
 
-ListReading readListRows(const char* begin, const char* end) {
-  ListReading reading;
-  ListCursor cursor = startList(begin, end);
-  ListRow row;
-  ListProblem problem;
+}  // namespace
+
+ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last,
+                     ListRow& row, ListProblem& problem) {
   for (;;) {
-    switch (nextListRow(cursor, row, problem)) {
-      case ListStep::row:
-        reading.rows.push_back(row);
-        continue;
-      case ListStep::problem:
-        reading.problems.push_back(problem);
-        continue;
-      case ListStep::end:
-        return reading;
+    if (reader.finished) return ListStep::end;
+    ListStep step = nextRecord(reader, at, end, last, problem);
+    if (step != ListStep::row) return step;
+    const std::vector<CsvField>& fields = reader.record.fields;
+    if (fields.size() == 1 && fields[0].raw.empty() && !fields[0].quoted) continue;
+    if (!reader.columnsKnown) {
+      reader.columnsKnown = true;
+      bool header = namesAColumn(fields);
+      problem.message = header ? takeHeader(reader) : takePositions(reader);
+      if (!problem.message.empty()) {
+        // A header that cannot be mapped leaves nothing to read; a first row
+        // too short to hold the four columns leaves the next to decide.
+        reader.finished = header;
+        reader.columnsKnown = false;
+        return ListStep::problem;
+      }
+      if (header) continue;
     }
+    row.line = problem.line;
+    problem.message = convertRecord(reader, row);
+    return problem.message.empty() ? ListStep::row : ListStep::problem;
   }
 }
 

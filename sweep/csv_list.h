@@ -1,12 +1,15 @@
-// The list input of polloss-sweep: CSV records (RFC 4180) of
-// xmit_ar_db,recr_ar_db,xmit_sense,recr_sense, optionally after a header.
+// The list input of polloss-sweep: CSV records (RFC 4180) holding the
+// columns xmit_ar_db,recr_ar_db,xmit_sense,recr_sense and any others, read
+// in pieces so that a list of any length takes bounded memory.
+// Part of the embeddable core: it reads bytes handed to it, never a file.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "base/sense_code.h"
+#include "sweep/sweep_row.h"
 
 namespace polloss {
 
@@ -24,29 +27,39 @@ std::string fieldText(const CsvField& field);
 // One record scanned from [begin, end): its fields, and where the scan
 // stopped (after the record's line end, or at end). Records end at LF or
 // CR LF; a quoted field may hold commas, quotes written twice, CR and LF.
-// `error` is empty, or says why the record cannot be read (then `stop` is
-// end: nothing after a broken quote can be trusted). The record passed in is
-// reused, so that scanning many records allocates nothing.
-//   "1,2\r\n3"             -> 1 | 2, stop at "3"
+// `ended` says a line end closed the record (else it ran to end, and more
+// bytes may continue it). `error` is empty, or says why the record cannot
+// be read (then `stop` is end). The record passed in is reused, so that
+// scanning many records allocates nothing.
+//   "1,2\r\n3"             -> 1 | 2, stop at "3", ended
 //   "\"a,\"\"b\"\"\",c\n" -> a,"b | c
-//   "\"open"               -> error "unterminated quoted field"
+//   "\"open"               -> error "unterminated quoted field", not ended
 struct CsvRecord {
   std::vector<CsvField> fields;
   const char* stop = nullptr;
   int linesSpanned = 0;  // line ends consumed, the record's own included
+  bool ended = false;
   std::string error;
 };
 void scanCsvRecord(const char* begin, const char* end, CsvRecord& record);
 
+// The names of the four columns the sweep reads.
+constexpr std::string_view kListColumns[4] = {"xmit_ar_db", "recr_ar_db", "xmit_sense",
+                                              "recr_sense"};
+
+// The hand a sense field names, case-insensitively: R, RH, RHCP, RI, RIGHT
+// or L, LH, LHCP, LE, LEFT (blanks around allowed). False for anything else.
+//   "rhcp" -> right    " LE " -> left    "X" -> false    "" -> false
+bool handOf(std::string_view text, Hand& hand);
+
 // One row of the list, converted.
 struct ListRow {
-  long line;     // line of the input where its record starts
-  float xmitDb;  // converted as polloss converts a typed number
-  float recrDb;
-  std::string xmitSense;  // the sense fields as given, blanks around trimmed
-  std::string recrSense;
-  SenseCode xmitSenseCode;  // the code polloss would read from that text
-  SenseCode recrSenseCode;
+  long line = 0;     // line of the input where its record starts
+  float xmitDb = 0;  // the field converted as polloss converts a typed number
+  float recrDb = 0;
+  Hand xmitHand = Hand::right;
+  Hand recrHand = Hand::right;
+  std::vector<std::string> extras;  // the other columns, in input order
 };
 
 struct ListProblem {
@@ -54,14 +67,10 @@ struct ListProblem {
   std::string message;  // "bad number 'x' in column recr_ar_db", ...
 };
 
-struct ListReading {
-  std::vector<ListRow> rows;          // the good rows, in input order
-  std::vector<ListProblem> problems;  // the bad ones, in input order
-};
+// A record may not be longer than this: a longer one (a file that is not a
+// list, /dev/zero) ends the reading with a problem instead of using memory.
+constexpr std::size_t kMaxRecordBytes = 1 << 20;
 
-// Reads the list one row at a time, so that a long list need not be held.
-// Each call gives the next row, or the next problem, or the end; after an
-// unreadable quote the next call gives the end.
 // The last numbers converted, by their text: lists repeat their axial
 // ratios, and converting a decimal exactly costs far more than a look-up.
 struct NumberMemo {
@@ -75,27 +84,44 @@ struct NumberMemo {
   Slot slots[kSlots];
 };
 
-struct ListCursor {
-  const char* at;
-  const char* end;
-  long line;
-  bool first;  // no record taken yet: a header may come
+// The reader's state between pieces of input.
+struct ListReader {
+  long line = 1;
+  bool started = false;    // a byte-order mark has been looked for
+  bool columnsKnown = false;
+  bool finished = false;   // nothing after a broken record can be trusted
+  int columnOf[4] = {0, 1, 2, 3};  // field index of each of kListColumns
+  std::size_t fieldCount = 0;      // fields every record must have
+  std::vector<std::string> extraNames;  // the other columns: a header's names, or columnN
+  std::vector<std::size_t> extraFields;
   CsvRecord record;
   NumberMemo memo;
 };
-enum class ListStep { row, problem, end };
-ListCursor startList(const char* begin, const char* end);
-ListStep nextListRow(ListCursor& cursor, ListRow& row, ListProblem& problem);
 
-// Reads every record of [begin, end) with nextListRow. The first record is a header, and is
-// skipped, when its first field does not start like a number (with a digit,
-// a sign or a point). Empty lines are skipped. A number field is one number
-// token as polloss reads it ("3", "-1.5", "2D1"), blanks around allowed; a
-// sense field is any non-empty text. Exactly four fields per record.
-//   "3,3,RI,LE\n"         -> one row, 3, 3, codes "RI" and "LE"
-//   "x,y,a,b\n1,2,RI,RI"  -> the header, then one row on line 2
-//   "3,abc,RI,LE"         -> problem on line 1: bad number 'abc' in column recr_ar_db
-//   "3,3,RI"              -> problem on line 1: 3 fields, expected 4
-ListReading readListRows(const char* begin, const char* end);
+enum class ListStep { row, problem, needMore, end };
+
+// Reads the next record of [at, end), moving `at` past what it took. `last`
+// says no bytes follow end; without it a record that runs to end is left
+// for the next call (needMore) once more bytes are appended.
+// A UTF-8 byte-order mark is skipped. The first record is a header when a
+// field names one of kListColumns (case-insensitive): then all four must be
+// there, columns are taken by name and the others are carried through under
+// their names. Without a header the four come first and the others are
+// named column5, column6, ... Empty lines are skipped. A number field is a
+// plain decimal (isPlainDecimal) converted as polloss converts it; a sense
+// field is a hand (handOf); a carried-through field is UTF-8 text without
+// control characters. Every record has the header's (or the first row's)
+// number of fields.
+//   "3,3,RHCP,left\n"            -> a row: 3, 3, right, left
+//   "recr_ar_db,xmit_ar_db,xmit_sense,recr_sense,link\n1,2,R,R,up\n"
+//                                -> a row on line 2: xmit 2, recr 1, extras {"up"}
+//   "3,1-2,R,L\n"                -> problem: bad number '1-2' in column recr_ar_db
+//   "3,3,R,X\n"                  -> problem: bad sense 'X' in column recr_sense ...
+ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last,
+                     ListRow& row, ListProblem& problem);
+
+// A field as a message shows it: printable ASCII kept, other bytes as \xHH,
+// cut after 40 characters with "...".
+std::string shownField(std::string_view text);
 
 }  // namespace polloss

@@ -29,44 +29,75 @@ std::optional<std::int64_t> timesTen(std::int64_t units) {
   return result;
 }
 
-// [+-]digits[.digits][(e|E)[+-]digits], the whole of [begin, end).
-std::optional<Decimal> parseDecimal(const char* begin, const char* end) {
-  const char* at = begin;
+// The parts of a plain decimal: where its digits are and its exponent.
+struct DecimalForm {
+  bool valid = false;
   bool negative = false;
-  if (at != end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+  std::string_view digits;  // the digits before the exponent, point included
+  long exponent = 0;        // clamped to +-100000: beyond that nothing fits anyway
+};
+
+DecimalForm formOf(std::string_view text) {
+  DecimalForm form;
+  std::size_t at = 0;
+  if (at < text.size() && (text[at] == '+' || text[at] == '-')) form.negative = text[at++] == '-';
+  std::size_t mantissa = at;
+  int digitCount = 0;
+  bool point = false;
+  for (; at < text.size() && (isDigit(text[at]) || (text[at] == '.' && !point)); ++at) {
+    if (text[at] == '.') point = true; else ++digitCount;
+  }
+  if (digitCount == 0) return form;
+  form.digits = text.substr(mantissa, at - mantissa);
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    bool negativeExponent = false;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negativeExponent = text[at++] == '-';
+    std::size_t first = at;
+    for (; at < text.size() && isDigit(text[at]); ++at) {
+      form.exponent = std::min(100000L, form.exponent * 10 + (text[at] - '0'));
+    }
+    if (at == first) return form;
+    if (negativeExponent) form.exponent = -form.exponent;
+  }
+  form.valid = at == text.size();
+  return form;
+}
+
+enum class DecimalProblem { none, syntax, range };
+
+struct ParsedDecimal {
+  Decimal value;
+  DecimalProblem problem;
+};
+
+// A plain decimal as units * 10^-scale, exactly, or why it is not one.
+ParsedDecimal parseDecimal(std::string_view text) {
+  DecimalForm form = formOf(text);
+  if (!form.valid) return {{0, 0}, DecimalProblem::syntax};
   std::int64_t units = 0;
-  int scale = 0;
-  int digits = 0;
+  long scale = -form.exponent;
   bool inFraction = false;
-  for (; at != end && (isDigit(*at) || (*at == '.' && !inFraction)); ++at) {
-    if (*at == '.') {
+  for (char c : form.digits) {
+    if (c == '.') {
       inFraction = true;
       continue;
     }
     auto shifted = timesTen(units);
-    if (!shifted) return std::nullopt;
-    units = *shifted + (*at - '0');
+    if (!shifted) return {{0, 0}, DecimalProblem::range};
+    units = *shifted + (c - '0');
     if (inFraction) ++scale;
-    ++digits;
   }
-  if (digits == 0) return std::nullopt;
-  if (at != end && (*at == 'e' || *at == 'E')) {
-    ++at;
-    if (at != end && *at == '+') ++at;
-    int exponent = 0;
-    auto [stop, error] = std::from_chars(at, end, exponent);
-    if (error != std::errc() || stop == at || exponent > 40 || exponent < -40) return std::nullopt;
-    at = stop;
-    scale -= exponent;
-  }
-  if (at != end) return std::nullopt;
   for (; scale < 0; ++scale) {
     auto shifted = timesTen(units);
-    if (!shifted) return std::nullopt;
+    if (!shifted) return {{0, 0}, DecimalProblem::range};
     units = *shifted;
   }
-  if (scale > kMaxScale) return std::nullopt;
-  return Decimal{negative ? -units : units, scale};
+  // Trailing zeros beyond the finest scale carry no digit.
+  for (; scale > kMaxScale && units % 10 == 0 && units != 0; --scale) units /= 10;
+  if (units == 0) scale = std::min(scale, static_cast<long>(kMaxScale));
+  if (scale > kMaxScale) return {{0, 0}, DecimalProblem::range};
+  return {{form.negative ? -units : units, static_cast<int>(scale)}, DecimalProblem::none};
 }
 
 // The same value at a larger scale, or nothing on overflow.
@@ -113,16 +144,24 @@ GridPoint pointOf(std::string text) {
 
 Decimal valueOf(std::string_view optionName, std::string_view axisText, std::string_view part,
                 std::string_view what) {
-  auto d = parseDecimal(part.data(), part.data() + part.size());
-  if (!d) {
+  ParsedDecimal d = parseDecimal(part);
+  if (d.problem != DecimalProblem::none) {
     std::string why(what);
-    why += part.empty() ? " is missing" : " is not a decimal number (at most 18 digits)";
+    if (part.empty()) {
+      why += " is missing";
+    } else if (d.problem == DecimalProblem::syntax) {
+      why += " is not a plain decimal number";
+    } else {
+      why += " is out of range (at most 18 digits, from 1e-18 to 9e18)";
+    }
     rejectAxis(optionName, axisText, why);
   }
-  return *d;
+  return d.value;
 }
 
 }  // namespace
+
+bool isPlainDecimal(std::string_view text) { return formOf(text).valid; }
 
 GridAxis parseAxis(std::string_view optionName, std::string_view axisText) {
   std::size_t first = axisText.find(':');
@@ -145,7 +184,7 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText) {
   auto a = rescaled(start, scale), b = rescaled(stop, scale), s = rescaled(step, scale);
   std::int64_t span;
   if (!a || !b || !s || __builtin_sub_overflow(b->units, a->units, &span)) {
-    rejectAxis(optionName, axisText, "too many digits (at most 18)");
+    rejectAxis(optionName, axisText, "out of range (at most 18 digits once START, STOP and STEP share their decimals)");
   }
   if ((span < 0 && s->units > 0) || (span > 0 && s->units < 0)) {
     rejectAxis(optionName, axisText,

@@ -21,12 +21,18 @@ struct GridAxis {
   bool swept;                     // given as a range (even a range of one point)
 };
 
+// Whether `text` is a plain decimal, [+-]digits[.digits][(e|E)[+-]digits]
+// with at least one digit before the exponent: the number syntax of an axis
+// and of a list's fields alike ("3", "-1.5", ".5", "2e1"; not "1-2", "2D1",
+// "1+1", "nan" or "").
+bool isPlainDecimal(std::string_view text);
+
 // Most points one axis may have.
 constexpr std::size_t kMaxAxisPoints = 1000000;
 
 // Parses AXIS for the option `optionName` (used in the message). A value is
-// [+-]digits[.digits][(e|E)[+-]digits] with at most 18 significant digits
-// once START, STOP and STEP share one scale. Throws a usage SweepFailure
+// plain decimal (isPlainDecimal) that fits 18 digits, from 1e-18 to about
+// 9.2e18, once START, STOP and STEP share one scale. Throws a usage SweepFailure
 // naming the option and the axis text: a malformed value, STEP 0, an empty range
 // (STOP beyond START against the sign of STEP), or too many points.
 //   "3"          -> {"3"}
@@ -34,6 +40,7 @@ constexpr std::size_t kMaxAxisPoints = 1000000;
 //   "10:0:-4"    -> {"10", "6", "2"}          (STOP off the grid: not included)
 //   "1e-1:3e-1:1e-1" -> {"0.1", "0.2", "0.3"}
 //   "0:2:0"      -> usage error (STEP 0)      "2:1:1" -> usage error (empty)
+//   "1e41"       -> usage error (out of range) "1-2"   -> usage error (not a decimal)
 GridAxis parseAxis(std::string_view optionName, std::string_view axisText);
 
 }  // namespace polloss

@@ -30,15 +30,6 @@ void appendLeft(std::string& out, std::string_view text, std::size_t width) {
   if (text.size() < width) out.append(width - text.size(), ' ');
 }
 
-// A sense text in the table: control characters would break the line.
-std::string printableSense(std::string_view text) {
-  std::string shown(text);
-  for (char& c : shown) {
-    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
-  }
-  return shown;
-}
-
 std::string_view faultName(FactorFault fault) {
   return fault == FactorFault::zero ? "zero factor" : "NaN factor";
 }
@@ -51,111 +42,180 @@ void appendJsonLoss(std::string& out, const LossValue& loss) {
   }
 }
 
-void writeTableHead(std::string& out, const OutputLayout& layout) {
-  appendRight(out, kXmitHeading, layout.widths.xmit);
+constexpr std::string_view kNoteHeading = "Note";
+constexpr std::size_t kNoteWidth = 10;  // "degenerate"
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+
+// Characters of UTF-8 text: its bytes that do not continue a sequence.
+std::size_t characters(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count;
+}
+
+std::size_t extraWidth(std::string_view name) {
+  return std::clamp(characters(name), kExtraMin, kExtraMax);
+}
+
+// Appends text left-aligned in `width` characters; a longer text is cut
+// and ends in an ellipsis. Returns true when it was cut.
+bool appendFitted(std::string& out, std::string_view text, std::size_t width) {
+  std::size_t count = characters(text);
+  if (count <= width) {
+    out += text;
+    out.append(width - count, ' ');
+    return false;
+  }
+  std::size_t kept = 0, at = 0;
+  for (; at < text.size(); ++at) {
+    bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (starts && kept++ == width - 1) break;
+  }
+  out += text.substr(0, at);
+  out += kEllipsis;
+  return true;
+}
+
+// Ends a table line: the blanks of empty last columns go.
+void endLine(std::string& out) {
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += '\n';
+}
+
+void writeTableHead(std::string& out, const RowLayout& layout) {
+  appendRight(out, kXmitHeading, layout.xmitWidth);
   out += kGap;
-  appendRight(out, kRecrHeading, layout.widths.recr);
+  appendRight(out, kRecrHeading, layout.recrWidth);
   out += kGap;
-  if (layout.shape == RowShape::grid) {
+  if (!layout.list) {
     appendLeft(out, kSensesHeading, kSensesWidth);
   } else {
-    appendLeft(out, kXmitSenseHeading, layout.widths.xmitSense);
+    appendLeft(out, kXmitSenseHeading, kXmitSenseHeading.size());
     out += kGap;
-    appendLeft(out, kRecrSenseHeading, layout.widths.recrSense);
+    appendLeft(out, kRecrSenseHeading, kRecrSenseHeading.size());
   }
   out += kGap;
   appendRight(out, kMinHeading, kLossWidth);
   out += kGap;
   appendRight(out, kMaxHeading, kLossWidth);
-  out += '\n';
+  out += kGap;
+  appendLeft(out, kNoteHeading, kNoteWidth);
+  for (const std::string& name : layout.extraNames) {
+    out += kGap;
+    appendFitted(out, name, extraWidth(name));
+  }
+  endLine(out);
 }
 
-void writeTableRow(std::string& out, const OutputLayout& layout, const SweepRow& row) {
-  appendRight(out, row.xmitText, layout.widths.xmit);
+bool writeTableRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
+  appendRight(out, row.xmitText, layout.xmitWidth);
   out += kGap;
-  appendRight(out, row.recrText, layout.widths.recr);
+  appendRight(out, row.recrText, layout.recrWidth);
   out += kGap;
-  if (layout.shape == RowShape::grid) {
+  if (!layout.list) {
     appendLeft(out, relationName(row.relation), kSensesWidth);
   } else {
-    appendLeft(out, printableSense(row.xmitSense), layout.widths.xmitSense);
+    appendLeft(out, handName(row.xmitHand), kXmitSenseHeading.size());
     out += kGap;
-    appendLeft(out, printableSense(row.recrSense), layout.widths.recrSense);
+    appendLeft(out, handName(row.recrHand), kRecrSenseHeading.size());
   }
   out += kGap;
   appendRight(out, lossField(row.losses.min), kLossWidth);
   out += kGap;
   appendRight(out, lossField(row.losses.max), kLossWidth);
-  out += '\n';
+  out += kGap;
+  appendLeft(out, noteName(noteOf(row.losses)), kNoteWidth);
+  bool cut = false;
+  for (std::size_t i = 0; i < row.extras.size(); ++i) {
+    out += kGap;
+    cut |= appendFitted(out, row.extras[i], extraWidth(layout.extraNames[i]));
+  }
+  endLine(out);
+  return cut;
 }
 
-void writeCsvRow(std::string& out, const OutputLayout& layout, const SweepRow& row) {
+void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
   out += row.xmitText;
   out += ',';
   out += row.recrText;
   out += ',';
-  if (layout.shape == RowShape::grid) {
+  if (!layout.list) {
     out += relationName(row.relation);
   } else {
-    appendCsvField(out, row.xmitSense);
+    out += handName(row.xmitHand);
     out += ',';
-    appendCsvField(out, row.recrSense);
+    out += handName(row.recrHand);
   }
   out += ',';
   appendLossText(out, row.losses.min);
   out += ',';
   appendLossText(out, row.losses.max);
+  out += ',';
+  out += noteName(noteOf(row.losses));
+  for (const std::string& extra : row.extras) {
+    out += ',';
+    appendCsvField(out, extra);
+  }
   out += '\n';
 }
 
-void writeJsonRow(std::string& out, const OutputLayout& layout, const SweepRow& row) {
+void writeJsonDegenerate(std::string& out, const RowLosses& losses) {
+  out += ",\"degenerate\":{";
+  bool comma = false;
+  if (losses.min.fault != FactorFault::none) {
+    out += "\"min_loss_db\":";
+    appendJsonString(out, faultName(losses.min.fault));
+    comma = true;
+  }
+  if (losses.max.fault != FactorFault::none) {
+    if (comma) out += ',';
+    out += "\"max_loss_db\":";
+    appendJsonString(out, faultName(losses.max.fault));
+  }
+  out += '}';
+}
+
+void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
   out += "{\"xmit_ar_db\":";
   out += row.xmitText;
   out += ",\"recr_ar_db\":";
   out += row.recrText;
-  if (layout.shape == RowShape::grid) {
+  if (!layout.list) {
     out += ",\"senses\":";
     appendJsonString(out, relationName(row.relation));
   } else {
     out += ",\"xmit_sense\":";
-    appendJsonString(out, row.xmitSense);
+    appendJsonString(out, handName(row.xmitHand));
     out += ",\"recr_sense\":";
-    appendJsonString(out, row.recrSense);
+    appendJsonString(out, handName(row.recrHand));
   }
   out += ",\"min_loss_db\":";
   appendJsonLoss(out, row.losses.min);
   out += ",\"max_loss_db\":";
   appendJsonLoss(out, row.losses.max);
-  if (isDegenerate(row.losses)) {
-    out += ",\"degenerate\":{";
-    bool comma = false;
-    if (row.losses.min.fault != FactorFault::none) {
-      out += "\"min_loss_db\":";
-      appendJsonString(out, faultName(row.losses.min.fault));
-      comma = true;
-    }
-    if (row.losses.max.fault != FactorFault::none) {
-      if (comma) out += ',';
-      out += "\"max_loss_db\":";
-      appendJsonString(out, faultName(row.losses.max.fault));
-    }
-    out += '}';
+  out += ",\"note\":";
+  RowNote note = noteOf(row.losses);
+  if (note == RowNote::none) {
+    out += "null";
+  } else {
+    appendJsonString(out, noteName(note));
+  }
+  if (isDegenerate(row.losses)) writeJsonDegenerate(out, row.losses);
+  for (std::size_t i = 0; i < row.extras.size(); ++i) {
+    out += ',';
+    appendJsonString(out, layout.extraNames[i]);
+    out += ':';
+    appendJsonString(out, row.extras[i]);
   }
   out += '}';
 }
 
 }  // namespace
 
-std::string_view relationName(SenseRelation relation) {
-  return relation == SenseRelation::same ? "same" : "opposite";
-}
-
-void widenFor(TableWidths& widths, std::string_view xmitText, std::string_view recrText,
-              std::string_view xmitSense, std::string_view recrSense) {
-  widths.xmit = std::max({widths.xmit, kXmitHeading.size(), xmitText.size()});
-  widths.recr = std::max({widths.recr, kRecrHeading.size(), recrText.size()});
-  widths.xmitSense = std::max({widths.xmitSense, kXmitSenseHeading.size(), xmitSense.size()});
-  widths.recrSense = std::max({widths.recrSense, kRecrSenseHeading.size(), recrSense.size()});
+RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string> extraNames,
+                        std::size_t xmitWidth, std::size_t recrWidth) {
+  return RowLayout{format, list, std::move(extraNames), std::max(xmitWidth, kXmitHeading.size()),
+                   std::max(recrWidth, kRecrHeading.size())};
 }
 
 void appendShortest(std::string& out, float value) {
@@ -217,15 +277,19 @@ void appendJsonString(std::string& out, std::string_view text) {
   out += '"';
 }
 
-void writeHead(std::string& out, const OutputLayout& layout) {
+void writeHead(std::string& out, const RowLayout& layout) {
   switch (layout.format) {
     case OutputFormat::table:
       writeTableHead(out, layout);
       return;
     case OutputFormat::csv:
-      out += layout.shape == RowShape::grid
-                 ? "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db\n"
-                 : "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db\n";
+      out += layout.list ? "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note"
+                         : "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note";
+      for (const std::string& name : layout.extraNames) {
+        out += ',';
+        appendCsvField(out, name);
+      }
+      out += '\n';
       return;
     case OutputFormat::json:
       out += "{\"rows\":[\n";
@@ -233,26 +297,26 @@ void writeHead(std::string& out, const OutputLayout& layout) {
   }
 }
 
-void writeRow(std::string& out, const OutputLayout& layout, const SweepRow& row, bool first) {
+bool writeRow(std::string& out, const RowLayout& layout, const SweepRow& row, bool first) {
   switch (layout.format) {
     case OutputFormat::table:
-      writeTableRow(out, layout, row);
-      return;
+      return writeTableRow(out, layout, row);
     case OutputFormat::csv:
       writeCsvRow(out, layout, row);
-      return;
+      return false;
     case OutputFormat::json:
       if (!first) out += ",\n";
       writeJsonRow(out, layout, row);
-      return;
+      return false;
   }
+  return false;
 }
 
-void writeRowsEnd(std::string& out, const OutputLayout& layout, bool anyRow) {
+void writeRowsEnd(std::string& out, const RowLayout& layout, bool anyRow) {
   if (layout.format == OutputFormat::json) out += anyRow ? "\n]" : "]";
 }
 
-void writeTail(std::string& out, const OutputLayout& layout) {
+void writeTail(std::string& out, const RowLayout& layout) {
   if (layout.format == OutputFormat::json) out += "}\n";
 }
 

@@ -1,43 +1,50 @@
 // The three ways polloss-sweep writes its rows: an aligned table with the
-// 7.2 fields polloss prints, CSV (RFC 4180) and JSON. Every writer appends
-// to a buffer; nothing here touches a file.
+// 7.2 fields polloss prints, CSV (RFC 4180) and JSON (RFC 8259, UTF-8).
+// Part of the embeddable core: every writer appends bytes to a string.
+//
+// Embeddable core, rows to bytes: writeHead once, writeRow per SweepRow,
+// writeRowsEnd, then (sweep_summary.h) writeSummary, then writeTail.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "sweep/sweep_row.h"
 
 namespace polloss {
 
 enum class OutputFormat { table, csv, json };
-enum class RowShape { grid, list };  // grid: a senses column; list: the two sense texts
 
-// Column widths of the table, at least the width of each heading.
-struct TableWidths {
-  std::size_t xmit = 0;
-  std::size_t recr = 0;
-  std::size_t xmitSense = 0;
-  std::size_t recrSense = 0;
+// The columns of one output: a grid's (a senses column) or a list's (two
+// hands and the columns carried through), and the table's field widths.
+struct RowLayout {
+  OutputFormat format = OutputFormat::csv;
+  bool list = false;
+  std::vector<std::string> extraNames;  // list only
+  std::size_t xmitWidth = 0;            // table: at least its heading
+  std::size_t recrWidth = 0;
 };
 
-struct OutputLayout {
-  OutputFormat format;
-  RowShape shape;
-  TableWidths widths;  // table only; see widenFor
-};
+// A layout whose table fields fit `xmitWidth` and `recrWidth` characters of
+// axial ratio (a list's shortest float texts fit kListNumberWidth).
+RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string> extraNames,
+                        std::size_t xmitWidth, std::size_t recrWidth);
+constexpr std::size_t kListNumberWidth = 15;  // "-1.23456789e-38"
 
-// Widens the table columns for a row's texts (call for every row first).
-void widenFor(TableWidths& widths, std::string_view xmitText, std::string_view recrText,
-              std::string_view xmitSense, std::string_view recrSense);
+// A carried-through column in the table is as wide as its name, at least
+// kExtraMin and at most kExtraMax characters; a longer value is cut to fit
+// and ends in "…" (writeRow then says so).
+constexpr std::size_t kExtraMin = 8;
+constexpr std::size_t kExtraMax = 24;
 
 // The shortest decimal that reads back to the same float (std::to_chars):
 //   -167.0914f -> "-167.0914"   -2.588597e-7f -> "-2.588597e-07"   0 -> "0"
 void appendShortest(std::string& out, float value);
 
-// A loss as csv and the table show it: the shortest decimal, "-inf" for a
-// zero factor, "nan" for a NaN one.
+// A loss as CSV shows it: the shortest decimal, "-inf" for a zero factor,
+// "nan" for a NaN one.
 void appendLossText(std::string& out, const LossValue& loss);
 
 // The loss in the table's 7-column field: formatFixed(db, 7, 2), or "-inf"
@@ -48,26 +55,28 @@ std::string lossField(const LossValue& loss);
 // quote, CR or LF.   a,b -> "a,b"    RI -> RI
 void appendCsvField(std::string& out, std::string_view text);
 
-// Text as a JSON string with its quotes; control characters as \u00XX.
+// UTF-8 text as a JSON string with its quotes: '"' and '\' escaped, control
+// characters as \u00XX. The text must be valid UTF-8 (every text the sweep
+// writes is: numbers, fixed words, and list fields checked when read).
 void appendJsonString(std::string& out, std::string_view text);
 
 // The heading (table, csv) or the opening of the document (json):
-//   csv grid: "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db\n"
+//   csv grid: "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
 //   json:     "{\"rows\":[\n"
-void writeHead(std::string& out, const OutputLayout& layout);
+void writeHead(std::string& out, const RowLayout& layout);
 
 // One row; `first` says whether it is the first row written (json commas).
-//   csv grid:  "3,3,opposite,-9.569945,-167.0914\n"
-//   table grid: "           3             3  opposite          -9.57        -167.09\n"
-//   json grid: {"xmit_ar_db":3,"recr_ar_db":3,"senses":"opposite","min_loss_db":-9.569945,...}
-void writeRow(std::string& out, const OutputLayout& layout, const SweepRow& row, bool first);
+// Returns true when a table field was cut to fit its column.
+//   csv grid:  "3,3,opposite,-9.569945,-167.09138,null\n"
+//   csv list:  "3,3,RHCP,LHCP,-9.569945,-167.09138,null,uplink\n"
+//   json grid: {"xmit_ar_db":3,"recr_ar_db":3,"senses":"opposite","min_loss_db":-9.569945,
+//               "max_loss_db":-167.09138,"note":"null"}
+bool writeRow(std::string& out, const RowLayout& layout, const SweepRow& row, bool first);
 
 // Closes the rows: json "\n]" (or "]" after no row); nothing for table and csv.
-void writeRowsEnd(std::string& out, const OutputLayout& layout, bool anyRow);
+void writeRowsEnd(std::string& out, const RowLayout& layout, bool anyRow);
 
 // Closes the document: json "}\n"; nothing for table and csv.
-void writeTail(std::string& out, const OutputLayout& layout);
-
-std::string_view relationName(SenseRelation relation);  // "same", "opposite"
+void writeTail(std::string& out, const RowLayout& layout);
 
 }  // namespace polloss

@@ -17,7 +17,9 @@ constexpr double kTop = 92;
 constexpr double kPanelHeight = 300;
 constexpr double kPanelGap = 96;
 constexpr double kBottom = 70;
-constexpr std::size_t kMarkerLimit = 40;  // points per curve that still get dots
+constexpr std::size_t kMarkerLimit = 40;   // points per curve that still get dots
+constexpr std::size_t kHoverLimit = 1000;  // points per curve that still get a <title>
+constexpr double kMaxTicks = 50;
 
 constexpr const char* kColours[kMaxChartCurves] = {"#1f5fa8", "#c0392b", "#2e8b57", "#8e44ad",
                                                    "#d35400", "#16829a", "#7f5539", "#c2185b",
@@ -66,15 +68,21 @@ struct Ticks {
 };
 
 // Round steps of 1, 2 or 5 times a power of ten, about `target` of them.
-Ticks niceTicks(double low, double high, int target, bool widen) {
-  if (!(high - low > 1e-9)) {
-    low -= 1;
-    high += 1;
-  }
-  double raw = (high - low) / target;
+// The round step (1, 2 or 5 times a power of ten) nearest above `raw`.
+double roundStep(double raw) {
+  if (!(raw > 0) || !std::isfinite(raw)) return 1;
   double magnitude = std::pow(10.0, std::floor(std::log10(raw)));
   double fraction = raw / magnitude;
-  double step = (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10) * magnitude;
+  return (fraction <= 1 ? 1 : fraction <= 2 ? 2 : fraction <= 5 ? 5 : 10) * magnitude;
+}
+
+Ticks niceTicks(double low, double high, int target, bool widen) {
+  if (!(high - low > 1e-9 * std::max(1.0, std::fabs(low)))) {
+    double margin = std::max(1.0, std::fabs(low) * 1e-3);
+    low -= margin;
+    high += margin;
+  }
+  double step = roundStep((high - low) / target);
   if (widen) {
     low = std::floor(low / step + 1e-9) * step;
     high = std::ceil(high / step - 1e-9) * step;
@@ -103,18 +111,52 @@ struct Layout {
 
 const RowLosses& lossAt(const Layout& layout, std::size_t relation, std::size_t curve,
                         std::size_t along) {
-  std::size_t xmitCount = layout.grid->xmit->points.size();
-  std::size_t recrCount = layout.grid->recr->points.size();
+  std::size_t xmitCount = layout.grid->xmit.points.size();
+  std::size_t recrCount = layout.grid->recr.points.size();
   std::size_t xi = layout.alongRecr ? curve : along;
   std::size_t ri = layout.alongRecr ? along : curve;
   return layout.grid->losses[(relation * xmitCount + xi) * recrCount + ri];
 }
 
-std::vector<std::size_t> chooseCurves(std::size_t count) {
+// Within float precision of a round step (the points are float values).
+bool isRound(double value) {
+  return value > 0 && std::fabs(roundStep(value * (1 - 1e-6)) - value) <= 1e-6 * value;
+}
+
+bool isMultiple(double value, double step) {
+  double q = value / step;
+  return std::fabs(q - std::round(q)) <= 1e-6 * std::max(1.0, std::fabs(q));
+}
+
+// Every `stride`-th point from the first whose value is a multiple of the
+// round value stride * step, when that leaves at most kMaxChartCurves.
+std::vector<std::size_t> roundCurves(const GridAxis& axis, std::size_t stride) {
+  const std::vector<GridPoint>& p = axis.points;
+  double step = std::fabs(static_cast<double>(p[1].value) - p[0].value) * static_cast<double>(stride);
+  std::vector<std::size_t> chosen;
+  if (!isRound(step)) return chosen;
+  for (std::size_t first = 0; first < stride && first < p.size(); ++first) {
+    if (!isMultiple(p[first].value, step)) continue;
+    for (std::size_t i = first; i < p.size(); i += stride) chosen.push_back(i);
+    break;
+  }
+  if (chosen.size() > kMaxChartCurves || chosen.size() < 2) chosen.clear();
+  return chosen;
+}
+
+// All points when they are few; else points at round values (every 0.2 dB
+// of a 0.1 dB grid, ...); else points evenly picked, the first and the last
+// among them.
+std::vector<std::size_t> chooseCurves(const GridAxis& axis) {
+  std::size_t count = axis.points.size();
   std::vector<std::size_t> chosen;
   if (count <= kMaxChartCurves) {
     for (std::size_t i = 0; i < count; ++i) chosen.push_back(i);
     return chosen;
+  }
+  for (std::size_t stride = 2; stride <= count / 2; ++stride) {
+    chosen = roundCurves(axis, stride);
+    if (!chosen.empty()) return chosen;
   }
   for (std::size_t k = 0; k < kMaxChartCurves; ++k) {
     chosen.push_back((k * (count - 1) + (kMaxChartCurves - 1) / 2) / (kMaxChartCurves - 1));
@@ -141,19 +183,19 @@ void line(std::string& out, double x1, double y1, double x2, double y2, std::str
 
 void drawAxes(std::string& out, const Frame& frame, std::string_view xLabel) {
   double bottom = frame.top + kPanelHeight;
-  long first = std::lround(std::ceil(frame.x.low / frame.x.step - 1e-4));
-  long last = std::lround(std::floor(frame.x.high / frame.x.step + 1e-4));
-  for (long k = first; k <= last; ++k) {
-    double value = static_cast<double>(k) * frame.x.step;
+  double first = std::ceil(frame.x.low / frame.x.step - 1e-4);
+  double last = std::floor(frame.x.high / frame.x.step + 1e-4);
+  for (double k = first; k <= last && k - first <= kMaxTicks; ++k) {
+    double value = k * frame.x.step;
     double x = frame.xOf(value);
     line(out, x, frame.top, x, bottom, "class=\"grid\"");
     line(out, x, bottom, x, bottom + 5, "class=\"axis\"");
     text(out, x, bottom + 20, number(value, frame.x.decimals), "text-anchor=\"middle\"");
   }
-  first = std::lround(frame.y.low / frame.y.step);
-  last = std::lround(frame.y.high / frame.y.step);
-  for (long k = first; k <= last; ++k) {
-    double value = static_cast<double>(k) * frame.y.step;
+  first = std::ceil(frame.y.low / frame.y.step - 1e-4);
+  last = std::floor(frame.y.high / frame.y.step + 1e-4);
+  for (double k = first; k <= last && k - first <= kMaxTicks; ++k) {
+    double value = k * frame.y.step;
     double y = frame.yOf(value);
     line(out, kLeft, y, kLeft + kPlotWidth, y, "class=\"grid\"");
     line(out, kLeft - 5, y, kLeft, y, "class=\"axis\"");
@@ -171,6 +213,7 @@ struct CurvePoint {
   double x;
   double y;
   bool finite;
+  bool clipped;  // below the floor: drawn on it
 };
 
 void drawBand(std::string& out, const std::vector<CurvePoint>& low,
@@ -196,7 +239,7 @@ void drawBand(std::string& out, const std::vector<CurvePoint>& low,
 }
 
 void drawCurve(std::string& out, const std::vector<CurvePoint>& points, const char* colour,
-               std::string_view kind, bool markers) {
+               std::string_view kind) {
   std::string d;
   bool open = false;
   for (const CurvePoint& p : points) {
@@ -210,58 +253,128 @@ void drawCurve(std::string& out, const std::vector<CurvePoint>& points, const ch
     open = true;
   }
   out += "<path class=\"" + std::string(kind) + "\" stroke=\"" + colour + "\" d=\"" + d + "\"/>\n";
-  for (std::size_t i = 0; i < points.size(); ++i) {
+}
+
+std::string lossText(const LossValue& loss) {
+  if (loss.fault == FactorFault::zero) return "-inf";
+  if (loss.fault == FactorFault::notANumber) return "nan";
+  return number(loss.db, 2);
+}
+
+// What a browser shows on hovering over a point.
+std::string hoverTitle(const Layout& layout, std::size_t curve, std::size_t along,
+                       const RowLosses& losses) {
+  const GridPoint& swept = layout.swept->points[along];
+  const GridPoint& other = layout.other->points[curve];
+  const GridPoint& xmit = layout.alongRecr ? other : swept;
+  const GridPoint& recr = layout.alongRecr ? swept : other;
+  std::string title = "xmit " + xmit.text + " dB, recr " + recr.text + " dB: min " +
+                      lossText(losses.min) + " dB, max " + lossText(losses.max) + " dB";
+  if (losses.null) title += " (a cross-polar null)";
+  return title;
+}
+
+// A dot per point: visible on a short curve, an invisible hover target on
+// a longer one, none beyond kHoverLimit. A point alone gets its value.
+void drawPoints(std::string& out, const Layout& layout, std::size_t panel, std::size_t c,
+                const std::vector<CurvePoint>& points, bool isMin) {
+  std::size_t n = points.size();
+  bool visible = n <= kMarkerLimit;
+  for (std::size_t i = 0; i < n; ++i) {
     const CurvePoint& p = points[i];
-    bool alone = p.finite && (i == 0 || !points[i - 1].finite) &&
-                 (i + 1 == points.size() || !points[i + 1].finite);
-    if (p.finite && (markers || alone)) {
-      out += "<circle cx=\"" + px(p.x) + "\" cy=\"" + px(p.y) + "\" r=\"2.6\" fill=\"" + colour +
-             "\"/>\n";
+    if (!p.finite) continue;
+    bool alone = (i == 0 || !points[i - 1].finite) && (i + 1 == n || !points[i + 1].finite);
+    if (!visible && !alone && n > kHoverLimit) continue;
+    const RowLosses& losses = lossAt(layout, panel, layout.chosen[c], i);
+    bool dot = visible || alone;
+    out += "<circle cx=\"" + px(p.x) + "\" cy=\"" + px(p.y) + "\" r=\"" + (dot ? "2.6" : "4") +
+           "\" fill=\"" + kColours[c] + "\"" + (dot ? "" : " fill-opacity=\"0\"") +
+           (p.clipped ? " class=\"clipped\"" : "") + "><title>" +
+           escaped(hoverTitle(layout, layout.chosen[c], i, losses)) + "</title></circle>\n";
+    if (alone && n == 1) {
+      const LossValue& loss = isMin ? losses.min : losses.max;
+      text(out, p.x + 8, p.y + 4.5, lossText(loss) + " dB" + (isMin ? " (min)" : " (max)"),
+           "class=\"value\"");
     }
   }
 }
 
+// The deeper bound of a null row is rounding noise: left out of the range.
+void widenRange(const RowLosses& losses, double& low, double& high, bool& any) {
+  for (const LossValue* v : {&losses.min, &losses.max}) {
+    if (v->fault != FactorFault::none) continue;
+    bool noise = losses.null && v->db == std::min(losses.min.db, losses.max.db);
+    if (noise) continue;
+    low = any ? std::min(low, static_cast<double>(v->db)) : v->db;
+    high = any ? std::max(high, static_cast<double>(v->db)) : v->db;
+    any = true;
+  }
+}
+
+// The loss axis: from just below the deepest loss that is not a null (or
+// from the floor given) to just above the highest.
 Ticks yRangeOf(const Layout& layout, std::size_t relation) {
   double low = 0, high = 0;
   bool any = false;
   for (std::size_t curve : layout.chosen) {
     for (std::size_t along = 0; along < layout.swept->points.size(); ++along) {
-      const RowLosses& losses = lossAt(layout, relation, curve, along);
-      for (const LossValue* v : {&losses.min, &losses.max}) {
-        if (v->fault != FactorFault::none) continue;
-        low = any ? std::min(low, static_cast<double>(v->db)) : v->db;
-        high = any ? std::max(high, static_cast<double>(v->db)) : v->db;
-        any = true;
-      }
+      widenRange(lossAt(layout, relation, curve, along), low, high, any);
     }
   }
-  if (!any) return niceTicks(-1, 0, 5, true);
-  return niceTicks(low, high, 6, true);
+  if (!any) low = -1, high = 0;
+  if (!layout.grid->floorDb) return niceTicks(low, high, 6, true);
+  double floor = *layout.grid->floorDb;
+  Ticks ticks = niceTicks(floor, std::max(high, floor + 1), 6, true);
+  ticks.low = floor;
+  return ticks;
 }
 
-void drawPanel(std::string& out, const Layout& layout, std::size_t panel, const Ticks& xTicks,
+CurvePoint pointOf(const Frame& frame, double x, const LossValue& loss) {
+  bool finite = loss.fault == FactorFault::none;
+  bool clipped = finite && loss.db < frame.y.low;
+  return {x, frame.yOf(clipped ? frame.y.low : loss.db), finite, clipped};
+}
+
+void drawFloor(std::string& out, const Frame& frame) {
+  double y = frame.yOf(frame.y.low);
+  line(out, kLeft, y, kLeft + kPlotWidth, y, "class=\"floor\"");
+  text(out, kLeft + kPlotWidth - 6, y - 6,
+       "clipped at " + number(frame.y.low, frame.y.decimals) +
+           " dB: nulls and deeper losses are drawn on this line",
+       "class=\"note\" text-anchor=\"end\"");
+}
+
+// Returns whether some value was clipped.
+bool drawPanel(std::string& out, const Layout& layout, std::size_t panel, const Ticks& xTicks,
                std::string_view xLabel) {
   Frame frame{kTop + static_cast<double>(panel) * (kPanelHeight + kPanelGap), xTicks,
               yRangeOf(layout, panel)};
   SenseRelation relation = layout.grid->relations[panel];
   text(out, kLeft, frame.top - 12,
-       relation == SenseRelation::same ? "Same senses" : "Opposite senses", "class=\"panel\"");
+       relation == SenseRelation::same ? "Same senses (RHCP\u2013RHCP)"
+                                       : "Opposite senses (RHCP\u2013LHCP)",
+       "class=\"panel\"");
   drawAxes(out, frame, xLabel);
   bool family = layout.chosen.size() > 1;
-  bool markers = layout.swept->points.size() <= kMarkerLimit;
+  bool clipped = false;
   for (std::size_t c = 0; c < layout.chosen.size(); ++c) {
     std::vector<CurvePoint> low, high;
     for (std::size_t along = 0; along < layout.swept->points.size(); ++along) {
       const RowLosses& losses = lossAt(layout, panel, layout.chosen[c], along);
       double x = frame.xOf(layout.swept->points[along].value);
-      low.push_back({x, frame.yOf(losses.min.db), losses.min.fault == FactorFault::none});
-      high.push_back({x, frame.yOf(losses.max.db), losses.max.fault == FactorFault::none});
+      low.push_back(pointOf(frame, x, losses.min));
+      high.push_back(pointOf(frame, x, losses.max));
+      clipped |= low.back().clipped || high.back().clipped;
     }
     const char* colour = kColours[c];
-    drawBand(out, low, high, colour, family ? 0.08 : 0.18);
-    drawCurve(out, low, colour, "min-loss", markers);
-    drawCurve(out, high, colour, "max-loss", markers);
+    drawBand(out, low, high, colour, family ? 0.05 : 0.18);
+    drawCurve(out, low, colour, "min-loss");
+    drawCurve(out, high, colour, "max-loss");
+    drawPoints(out, layout, panel, c, low, true);
+    drawPoints(out, layout, panel, c, high, false);
   }
+  if (clipped) drawFloor(out, frame);
+  return clipped;
 }
 
 bool anyDegenerate(const ChartGrid& grid) {
@@ -312,10 +425,10 @@ void drawLegend(std::string& out, const Layout& layout, std::string_view otherNa
 std::string renderSweepChart(const ChartGrid& grid) {
   Layout layout;
   layout.grid = &grid;
-  layout.alongRecr = grid.recr->points.size() > 1 || grid.xmit->points.size() == 1;
-  layout.swept = layout.alongRecr ? grid.recr : grid.xmit;
-  layout.other = layout.alongRecr ? grid.xmit : grid.recr;
-  layout.chosen = chooseCurves(layout.other->points.size());
+  layout.alongRecr = grid.recr.points.size() > 1 || grid.xmit.points.size() == 1;
+  layout.swept = layout.alongRecr ? &grid.recr : &grid.xmit;
+  layout.other = layout.alongRecr ? &grid.xmit : &grid.recr;
+  layout.chosen = chooseCurves(*layout.other);
   std::string_view sweptName = layout.alongRecr ? "Receive axial ratio" : "Transmit axial ratio";
   std::string_view otherName = layout.alongRecr ? "Transmit axial ratio" : "Receive axial ratio";
 
@@ -344,7 +457,9 @@ std::string renderSweepChart(const ChartGrid& grid) {
       ".grid{stroke:#ddd;stroke-width:1}.axis{stroke:#333;stroke-width:1}"
       ".frame{fill:none;stroke:#333;stroke-width:1}"
       "path{fill:none;stroke-width:1.8;stroke-linejoin:round}"
-      "path.max-loss{stroke-dasharray:7 4}</style>\n";
+      "path.max-loss{stroke-dasharray:7 4}.band{mix-blend-mode:multiply}"
+      ".floor{stroke:#b03030;stroke-width:1;stroke-dasharray:2 3}"
+      "circle.clipped{stroke:#b03030;stroke-width:1}.value{font-size:12px}</style>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   text(out, kLeft, 30,
        "Polarization loss against the " + std::string(layout.alongRecr ? "receive" : "transmit") +
@@ -366,8 +481,9 @@ std::string renderSweepChart(const ChartGrid& grid) {
   }
   text(out, kLeft, 54, subtitle, "class=\"subtitle\"");
   std::string xLabel = std::string(sweptName) + " (dB)";
-  for (std::size_t panel = 0; panel < panels; ++panel)
+  for (std::size_t panel = 0; panel < panels; ++panel) {
     drawPanel(out, layout, panel, xTicks, xLabel);
+  }
   drawLegend(out, layout, otherName);
   out += "</svg>\n";
   return out;

@@ -6,6 +6,7 @@
 // Degenerate values leave a gap in their curve and in the band.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,11 +18,12 @@ namespace polloss {
 constexpr std::size_t kMaxChartCurves = 12;
 
 struct ChartGrid {
-  const GridAxis* xmit;
-  const GridAxis* recr;
+  GridAxis xmit;
+  GridAxis recr;
   std::vector<SenseRelation> relations;  // one panel each, in this order
   // Row-major: losses[(relation * xmitPoints + xmitIndex) * recrPoints + recrIndex].
   std::vector<RowLosses> losses;
+  std::optional<double> floorDb;  // the lowest loss drawn; unset: chosen from the losses
 };
 
 // The whole document. The swept axis runs along x: the receive axial ratio

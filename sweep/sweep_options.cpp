@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include "sweep/decimal_range.h"
 #include "sweep/sweep_failure.h"
 
 #ifndef POLLOSS_VERSION
@@ -14,15 +15,23 @@ namespace polloss {
 
 namespace {
 
-enum LongOnly { kSvg = 256, kSummary };
+enum LongOnly { kSvg = 256, kSummary, kSummaryFile, kFloor };
 
 constexpr option kLongOptions[] = {
-    {"xmit", required_argument, nullptr, 'x'},   {"recr", required_argument, nullptr, 'r'},
-    {"senses", required_argument, nullptr, 's'}, {"input", required_argument, nullptr, 'i'},
-    {"format", required_argument, nullptr, 'f'}, {"output", required_argument, nullptr, 'o'},
-    {"svg", required_argument, nullptr, kSvg},   {"summary", no_argument, nullptr, kSummary},
-    {"keep-going", no_argument, nullptr, 'k'},   {"help", no_argument, nullptr, 'h'},
-    {"version", no_argument, nullptr, 'V'},      {nullptr, 0, nullptr, 0},
+    {"xmit", required_argument, nullptr, 'x'},
+    {"recr", required_argument, nullptr, 'r'},
+    {"senses", required_argument, nullptr, 's'},
+    {"input", required_argument, nullptr, 'i'},
+    {"format", required_argument, nullptr, 'f'},
+    {"output", required_argument, nullptr, 'o'},
+    {"svg", required_argument, nullptr, kSvg},
+    {"floor", required_argument, nullptr, kFloor},
+    {"summary", no_argument, nullptr, kSummary},
+    {"summary-file", required_argument, nullptr, kSummaryFile},
+    {"keep-going", no_argument, nullptr, 'k'},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
 };
 
 constexpr char kShortOptions[] = ":x:r:s:i:f:o:khV";
@@ -37,17 +46,22 @@ constexpr char kHelp[] =
     "  -r, --recr AXIS      receive axial ratio (dB): a value or START:STOP:STEP\n"
     "  -s, --senses WHICH   same, opposite or both (default both)\n"
     "  -i, --input FILE     CSV rows xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
-    "                       (a header row allowed; - for standard input)\n"
+    "                       (senses R/RHCP/RIGHT or L/LHCP/LEFT; a header row may\n"
+    "                       name the columns and add others; - for standard input)\n"
     "  -f, --format FORMAT  table, csv or json (default: table on a terminal, else csv)\n"
     "  -o, --output FILE    write the rows to FILE instead of standard output\n"
     "      --svg FILE       also draw the losses against the swept axial ratio\n"
-    "      --summary        end with the best and worst case of each sense relation\n"
+    "      --floor DB       the chart's lowest loss (default: just below the deepest\n"
+    "                       loss that is not a cross-polar null)\n"
+    "      --summary        add the best and worst case of each sense relation\n"
+    "                       (with csv rows it goes to standard error)\n"
+    "      --summary-file FILE  write that summary to FILE (- standard output)\n"
     "  -k, --keep-going     skip unreadable input rows instead of writing nothing\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
-    "Exit status: 0 all rows computed; 1 unreadable input or an I/O error;\n"
-    "2 usage error; 3 some rows were degenerate (-inf or nan).\n"
+    "Exit status: 0 all rows computed; 1 unreadable input, an I/O error or no\n"
+    "memory; 2 usage error; 3 some rows were degenerate (-inf or nan).\n"
     "\n"
     "Example: the worst loss for a transmit axial ratio under 2 dB and a receive\n"
     "one between 0 and 10 dB, both right-hand:\n"
@@ -79,11 +93,32 @@ OutputFormat formatOf(std::string_view value) {
   rejectValue("--format", value, "table, csv or json");
 }
 
-// The option as the user wrote it, for a message about it.
-std::string spelledOption(char** argv, int failedAt, int shortOption) {
-  std::string_view word = argv[failedAt];
-  if (word.starts_with("--")) return std::string(word.substr(0, word.find('=')));
-  return std::string("-") + static_cast<char>(shortOption);
+double floorOf(std::string_view value) {
+  if (!isPlainDecimal(value)) rejectValue("--floor", value, "a loss in dB below 0, such as -60");
+  double db = std::stod(std::string(value));
+  if (!(db < 0) || db < -1000) rejectValue("--floor", value, "a loss in dB from -1000 to below 0");
+  return db;
+}
+
+std::string nonEmpty(std::string_view option, const char* value, std::string_view expected) {
+  if (*value == '\0') rejectValue(option, value, expected);
+  return value;
+}
+
+// An unknown long option: ambiguous when it begins more than one name.
+[[noreturn]] void rejectLongOption(std::string_view word) {
+  std::string_view name = word.substr(2, word.find('=') - 2);
+  std::string could;
+  int matches = 0;
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) {
+    if (!name.empty() && std::string_view(o->name).starts_with(name)) {
+      could += matches++ > 0 ? ", --" : "--";
+      could += o->name;
+    }
+  }
+  std::string spelled(word.substr(0, word.find('=')));
+  if (matches > 1) raiseUsageError(spelled + ": ambiguous option (could be " + could + ")");
+  raiseUsageError(spelled + ": unknown option");
 }
 
 void checkCombination(const SweepOptions& options, bool sensesGiven) {
@@ -94,13 +129,66 @@ void checkCombination(const SweepOptions& options, bool sensesGiven) {
     if (!options.svgPath.empty()) {
       raiseUsageError("--svg needs a grid (--xmit and --recr), not --input");
     }
-    return;
+  } else {
+    if (options.xmitAxis.empty()) raiseUsageError("--xmit is missing (or give --input)");
+    if (options.recrAxis.empty()) raiseUsageError("--recr is missing (or give --input)");
   }
-  if (options.xmitAxis.empty()) raiseUsageError("--xmit is missing (or give --input)");
-  if (options.recrAxis.empty()) raiseUsageError("--recr is missing (or give --input)");
+  if (options.floorDb && options.svgPath.empty()) raiseUsageError("--floor needs --svg");
   bool rowsToStdout = options.outputPath.empty() || options.outputPath == "-";
   if (options.svgPath == "-" && rowsToStdout) {
     raiseUsageError("--svg '-': the rows already go to standard output (give -o FILE)");
+  }
+  if (options.summaryPath == "-" && (rowsToStdout || options.svgPath == "-")) {
+    raiseUsageError("--summary-file '-': the rows already go to standard output (give -o FILE)");
+  }
+}
+
+// Takes one option getopt_long returned; false for one it does not know.
+bool take(SweepOptions& options, int c, const char* value, bool& sensesGiven) {
+  switch (c) {
+    case 'x':
+      options.xmitAxis = nonEmpty("--xmit", value, "a value or START:STOP:STEP");
+      return true;
+    case 'r':
+      options.recrAxis = nonEmpty("--recr", value, "a value or START:STOP:STEP");
+      return true;
+    case 's':
+      options.senses = senseChoiceOf(value);
+      sensesGiven = true;
+      return true;
+    case 'i':
+      options.inputPath = nonEmpty("--input", value, "a file name or -");
+      return true;
+    case 'f':
+      options.format = formatOf(value);
+      return true;
+    case 'o':
+      options.outputPath = nonEmpty("--output", value, "a file name or -");
+      return true;
+    case kSvg:
+      options.svgPath = nonEmpty("--svg", value, "a file name or -");
+      return true;
+    case kFloor:
+      options.floorDb = floorOf(value);
+      return true;
+    case kSummaryFile:
+      options.summaryPath = nonEmpty("--summary-file", value, "a file name or -");
+      options.summary = true;
+      return true;
+    case kSummary:
+      options.summary = true;
+      return true;
+    case 'k':
+      options.keepGoing = true;
+      return true;
+    case 'h':
+      options.help = true;
+      return true;
+    case 'V':
+      options.version = true;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -115,54 +203,14 @@ SweepOptions parseSweepOptions(int argc, char** argv) {
     int index = optind == 0 ? 1 : optind;
     int c = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
     if (c == -1) break;
-    switch (c) {
-      case 'x':
-        if (*optarg == '\0') rejectValue("--xmit", optarg, "a value or START:STOP:STEP");
-        options.xmitAxis = optarg;
-        break;
-      case 'r':
-        if (*optarg == '\0') rejectValue("--recr", optarg, "a value or START:STOP:STEP");
-        options.recrAxis = optarg;
-        break;
-      case 's':
-        options.senses = senseChoiceOf(optarg);
-        sensesGiven = true;
-        break;
-      case 'i':
-        if (*optarg == '\0') rejectValue("--input", optarg, "a file name or -");
-        options.inputPath = optarg;
-        break;
-      case 'f':
-        options.format = formatOf(optarg);
-        break;
-      case 'o':
-        if (*optarg == '\0') rejectValue("--output", optarg, "a file name or -");
-        options.outputPath = optarg;
-        break;
-      case kSvg:
-        if (*optarg == '\0') rejectValue("--svg", optarg, "a file name");
-        options.svgPath = optarg;
-        break;
-      case kSummary:
-        options.summary = true;
-        break;
-      case 'k':
-        options.keepGoing = true;
-        break;
-      case 'h':
-        options.help = true;
-        break;
-      case 'V':
-        options.version = true;
-        break;
-      case ':':
-        raiseUsageError(spelledOption(argv, index, optopt) + " needs a value");
-      default:
-        if (optopt != 0) raiseUsageError(spelledOption(argv, index, optopt) + ": unknown option");
-        raiseUsageError(
-            std::string(argv[index]).substr(0, std::string_view(argv[index]).find('=')) +
-            ": unknown option");
-    }
+    if (take(options, c, optarg, sensesGiven)) continue;
+    std::string_view word = argv[index];
+    bool isLong = word.starts_with("--");
+    std::string spelled = isLong ? std::string(word.substr(0, word.find('=')))
+                                 : std::string("-") + static_cast<char>(optopt);
+    if (c == ':') raiseUsageError(spelled + " needs a value");
+    if (isLong) rejectLongOption(word);
+    raiseUsageError(spelled + ": unknown option");
   }
   if (options.help || options.version) return options;
   if (optind < argc) {
@@ -174,5 +222,11 @@ SweepOptions parseSweepOptions(int argc, char** argv) {
 
 const char* sweepHelpText() { return kHelp; }
 const char* sweepVersionText() { return kVersion; }
+
+std::vector<std::string> sweepLongOptions() {
+  std::vector<std::string> names;
+  for (const option* o = kLongOptions; o->name != nullptr; ++o) names.push_back(std::string("--") + o->name);
+  return names;
+}
 
 }  // namespace polloss

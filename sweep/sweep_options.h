@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sweep/output_formats.h"
 
@@ -18,23 +19,31 @@ struct SweepOptions {
   std::optional<OutputFormat> format;  // unset: table at a terminal, csv otherwise
   std::string outputPath;              // -o FILE; empty or "-": standard output
   std::string svgPath;                 // --svg FILE; empty: no chart
-  bool summary = false;
+  std::optional<double> floorDb;       // --floor DB: the chart's lowest loss
+  bool summary = false;                // --summary (or --summary-file)
+  std::string summaryPath;             // --summary-file FILE; empty: with the rows
   bool keepGoing = false;
   bool help = false;
   bool version = false;
 };
 
 // Reads argv. Throws a usage SweepFailure whose message names the bad
-// argument: an unknown option, a missing or bad value, a stray operand,
-// --input together with --xmit/--recr/--senses, a grid without both --xmit
-// and --recr, --svg with --input, or --svg and the rows both on standard output.
+// argument: an unknown or ambiguous option (an abbreviation is listed with
+// what it could mean), a missing or bad value, a stray operand, --input
+// together with --xmit/--recr/--senses, a grid without both --xmit and
+// --recr, --svg with --input, or two outputs both on standard output.
 //   {"--xmit", "3", "--recr=0:6:1"}        -> a grid, senses both
 //   {"-i", "pairs.csv", "-f", "json"}      -> a list as json
 //   {"--xmit", "3"}                        -> usage error: --recr is missing
+//   {"--s", "same"}  -> usage error: --s: ambiguous option (--senses, --svg, --summary, ...)
 SweepOptions parseSweepOptions(int argc, char** argv);
 
 // The --help text and the --version line, each ending in a line feed.
 const char* sweepHelpText();
 const char* sweepVersionText();
+
+// Every long option the parser takes, with "--" ("--xmit", ...), in the
+// order of --help: for the test that --help, the manual and the parser agree.
+std::vector<std::string> sweepLongOptions();
 
 }  // namespace polloss

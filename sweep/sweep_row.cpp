@@ -4,6 +4,13 @@ namespace polloss {
 
 namespace {
 
+// Any two unequal codes mean opposite senses to the model.
+constexpr SenseCode kRightHandCode = 0x4952;  // "RI"
+constexpr SenseCode kLeftHandCode = 0x454C;   // "LE"
+
+// (2^-23)^2: the squared ratio (1 - p) / (1 + p) at |1 - p| = 2^-22.
+constexpr double kNullFactorRatio = 0x1p-46;
+
 LossValue lossOf(float factor) {
   FactorFault fault = factorFaultOf(factor);
   return LossValue{fault == FactorFault::none ? factorToDb(factor) : 0.0f, fault};
@@ -11,9 +18,36 @@ LossValue lossOf(float factor) {
 
 }  // namespace
 
-RowLosses evaluateRow(float xmitDb, float recrDb, SenseCode senseXmit, SenseCode senseRecr) {
-  LossFactors factors = computeLossFactors(xmitDb, recrDb, senseXmit, senseRecr);
-  return RowLosses{lossOf(factors.factorPlus), lossOf(factors.factorMinus)};
+bool isCrossPolarNull(const LossFactors& factors) {
+  double plus = factors.factorPlus;
+  double minus = factors.factorMinus;
+  if (!(plus > 0) || !(minus > 0)) return false;  // zero or NaN: degenerate instead
+  return minus <= kNullFactorRatio * plus || plus <= kNullFactorRatio * minus;
+}
+
+RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation) {
+  SenseCode recrCode = relation == SenseRelation::same ? kRightHandCode : kLeftHandCode;
+  LossFactors factors = computeLossFactors(xmitDb, recrDb, kRightHandCode, recrCode);
+  return RowLosses{lossOf(factors.factorPlus), lossOf(factors.factorMinus),
+                   isCrossPolarNull(factors)};
+}
+
+std::string_view relationName(SenseRelation relation) {
+  return relation == SenseRelation::same ? "same" : "opposite";
+}
+
+std::string_view handName(Hand hand) { return hand == Hand::right ? "RHCP" : "LHCP"; }
+
+std::string_view noteName(RowNote note) {
+  switch (note) {
+    case RowNote::none:
+      break;
+    case RowNote::null:
+      return "null";
+    case RowNote::degenerate:
+      return "degenerate";
+  }
+  return "";
 }
 
 }  // namespace polloss

@@ -1,19 +1,19 @@
-// One row of a sweep: the two axial ratios (as text), the senses, and the two
-// loss bounds, each either a value in dB or the reason it has none.
+// One row of a sweep, the record every writer and the summary read: the two
+// axial ratios (as text), the senses, any columns carried through from a
+// list, and the two loss bounds, each a value in dB or the reason it has none.
+// Part of the embeddable core: plain values, no I/O.
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
-#include "base/sense_code.h"
 #include "calc/loss_model.h"
 
 namespace polloss {
 
 enum class SenseRelation { same, opposite };
-
-// The codes used for a grid row: only whether they are equal matters.
-constexpr SenseCode kRightHandCode = 0x4952;  // "RI"
-constexpr SenseCode kLeftHandCode = 0x454C;   // "LE"
+enum class Hand { right, left };
 
 struct LossValue {
   float db;           // valid when fault is none
@@ -23,17 +23,41 @@ struct LossValue {
 struct RowLosses {
   LossValue min;  // from factorPlus
   LossValue max;  // from factorMinus
+  bool null;      // one bound is a cross-polar null (see isCrossPolarNull)
 };
 
+// A row's note: nothing, a cross-polar null, or a degenerate factor (where
+// polloss ends with a math error).
+enum class RowNote { none, null, degenerate };
+
+// Whether the factors describe a cross-polar null: a cancellation 1 - p (or
+// 1 + p) that the float model cannot resolve. Every rho is a float, so p =
+// rhoXmit * rhoRecr carries up to three float roundings of relative size
+// 2^-24 each (the two rho values and a reciprocal); |1 - p| <= 2^-22 is
+// therefore indistinguishable from 0. The factors are (1 + p)^2 / n and
+// (1 - p)^2 / n, so that is factorMinus <= 2^-46 * factorPlus: a maximum
+// loss more than 138.47 dB (20 log10 2^23) below the minimum loss. Either
+// way round, for a p near -1.
+//   3 dB, 3 dB, opposite   -> true  (-9.57 dB and -167.09 dB)
+//   3 dB, 3.001 dB, opposite -> false (a real, resolved loss of about -75 dB)
+//   3 dB, 3 dB, same       -> false
+bool isCrossPolarNull(const LossFactors& factors);
+
 // The row's bounds from the shared loss model, bit for bit what polloss
-// prints; where polloss would end with a math error the value carries the
-// fault instead (both factors are examined, not just the first).
-//   3, 3, RI, LE             -> -9.569945, -167.0914
-//   9.542425, 9.542425, RI/LE -> -1.938200, zero fault
-RowLosses evaluateRow(float xmitDb, float recrDb, SenseCode senseXmit, SenseCode senseRecr);
+// prints for two sense codes that are equal (same) or not (opposite); where
+// polloss would end with a math error the value carries the fault instead
+// (both factors are examined, not just the first).
+//   3, 3, opposite         -> -9.569945, -167.0914 (a null)
+//   9.542425, 9.542425, opposite -> -1.938200, zero fault
+RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation);
 
 inline bool isDegenerate(const RowLosses& losses) {
   return losses.min.fault != FactorFault::none || losses.max.fault != FactorFault::none;
+}
+
+inline RowNote noteOf(const RowLosses& losses) {
+  if (isDegenerate(losses)) return RowNote::degenerate;
+  return losses.null ? RowNote::null : RowNote::none;
 }
 
 // What the writers and the summary see of a row. The views stay valid while
@@ -41,10 +65,17 @@ inline bool isDegenerate(const RowLosses& losses) {
 struct SweepRow {
   std::string_view xmitText;  // grid: the point's decimal; list: shortest float text
   std::string_view recrText;
-  std::string_view xmitSense;  // lists only
-  std::string_view recrSense;
   SenseRelation relation;
+  bool handed;  // a list row: its two hands are shown
+  Hand xmitHand;
+  Hand recrHand;
+  std::span<const std::string> extras;  // a list's carried-through columns
   RowLosses losses;
 };
+
+// "same", "opposite"; "RHCP", "LHCP"; "", "null", "degenerate".
+std::string_view relationName(SenseRelation relation);
+std::string_view handName(Hand hand);
+std::string_view noteName(RowNote note);
 
 }  // namespace polloss

@@ -1,12 +1,14 @@
 #include "sweep/sweep_run.h"
 
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "base/platform.h"
 #include "sweep/csv_list.h"
 #include "sweep/decimal_range.h"
+#include "sweep/output_files.h"
 #include "sweep/output_formats.h"
 #include "sweep/svg_chart.h"
 #include "sweep/sweep_summary.h"
@@ -15,99 +17,7 @@ namespace polloss {
 
 namespace {
 
-constexpr int kStandardInput = 0;
-constexpr int kStandardOutput = 1;
-constexpr int kStandardError = 2;
-constexpr std::size_t kFlushAt = 1 << 20;  // bytes held before one write
-
-std::string systemText(int error) {
-  const char* text = systemErrorText(error);
-  return text != nullptr ? text : "error " + std::to_string(error);
-}
-
-// A destination of the output: its descriptor, its name for messages, and
-// the bytes not yet written.
-struct Sink {
-  int fd;  // -1: not opened yet, everything is held
-  std::string name;
-  bool owned;  // opened here, so closed here
-  std::string pending;
-  std::vector<std::string> held;  // full buffers kept while fd is -1
-};
-
-// Room for a full buffer at once: a growing string would copy itself and
-// touch twice the memory.
-std::string freshBuffer() {
-  std::string buffer;
-  buffer.reserve(kFlushAt + (kFlushAt >> 4));
-  return buffer;
-}
-
-void writeOut(Sink& sink, const std::string& bytes) {
-  if (int error = writeAll(sink.fd, bytes.data(), bytes.size())) {
-    raiseIoError("cannot write " + sink.name + ": " + systemText(error));
-  }
-}
-
-void flush(Sink& sink) {
-  for (const std::string& bytes : sink.held) writeOut(sink, bytes);
-  sink.held.clear();
-  writeOut(sink, sink.pending);
-  sink.pending.clear();
-}
-
-void flushIfFull(Sink& sink) {
-  if (sink.pending.size() < kFlushAt) return;
-  if (sink.fd >= 0) {
-    flush(sink);
-  } else {
-    sink.held.push_back(std::move(sink.pending));
-    sink.pending = freshBuffer();
-  }
-}
-
-Sink openSink(const std::string& path) {
-  if (path.empty() || path == "-") {
-    return Sink{kStandardOutput, "standard output", false, freshBuffer(), {}};
-  }
-  OpenResult opened = createForWriting(path.c_str());
-  if (opened.fd < 0) raiseIoError("cannot create " + path + ": " + systemText(opened.error));
-  return Sink{opened.fd, path, true, freshBuffer(), {}};
-}
-
-void finish(Sink& sink) {
-  flush(sink);
-  if (!sink.owned) return;
-  if (int error = closeFile(sink.fd)) {
-    raiseIoError("cannot write " + sink.name + ": " + systemText(error));
-  }
-}
-
-std::string readWhole(const std::string& path) {
-  bool standard = path == "-";
-  int fd = kStandardInput;
-  if (!standard) {
-    OpenResult opened = openForReading(path.c_str());
-    if (opened.fd < 0) raiseIoError("cannot open " + path + ": " + systemText(opened.error));
-    fd = opened.fd;
-  }
-  std::string bytes;
-  long size = regularFileSize(fd);
-  if (size > 0) bytes.reserve(static_cast<std::size_t>(size) + 1);
-  char buffer[1 << 16];
-  for (;;) {
-    ReadResult got = readSome(fd, buffer, sizeof buffer);
-    if (got.count < 0) {
-      if (!standard) closeFile(fd);
-      raiseIoError("cannot read " + (standard ? std::string("standard input") : path) + ": " +
-                   systemText(got.error));
-    }
-    if (got.count == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got.count));
-  }
-  if (!standard) closeFile(fd);
-  return bytes;
-}
+constexpr std::size_t kReadBlock = 1 << 16;
 
 void writeError(std::string_view line) {
   std::string text = "polloss-sweep: ";
@@ -116,11 +26,82 @@ void writeError(std::string_view line) {
   writeAll(kStandardError, text.data(), text.size());  // nothing to do if this fails too
 }
 
-OutputLayout layoutFor(const SweepOptions& options, RowShape shape) {
+std::string plural(long count, std::string_view one, std::string_view many) {
+  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
+}
+
+// The run's outputs and what it learns while writing them.
+struct Run {
+  const SweepOptions& options;
+  Outputs outputs;
+  RowLayout layout;
+  Sink rows;
+  Destination* chartTo = nullptr;
+  Sink summaryOut;  // unused (no destination) when the summary ends the rows' document
+  SweepSummary summary;
+  long degenerateRows = 0;
+  long cutRows = 0;
+  bool anyRow = false;
+};
+
+OutputFormat formatFor(const SweepOptions& options) {
   bool toStandardOutput = options.outputPath.empty() || options.outputPath == "-";
-  OutputFormat format = options.format.value_or(
-      toStandardOutput && isTerminal(kStandardOutput) ? OutputFormat::table : OutputFormat::csv);
-  return OutputLayout{format, shape, {}};
+  return options.format.value_or(toStandardOutput && isTerminal(kStandardOutput)
+                                     ? OutputFormat::table
+                                     : OutputFormat::csv);
+}
+
+// The summary has a destination of its own with --summary-file, and with
+// CSV rows (a second table would break every CSV reader): standard error.
+bool summaryApart(const SweepOptions& options, OutputFormat format) {
+  return options.summary && (!options.summaryPath.empty() || format == OutputFormat::csv);
+}
+
+void openOutputs(Run& run, int inputFd) {
+  const SweepOptions& o = run.options;
+  run.rows.to = &addDestination(run.outputs, "-o", o.outputPath, kStandardOutput);
+  if (!o.svgPath.empty()) run.chartTo = &addDestination(run.outputs, "--svg", o.svgPath, kStandardOutput);
+  if (summaryApart(o, run.layout.format)) {
+    run.summaryOut.to = &addDestination(run.outputs, "--summary-file", o.summaryPath,
+                                        o.summaryPath.empty() ? kStandardError : kStandardOutput);
+  }
+  checkDistinct(run.outputs, inputFd, "--input");
+}
+
+void emit(Run& run, const SweepRow& row) {
+  if (writeRow(run.rows.pending, run.layout, row, !run.anyRow)) ++run.cutRows;
+  run.anyRow = true;
+  flushIfFull(run.rows);
+  if (isDegenerate(row.losses)) ++run.degenerateRows;
+  if (run.options.summary) addToSummary(run.summary, row);
+}
+
+// The rows' document closed, the summary where it goes, and notes.
+void finishRows(Run& run) {
+  writeRowsEnd(run.rows.pending, run.layout, run.anyRow);
+  bool apart = summaryApart(run.options, run.layout.format);
+  if (run.options.summary && !apart) {
+    writeSummary(run.rows.pending, run.layout.format, run.summary, false);
+  }
+  writeTail(run.rows.pending, run.layout);
+  release(run.rows);
+  flushAll(run.rows);
+  if (apart) {
+    writeSummary(run.summaryOut.pending, run.layout.format, run.summary, true);
+    flushAll(run.summaryOut);
+  }
+  if (run.cutRows > 0) {
+    writeError("note: " + plural(run.cutRows, "row has", "rows have") +
+               " fields cut to fit the table (csv and json keep them whole)");
+  }
+}
+
+int statusOf(const Run& run) {
+  if (run.degenerateRows == 0) return kSweepOk;
+  writeError(plural(run.degenerateRows, "row is", "rows are") +
+             " degenerate (a zero or NaN polarization factor, where polloss stops with a math "
+             "error): shown as -inf or nan");
+  return kSweepDegenerate;
 }
 
 std::vector<SenseRelation> relationsOf(SenseChoice choice) {
@@ -135,157 +116,159 @@ std::vector<SenseRelation> relationsOf(SenseChoice choice) {
   return {SenseRelation::same, SenseRelation::opposite};
 }
 
-struct Totals {
-  bool degenerate = false;
-  SweepSummary summary;
-};
-
-void emit(Sink& sink, const OutputLayout& layout, const SweepRow& row, bool first, Totals& totals) {
-  writeRow(sink.pending, layout, row, first);
-  flushIfFull(sink);
-  if (isDegenerate(row.losses)) totals.degenerate = true;
-  addToSummary(totals.summary, row);
+std::size_t widest(const GridAxis& axis) {
+  std::size_t width = 0;
+  for (const GridPoint& p : axis.points) width = std::max(width, p.text.size());
+  return width;
 }
 
-void finishRows(Sink& sink, const OutputLayout& layout, const SweepOptions& options,
-                const Totals& totals, bool anyRow) {
-  writeRowsEnd(sink.pending, layout, anyRow);
-  if (options.summary) writeSummary(sink.pending, layout.format, totals.summary);
-  writeTail(sink.pending, layout);
-}
-
-int runGrid(const SweepOptions& options) {
-  GridAxis xmit = parseAxis("--xmit", options.xmitAxis);
-  GridAxis recr = parseAxis("--recr", options.recrAxis);
-  std::vector<SenseRelation> relations = relationsOf(options.senses);
-  unsigned long long rows =
-      static_cast<unsigned long long>(xmit.points.size()) * recr.points.size() * relations.size();
+void checkGridSize(const SweepOptions& options, unsigned long long rows) {
   if (rows > kMaxGridRows) {
     raiseUsageError("the grid has " + std::to_string(rows) + " rows, more than " +
                     std::to_string(kMaxGridRows));
   }
-  bool chart = !options.svgPath.empty();
-  if (chart && rows > kMaxChartRows) {
+  if (!options.svgPath.empty() && rows > kMaxChartRows) {
     raiseUsageError("--svg: the grid has " + std::to_string(rows) + " rows, more than " +
                     std::to_string(kMaxChartRows) + " can be drawn");
   }
-  // The chart's file is made first, so that a bad name fails before any row.
-  Sink chartSink{-1, "", false, {}, {}};
-  if (chart) chartSink = openSink(options.svgPath);
-  Sink sink = openSink(options.outputPath);
-  OutputLayout layout = layoutFor(options, RowShape::grid);
-  for (const GridPoint& p : xmit.points) widenFor(layout.widths, p.text, "", "", "");
-  for (const GridPoint& p : recr.points) widenFor(layout.widths, "", p.text, "", "");
+}
 
-  ChartGrid chartGrid{&xmit, &recr, relations, {}};
-  if (chart) chartGrid.losses.reserve(static_cast<std::size_t>(rows));
-  Totals totals;
-  writeHead(sink.pending, layout);
-  bool first = true;
-  for (SenseRelation relation : relations) {
-    SenseCode recrCode = relation == SenseRelation::same ? kRightHandCode : kLeftHandCode;
-    for (const GridPoint& x : xmit.points) {
-      for (const GridPoint& r : recr.points) {
-        SweepRow row{x.text, r.text,   "",
-                     "",     relation, evaluateRow(x.value, r.value, kRightHandCode, recrCode)};
-        emit(sink, layout, row, first, totals);
-        if (chart) chartGrid.losses.push_back(row.losses);
-        first = false;
+void writeChart(Run& run, const ChartGrid& grid) {
+  Sink chart{run.chartTo, renderSweepChart(grid), false, -1};
+  flushAll(chart);
+}
+
+int runGrid(Run& run) {
+  const SweepOptions& options = run.options;
+  ChartGrid grid{parseAxis("--xmit", options.xmitAxis), parseAxis("--recr", options.recrAxis),
+                 relationsOf(options.senses), {}, options.floorDb};
+  unsigned long long rows = static_cast<unsigned long long>(grid.xmit.points.size()) *
+                            grid.recr.points.size() * grid.relations.size();
+  checkGridSize(options, rows);
+  run.layout = makeRowLayout(formatFor(options), false, {}, widest(grid.xmit), widest(grid.recr));
+  openOutputs(run, -1);
+  bool chart = !options.svgPath.empty();
+  if (chart) grid.losses.reserve(static_cast<std::size_t>(rows));
+  writeHead(run.rows.pending, run.layout);
+  for (SenseRelation relation : grid.relations) {
+    for (const GridPoint& x : grid.xmit.points) {
+      for (const GridPoint& r : grid.recr.points) {
+        SweepRow row{x.text, r.text, relation, false, Hand::right, Hand::right, {},
+                     evaluateRow(x.value, r.value, relation)};
+        emit(run, row);
+        if (chart) grid.losses.push_back(row.losses);
       }
     }
   }
-  finishRows(sink, layout, options, totals, !first);
-  finish(sink);
-  if (chart) {
-    chartSink.pending = renderSweepChart(chartGrid);
-    finish(chartSink);
+  finishRows(run);
+  if (chart) writeChart(run, grid);
+  closeOutputs(run.outputs);
+  return statusOf(run);
+}
+
+// The list's bytes, a block at a time, and what the reader has taken.
+struct ListInput {
+  std::string name;
+  int fd = kStandardInput;
+  std::string bytes;
+  std::size_t taken = 0;
+  bool last = false;
+};
+
+ListInput openList(const SweepOptions& options) {
+  ListInput in;
+  if (options.inputPath == "-") {
+    in.name = "standard input";
+    return in;
   }
-  return totals.degenerate ? kSweepDegenerate : kSweepOk;
+  OpenResult opened = openForReading(options.inputPath.c_str());
+  if (opened.fd < 0) {
+    raiseIoError("cannot open " + options.inputPath + ": " + systemText(opened.error));
+  }
+  in.fd = opened.fd;
+  in.name = options.inputPath;
+  return in;
 }
 
-// The list's name in messages.
-std::string listName(const SweepOptions& options) {
-  return options.inputPath == "-" ? "standard input" : options.inputPath;
+// Drops what was taken and reads the next block.
+void readMore(ListInput& in) {
+  in.bytes.erase(0, in.taken);
+  in.taken = 0;
+  std::size_t had = in.bytes.size();
+  in.bytes.resize(had + kReadBlock);
+  ReadResult got = readSome(in.fd, in.bytes.data() + had, kReadBlock);
+  if (got.count < 0) raiseIoError("cannot read " + in.name + ": " + systemText(got.error));
+  in.bytes.resize(had + static_cast<std::size_t>(got.count));
+  in.last = got.count == 0;
 }
 
-// The table's columns must fit every row before the first is written: one
-// pass over the list for their widths (or its first problem).
-void widenForList(const SweepOptions& options, const std::string& bytes, OutputLayout& layout) {
-  ListCursor cursor = startList(bytes.data(), bytes.data() + bytes.size());
-  ListRow row;
-  ListProblem problem;
-  std::string xmitText, recrText;
-  for (;;) {
-    switch (nextListRow(cursor, row, problem)) {
-      case ListStep::row:
-        xmitText.clear();
-        appendShortest(xmitText, row.xmitDb);
-        recrText.clear();
-        appendShortest(recrText, row.recrDb);
-        widenFor(layout.widths, xmitText, recrText, row.xmitSense, row.recrSense);
-        continue;
-      case ListStep::problem:
-        if (!options.keepGoing) {
-          raiseIoError(listName(options) + ":" + std::to_string(problem.line) + ": " +
-                       problem.message);
-        }
-        continue;
-      case ListStep::end:
-        return;
-    }
+// Reports one unreadable record while few have been reported.
+void reportProblem(const ListInput& in, const ListProblem& problem, long count) {
+  if (count <= kMaxReportedProblems) {
+    writeError(in.name + ":" + std::to_string(problem.line) + ": " + problem.message);
   }
 }
 
-// One row a record, written as it is read. Without --keep-going nothing
-// reaches the output until the whole list has been read: the rows are held
-// and the output is not even created when a record cannot be read.
-int runList(const SweepOptions& options) {
-  std::string bytes = readWhole(options.inputPath);
-  OutputLayout layout = layoutFor(options, RowShape::list);
-  if (layout.format == OutputFormat::table) widenForList(options, bytes, layout);
+int endList(Run& run, const ListInput& in, long problems) {
+  if (problems > kMaxReportedProblems) {
+    writeError(in.name + ": " + plural(problems - kMaxReportedProblems, "more unreadable record", "more unreadable records") + " not shown");
+  }
+  if (problems > 0 && !run.options.keepGoing) {
+    writeError(in.name + ": " + plural(problems, "unreadable record", "unreadable records") +
+               ": nothing written (--keep-going writes the others)");
+    abandonOutputs(run.outputs);
+    return kSweepIoError;
+  }
+  finishRows(run);
+  closeOutputs(run.outputs);
+  int status = statusOf(run);
+  return problems > 0 ? kSweepIoError : status;
+}
 
-  Sink sink{-1, "", false, freshBuffer(), {}};
-  if (options.keepGoing) sink = openSink(options.outputPath);
-  Totals totals;
-  writeHead(sink.pending, layout);
-  ListCursor cursor = startList(bytes.data(), bytes.data() + bytes.size());
-  ListRow in;
+// One pass: each record is read, computed and written (or held, until the
+// whole list is known to be readable, without --keep-going).
+int runList(Run& run) {
+  ListInput in = openList(run.options);
+  ListReader reader;
+  ListRow in_row;
   ListProblem problem;
   std::string xmitText, recrText;  // the row's ratios as the shortest decimals
-  bool any = false, skipped = false;
-  for (ListStep step; (step = nextListRow(cursor, in, problem)) != ListStep::end;) {
-    if (step == ListStep::problem) {
-      std::string line =
-          listName(options) + ":" + std::to_string(problem.line) + ": " + problem.message;
-      if (!options.keepGoing) raiseIoError(line);
-      writeError(line);
-      skipped = true;
+  long problems = 0;
+  bool headWritten = false;
+  run.rows.holding = !run.options.keepGoing;
+  openOutputs(run, in.fd);
+  for (;;) {
+    const char* at = in.bytes.data() + in.taken;
+    ListStep step = nextListRow(reader, at, in.bytes.data() + in.bytes.size(), in.last, in_row, problem);
+    in.taken = static_cast<std::size_t>(at - in.bytes.data());
+    if (step == ListStep::end) break;
+    if (step == ListStep::needMore) {
+      readMore(in);
       continue;
     }
+    if (step == ListStep::problem) {
+      reportProblem(in, problem, ++problems);
+      continue;
+    }
+    if (!headWritten) {
+      run.layout = makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth, kListNumberWidth);
+      writeHead(run.rows.pending, run.layout);
+      headWritten = true;
+    }
     xmitText.clear();
-    appendShortest(xmitText, in.xmitDb);
+    appendShortest(xmitText, in_row.xmitDb);
     recrText.clear();
-    appendShortest(recrText, in.recrDb);
-    bool same = in.xmitSenseCode == in.recrSenseCode;
-    SweepRow row{xmitText,
-                 recrText,
-                 in.xmitSense,
-                 in.recrSense,
-                 same ? SenseRelation::same : SenseRelation::opposite,
-                 evaluateRow(in.xmitDb, in.recrDb, in.xmitSenseCode, in.recrSenseCode)};
-    emit(sink, layout, row, !any, totals);
-    any = true;
+    appendShortest(recrText, in_row.recrDb);
+    SenseRelation relation = in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
+    emit(run, SweepRow{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras,
+                       evaluateRow(in_row.xmitDb, in_row.recrDb, relation)});
   }
-  finishRows(sink, layout, options, totals, any);
-  if (sink.fd < 0) {
-    Sink opened = openSink(options.outputPath);
-    opened.pending = std::move(sink.pending);
-    opened.held = std::move(sink.held);
-    sink = std::move(opened);
+  if (!headWritten) {
+    run.layout = makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth, kListNumberWidth);
+    writeHead(run.rows.pending, run.layout);
   }
-  finish(sink);
-  if (skipped) return kSweepIoError;
-  return totals.degenerate ? kSweepDegenerate : kSweepOk;
+  if (in.fd != kStandardInput) closeFile(in.fd);
+  return endList(run, in, problems);
 }
 
 void writeStandardOutput(const char* text) {
@@ -307,7 +290,14 @@ int runSweep(const SweepOptions& options) {
   }
   clearFloatingPointFlags();
   maskFloatingPointExceptions();
-  return options.inputPath.empty() ? runGrid(options) : runList(options);
+  Run run{options, {}, {}, {}, nullptr, {}, {}, 0, 0, false};
+  run.layout.format = formatFor(options);
+  try {
+    return options.inputPath.empty() ? runGrid(run) : runList(run);
+  } catch (...) {
+    abandonOutputs(run.outputs);
+    throw;
+  }
 }
 
 int reportSweepFailure(const SweepFailure& failure) {
@@ -315,6 +305,12 @@ int reportSweepFailure(const SweepFailure& failure) {
   if (failure.exitStatus == kSweepUsage) line += " (try 'polloss-sweep --help')";
   writeError(line);
   return failure.exitStatus;
+}
+
+int reportOutOfMemory() {
+  static constexpr char kLine[] = "polloss-sweep: out of memory\n";
+  writeAll(kStandardError, kLine, sizeof kLine - 1);
+  return kSweepIoError;
 }
 
 }  // namespace polloss

@@ -12,15 +12,23 @@ namespace polloss {
 constexpr unsigned long long kMaxGridRows = 100000000;
 constexpr unsigned long long kMaxChartRows = 1000000;
 
-// Writes the rows (buffered, in large writes) and the chart; returns the exit
-// status: kSweepOk, kSweepDegenerate when some row had a degenerate factor,
-// or kSweepIoError after --keep-going skipped unreadable rows. Throws a
-// SweepFailure for a usage error, an unreadable input (before any row is
-// written) or a failed write.
+// Unreadable records of a list reported one by one; the rest are counted.
+constexpr long kMaxReportedProblems = 20;
+
+// Writes the rows (in large writes) and the chart; returns the exit status:
+// kSweepOk, kSweepDegenerate when some row had a degenerate factor (counted
+// in one line on standard error), or kSweepIoError when a list had
+// unreadable records (all reported; the others are written only with
+// --keep-going). Throws a SweepFailure for a usage error, an unreadable
+// input or a failed write; every file it made and did not write is then
+// removed.
 int runSweep(const SweepOptions& options);
 
 // Writes "polloss-sweep: <message>" (and, for a usage error, a hint to
 // --help) as one line on standard error and returns the failure's status.
 int reportSweepFailure(const SweepFailure& failure);
+
+// For memory that ran out: one fixed line, written without the heap.
+int reportOutOfMemory();
 
 }  // namespace polloss

@@ -25,10 +25,17 @@ struct Entry {
   const RelationSummary* summary;
 };
 
+void appendMoreRows(std::string& out, long occurrences) {
+  if (occurrences <= 1) return;
+  out += " (and ";
+  out += std::to_string(occurrences - 1);
+  out += occurrences == 2 ? " more row)" : " more rows)";
+}
+
 void writeTableExtreme(std::string& out, std::string_view label, const Extreme& extreme) {
   out += label;
   if (!extreme.found) {
-    out += "   none (every value degenerate)\n";
+    out += "   none (every value degenerate or a null)\n";
     return;
   }
   out += formatFixed(extreme.db, 7, 2);
@@ -37,17 +44,14 @@ void writeTableExtreme(std::string& out, std::string_view label, const Extreme& 
   out += " dB, recr ";
   out += extreme.recrText;
   out += " dB";
-  if (extreme.occurrences > 1) {
-    out += " (and ";
-    out += std::to_string(extreme.occurrences - 1);
-    out += extreme.occurrences == 2 ? " more row)" : " more rows)";
-  }
+  appendMoreRows(out, extreme.occurrences);
   out += '\n';
 }
 
-void writeTable(std::string& out, const Entry& entry) {
+void writeTable(std::string& out, const Entry& entry, bool blankLine) {
   const RelationSummary& s = *entry.summary;
-  out += "\nSummary, ";
+  if (blankLine) out += '\n';
+  out += "Summary, ";
   out += relationName(entry.relation);
   out += " senses: ";
   out += std::to_string(s.rows);
@@ -60,6 +64,15 @@ void writeTable(std::string& out, const Entry& entry) {
   out += '\n';
   writeTableExtreme(out, "  Best case  (min loss nearest 0 dB):  ", s.best);
   writeTableExtreme(out, "  Worst case (most negative max loss): ", s.worst);
+  if (s.null.found) {
+    out += "  Cross-polar null (max loss below the model's resolution) at xmit ";
+    out += s.null.xmitText;
+    out += " dB, recr ";
+    out += s.null.recrText;
+    out += " dB";
+    appendMoreRows(out, s.null.occurrences);
+    out += '\n';
+  }
 }
 
 void writeCsvExtreme(std::string& out, std::string_view label, const Entry& entry,
@@ -69,7 +82,7 @@ void writeCsvExtreme(std::string& out, std::string_view label, const Entry& entr
   out += relationName(entry.relation);
   out += ',';
   if (extreme.found) {
-    appendShortest(out, extreme.db);
+    if (&extreme != &entry.summary->null) appendShortest(out, extreme.db);
     out += ',';
     out += extreme.xmitText;
     out += ',';
@@ -91,11 +104,14 @@ void writeJsonExtreme(std::string& out, std::string_view lossName, const Extreme
     out += "null";
     return;
   }
-  out += "{\"";
-  out += lossName;
-  out += "\":";
-  appendShortest(out, extreme.db);
-  out += ",\"xmit_ar_db\":";
+  out += '{';
+  if (!lossName.empty()) {
+    appendJsonString(out, lossName);
+    out += ':';
+    appendShortest(out, extreme.db);
+    out += ',';
+  }
+  out += "\"xmit_ar_db\":";
   out += extreme.xmitText;
   out += ",\"recr_ar_db\":";
   out += extreme.recrText;
@@ -116,6 +132,8 @@ void writeJson(std::string& out, const Entry& entry) {
   writeJsonExtreme(out, "min_loss_db", s.best);
   out += ",\"worst\":";
   writeJsonExtreme(out, "max_loss_db", s.worst);
+  out += ",\"null\":";
+  writeJsonExtreme(out, "", s.null);
   out += '}';
 }
 
@@ -124,36 +142,46 @@ void writeJson(std::string& out, const Entry& entry) {
 void addToSummary(SweepSummary& summary, const SweepRow& row) {
   RelationSummary& s = row.relation == SenseRelation::same ? summary.same : summary.opposite;
   ++s.rows;
-  if (isDegenerate(row.losses)) ++s.degenerateRows;
   const RowLosses& losses = row.losses;
+  if (isDegenerate(losses)) ++s.degenerateRows;
   consider(s.best, losses.min, losses.min.db > s.best.db, row);
-  consider(s.worst, losses.max, losses.max.db < s.worst.db, row);
+  if (!losses.null) {
+    consider(s.worst, losses.max, losses.max.db < s.worst.db, row);
+  } else if (s.null.found) {
+    ++s.null.occurrences;
+  } else {
+    s.null = Extreme{true, 0, std::string(row.xmitText), std::string(row.recrText), 1};
+  }
 }
 
-void writeSummary(std::string& out, OutputFormat format, const SweepSummary& summary) {
+void writeSummary(std::string& out, OutputFormat format, const SweepSummary& summary,
+                  bool standalone) {
   Entry entries[2];
   int count = 0;
   if (summary.same.rows > 0) entries[count++] = {SenseRelation::same, &summary.same};
   if (summary.opposite.rows > 0) entries[count++] = {SenseRelation::opposite, &summary.opposite};
   switch (format) {
     case OutputFormat::table:
-      for (int i = 0; i < count; ++i) writeTable(out, entries[i]);
+      for (int i = 0; i < count; ++i) writeTable(out, entries[i], i > 0 || !standalone);
       return;
     case OutputFormat::csv:
-      out += "\ncase,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n";
+      out += "case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n";
       for (int i = 0; i < count; ++i) {
-        writeCsvExtreme(out, "best", entries[i], entries[i].summary->best);
-        writeCsvExtreme(out, "worst", entries[i], entries[i].summary->worst);
+        const RelationSummary& s = *entries[i].summary;
+        writeCsvExtreme(out, "best", entries[i], s.best);
+        writeCsvExtreme(out, "worst", entries[i], s.worst);
+        if (s.null.found) writeCsvExtreme(out, "null", entries[i], s.null);
       }
       return;
     case OutputFormat::json:
-      out += ",\n\"summary\":[";
+      out += standalone ? "{\"summary\":[" : ",\n\"summary\":[";
       for (int i = 0; i < count; ++i) {
         if (i > 0) out += ',';
         out += '\n';
         writeJson(out, entries[i]);
       }
       out += count > 0 ? "\n]" : "]";
+      if (standalone) out += "}\n";
       return;
   }
 }

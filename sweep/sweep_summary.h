@@ -1,8 +1,10 @@
 // The extremes of a sweep, for each sense relation: the best case (the
-// minimum loss nearest 0 dB, the largest minLossDb) and the worst case (the
-// most negative maximum loss), with the axial ratios of the first row in
-// output order where each occurs. Degenerate values take no part; they are
-// counted instead.
+// minimum loss nearest 0 dB, the largest minLossDb), the worst case (the
+// most negative maximum loss that is not a cross-polar null), and the nulls
+// (rows whose maximum loss is below the model's resolution, see
+// isCrossPolarNull), each with the axial ratios of the first row in output
+// order where it occurs. Degenerate values take no part; they are counted.
+// Part of the embeddable core ("summary of rows").
 #pragma once
 
 #include <string>
@@ -13,18 +15,19 @@
 namespace polloss {
 
 struct Extreme {
-  bool found = false;  // false when every value was degenerate
+  bool found = false;  // false when no row qualified
   float db = 0;
   std::string xmitText;  // of the first row with this value
   std::string recrText;
-  long occurrences = 0;  // rows with exactly this value
+  long occurrences = 0;  // rows with exactly this value (nulls: every null row)
 };
 
 struct RelationSummary {
   long rows = 0;
   long degenerateRows = 0;
   Extreme best;   // over minLossDb
-  Extreme worst;  // over maxLossDb
+  Extreme worst;  // over maxLossDb, nulls left out
+  Extreme null;   // the first null row, and how many there are
 };
 
 struct SweepSummary {
@@ -35,11 +38,16 @@ struct SweepSummary {
 // Takes one row into the summary of its relation.
 void addToSummary(SweepSummary& summary, const SweepRow& row);
 
-// Ends the output with the summary of every relation that had rows (same
-// first). Table: after an empty line, a few lines per relation with the
-// 7.2 fields; csv: after an empty line, a second table with the header
+// The summary of every relation that had rows (same first). `standalone`:
+// a document of its own (its own file, or the only output); otherwise it
+// ends the rows' document. Table: a few lines per relation with the 7.2
+// fields, after an empty line unless standalone. CSV: always a table of its
+// own (never appended to the rows), with the header
 //   case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows
-// json: ,"summary":[...] inside the document (call before writeTail).
-void writeSummary(std::string& out, OutputFormat format, const SweepSummary& summary);
+// and a "null" case (loss_db empty) when a relation has nulls. JSON:
+// ,"summary":[...] inside the rows' document (call before writeTail), or
+// {"summary":[...]} standalone.
+void writeSummary(std::string& out, OutputFormat format, const SweepSummary& summary,
+                  bool standalone);
 
 }  // namespace polloss

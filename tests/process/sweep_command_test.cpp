@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -64,16 +65,19 @@ class SweepFiles : public ::testing::Test {
 };
 
 const std::string kSmallGridCsv =
-    "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db\n"
-    "3.000000,9.542425,same,-0.3816811,-1.8705807\n"
-    "9.542425,9.542425,same,0,-4.436975\n"
-    "3.000000,9.542425,opposite,-4.559851,-10.750279\n"
-    "9.542425,9.542425,opposite,-1.9382004,-inf\n";
+    "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
+    "3.000000,9.542425,same,-0.3816811,-1.8705807,\n"
+    "9.542425,9.542425,same,0,-4.436975,\n"
+    "3.000000,9.542425,opposite,-4.559851,-10.750279,\n"
+    "9.542425,9.542425,opposite,-1.9382004,-inf,degenerate\n";
+const std::string kDegenerateNote =
+    "polloss-sweep: 1 row is degenerate (a zero or NaN polarization factor, where polloss stops "
+    "with a math error): shown as -inf or nan\n";
 
 TEST(SweepCommand, AGridToAPipeIsCsvAndADegenerateRowGivesStatusThree) {
   Outcome o = runSweep({"--xmit", "3:9.542425:6.542425", "--recr", "9.542425"});
   EXPECT_EQ(o.out, kSmallGridCsv) << o.describe();
-  EXPECT_EQ(o.err, "") << o.describe();
+  EXPECT_EQ(o.err, kDegenerateNote) << o.describe();
   EXPECT_EQ(o.exitCode, 3) << o.describe();
 }
 
@@ -81,23 +85,39 @@ TEST(SweepCommand, EachFormatAndTheSummaryReachStandardOutput) {
   const struct {
     std::vector<std::string> args;
     std::string out;
+    std::string err;
   } cases[] = {
       {{"-x", "3", "-r", "3", "-s", "opposite", "-f", "table"},
-       "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)\n"
-       "           3             3  opposite          -9.57        -167.09\n"},
+       "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)  Note\n"
+       "           3             3  opposite          -9.57        -167.09  null\n",
+       ""},
       {{"-x", "3", "-r", "3", "-s", "opposite", "-f", "json"},
        "{\"rows\":[\n{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"senses\":\"opposite\","
-       "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138}\n]}\n"},
+       "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138,\"note\":\"null\"}\n]}\n",
+       ""},
+      // CSV stays one table: the summary is a table of its own, on
+      // standard error unless --summary-file gives it a place.
       {{"-x", "3", "-r", "3", "--senses=same", "--summary"},
-       "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db\n"
-       "3,3,same,-2.588597e-07,-0.50809747\n"
-       "\ncase,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n"
+       "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
+       "3,3,same,-2.588597e-07,-0.50809747,\n",
+       "case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n"
        "best,same,-2.588597e-07,3,3,1,1,0\n"
        "worst,same,-0.50809747,3,3,1,1,0\n"},
+      {{"-x", "3", "-r", "3", "--summary-file", "-", "-o", "/dev/null", "-f", "json"},
+       "{\"summary\":[\n{\"senses\":\"same\",\"rows\":1,\"degenerate_rows\":0,"
+       "\"best\":{\"min_loss_db\":-2.588597e-07,\"xmit_ar_db\":3,\"recr_ar_db\":3,"
+       "\"rows_at_extreme\":1},\"worst\":{\"max_loss_db\":-0.50809747,\"xmit_ar_db\":3,"
+       "\"recr_ar_db\":3,\"rows_at_extreme\":1},\"null\":null},\n"
+       "{\"senses\":\"opposite\",\"rows\":1,\"degenerate_rows\":0,"
+       "\"best\":{\"min_loss_db\":-9.569945,\"xmit_ar_db\":3,\"recr_ar_db\":3,"
+       "\"rows_at_extreme\":1},\"worst\":null,"
+       "\"null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"rows_at_extreme\":1}}\n]}\n",
+       ""},
   };
   for (const auto& c : cases) {
     Outcome o = runSweep(c.args);
     EXPECT_EQ(o.out, c.out) << o.describe();
+    EXPECT_EQ(o.err, c.err) << o.describe();
     EXPECT_EQ(o.exitCode, 0) << o.describe();
   }
 }
@@ -122,6 +142,8 @@ TEST(SweepCommand, HelpVersionAndUsageErrors) {
       {{"--frobnicate"}, "--frobnicate: unknown option"},
       {{"--xmit", "1"}, "--recr is missing"},
       {{"-x", "1", "-r", "1", "-f", "yaml"}, "--format 'yaml'"},
+      {{"--s", "same"}, "--s: ambiguous option (could be --senses, --svg, --summary, --summary-file)"},
+      {{"--xmit", "1e41", "--recr", "1"}, "--xmit '1e41': the axial ratio is out of range"},
   };
   for (const auto& c : usage) {
     Outcome o = runSweep(c.args);
@@ -134,12 +156,13 @@ TEST(SweepCommand, HelpVersionAndUsageErrors) {
 }
 
 TEST_F(SweepFiles, AListFromAFileOrStandardInputWritesOneRowPerRow) {
-  const std::string list = "xmit,recr,xs,rs\r\n3,3,RI,LE\r\n2,1,LE,RI\r\n10,3,LE,LE\r\n";
+  const std::string list =
+      "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\r\n3,3,RI,LE\r\n2,1,LE,RI\r\n10,3,LE,LE\r\n";
   const std::string expected =
-      "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db\n"
-      "3,3,RI,LE,-9.569945,-167.09138\n"
-      "2,1,LE,RI,-15.354175,-24.934935\n"
-      "10,3,LE,LE,-0.42355496,-1.9708045\n";
+      "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note\n"
+      "3,3,RHCP,LHCP,-9.569945,-167.09138,null\n"
+      "2,1,LHCP,RHCP,-15.354175,-24.934935,\n"
+      "10,3,LHCP,LHCP,-0.42355496,-1.9708045,\n";
   std::string file = path("pairs.csv");
   write(file, list);
   Outcome fromFile = runSweep({"--input", file});
@@ -150,20 +173,35 @@ TEST_F(SweepFiles, AListFromAFileOrStandardInputWritesOneRowPerRow) {
   EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.describe();
 }
 
-TEST(SweepCommand, AnUnreadableRowStopsEverythingUnlessKeepGoing) {
-  const std::string list = "3,3,RI,LE\n3,abc,RI,LE\n2,1,LE,RI\n";
+TEST(SweepCommand, UnreadableRowsAreAllReportedAndStopEverythingUnlessKeepGoing) {
+  const std::string list = "3,3,RI,LE\n3,abc,RI,LE\n2,1,LE,RI\n3,3,RI,up\n";
+  const std::string problems =
+      "polloss-sweep: standard input:2: bad number 'abc' in column recr_ar_db\n"
+      "polloss-sweep: standard input:4: bad sense 'up' in column recr_sense (expected R, RH, "
+      "RHCP, RI or RIGHT, or L, LH, LHCP, LE or LEFT)\n";
   Outcome strict = runSweep({"-i", "-"}, list);
   EXPECT_EQ(strict.exitCode, 1) << strict.describe();
   EXPECT_EQ(strict.out, "") << strict.describe();
-  EXPECT_EQ(strict.err, "polloss-sweep: standard input:2: bad number 'abc' in column recr_ar_db\n");
+  EXPECT_EQ(strict.err, problems +
+                            "polloss-sweep: standard input: 2 unreadable records: nothing written "
+                            "(--keep-going writes the others)\n");
 
   Outcome lenient = runSweep({"-i", "-", "--keep-going"}, list);
   EXPECT_EQ(lenient.exitCode, 1) << lenient.describe();
   EXPECT_EQ(lenient.out,
-            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db\n"
-            "3,3,RI,LE,-9.569945,-167.09138\n"
-            "2,1,LE,RI,-15.354175,-24.934935\n");
-  EXPECT_EQ(lenient.err, strict.err);
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note\n"
+            "3,3,RHCP,LHCP,-9.569945,-167.09138,null\n"
+            "2,1,LHCP,RHCP,-15.354175,-24.934935,\n");
+  EXPECT_EQ(lenient.err, problems);
+
+  // Many bad lines: the first few reported, the rest counted.
+  std::string many;
+  for (int i = 0; i < 50; ++i) many += "3,3,R,?\n";
+  Outcome capped = runSweep({"-i", "-"}, many);
+  EXPECT_EQ(capped.exitCode, 1);
+  EXPECT_EQ(std::count(capped.err.begin(), capped.err.end(), '\n'), 22) << capped.err;
+  EXPECT_NE(capped.err.find("standard input: 30 more unreadable records not shown\n"),
+            std::string::npos) << capped.err;
 
   Outcome missing = runSweep({"-i", "/nonexistent/pairs.csv"});
   EXPECT_EQ(missing.exitCode, 1) << missing.describe();
@@ -191,6 +229,7 @@ TEST_F(SweepFiles, TheChartIsWellFormedWithAPointPerRowAndAGap) {
   Outcome o = runSweep({"--xmit", "9.542425", "--recr", "9.502425:9.582425:0.01", "--senses",
                         "opposite", "--svg", svg});
   EXPECT_EQ(o.exitCode, 3) << o.describe();
+  EXPECT_EQ(o.err, kDegenerateNote);
   std::string rows = o.out.substr(o.out.find('\n') + 1);
   long rowCount = std::count(rows.begin(), rows.end(), '\n');
   EXPECT_EQ(rowCount, 9);
@@ -254,15 +293,15 @@ TEST_F(SweepFiles, ATerminalGetsATableAndAFileCsvByDefault) {
   TerminalRun table = runOnTerminal({"-x", "3", "-r", "3", "-s", "opposite"});
   EXPECT_EQ(table.exitCode, 0);
   EXPECT_EQ(table.out,
-            "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)\n"
-            "           3             3  opposite          -9.57        -167.09\n");
+            "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)  Note\n"
+            "           3             3  opposite          -9.57        -167.09  null\n");
   std::string file = path("rows.csv");
   TerminalRun toFile = runOnTerminal({"-x", "3", "-r", "3", "-s", "opposite", "-o", file});
   EXPECT_EQ(toFile.exitCode, 0);
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(contents(file),
-            "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db\n"
-            "3,3,opposite,-9.569945,-167.09138\n");
+            "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
+            "3,3,opposite,-9.569945,-167.09138,null\n");
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
-// What makes polloss-sweep trustworthy: over a grid of a few hundred points
-// and both sense relations, its table shows exactly the fields that polloss
-// prints for the same passes, and every CSV value reads back to the 32-bit
-// result of the loss model.
+// What makes polloss-sweep trustworthy, checked against the real polloss
+// binary: over a grid of a few hundred points and both sense relations, and
+// over a list that spells the senses as words, its table shows exactly the
+// fields that polloss prints for the same passes, its CSV values round to
+// them, and a row it calls degenerate is one where polloss stops with the
+// math error that its -inf or nan names.
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -9,18 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "support/float_bits.h"
-
-#include "base/fatal_error.h"
-#include "calc/loss_model.h"
-#include "console/number_conversion.h"
+#include "console/fixed_field.h"
 #include "process/run_polloss.h"
 
 namespace polloss_test {
 namespace {
-
-const std::vector<std::string> kGrid = {POLLOSS_SWEEP_BINARY, "--xmit", "0:9:0.5", "--recr",
-                                        "-1:8:0.5"};
 
 std::vector<std::string> linesOf(const std::string& text) {
   std::vector<std::string> lines;
@@ -29,11 +24,21 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-Outcome runSweep(const std::string& format) {
+std::vector<std::string> split(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.emplace_back();
+  return fields;
+}
+
+Outcome runSweep(std::vector<std::string> args, const std::string& input = "") {
   Invocation inv;
-  inv.argv = kGrid;
-  inv.argv.push_back("--format");
-  inv.argv.push_back(format);
+  inv.argv = {POLLOSS_SWEEP_BINARY};
+  inv.argv.insert(inv.argv.end(), args.begin(), args.end());
+  inv.input = input;
+  inv.in = InputKind::Pipe;
+  inv.out = OutputKind::Pipe;
   return runPolloss(inv);
 }
 
@@ -45,36 +50,39 @@ std::vector<std::string> fieldsAfter(const std::string& text, const std::string&
   return fields;
 }
 
-struct TableRow {
-  std::string xmit, recr, senses, minField, maxField;
+// Where a table's 7-column loss field starts: right-aligned under its heading.
+std::size_t lossFieldAt(const std::string& heading, const std::string& name) {
+  return heading.find(name) + name.size() - 7;
+}
+
+// One pass as polloss takes it, and what the sweep showed for it.
+struct Pass {
+  std::string xmit, recr, xmitCode, recrCode;
+  std::string tableMin, tableMax;  // the sweep table's 7-column fields
+  std::string csvMin, csvMax;      // the sweep's CSV values
 };
 
-TEST(SweepCrossCheck, TableFieldsAreWhatPollossPrints) {
-  Outcome sweep = runSweep("table");
-  ASSERT_EQ(sweep.exitCode, 3) << "0/0 with opposite senses is degenerate";
-  std::vector<std::string> lines = linesOf(sweep.out);
-  ASSERT_EQ(lines.size(), 1u + 19u * 19u * 2u);
+// The CSV value as the 7.2 field polloss prints for the same float.
+std::string fieldOf(const std::string& csvValue) {
+  float value = 0;
+  auto [stop, error] = std::from_chars(csvValue.data(), csvValue.data() + csvValue.size(), value);
+  if (error != std::errc() || stop != csvValue.data() + csvValue.size()) return "bad " + csvValue;
+  return polloss::formatFixed(value, 7, 2);
+}
 
-  std::vector<TableRow> fed;
+// Feeds every pass to polloss in one session and compares its fields with
+// the sweep's, for the passes polloss can take in one session (a sum that
+// is not positive stops it, a degenerate factor ends it).
+void expectPollossAgrees(const std::vector<Pass>& passes) {
   std::string dialogue;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    TableRow row;
-    std::istringstream words(line);
-    words >> row.xmit >> row.recr >> row.senses;
-    row.maxField = line.substr(line.size() - 7);
-    row.minField = line.substr(line.size() - 7 - 15, 7);
-    // polloss stops at a sum that is not positive and ends at a degenerate
-    // factor: those rows cannot be fed to it in one session.
-    if (std::stof(row.xmit) + std::stof(row.recr) <= 0) continue;
-    if (row.minField.find_first_of("in") != std::string::npos ||
-        row.maxField.find_first_of("in") != std::string::npos) {
-      continue;
-    }
-    dialogue += row.xmit + "," + row.recr + "\nRI\n" + (row.senses == "same" ? "RI" : "LE") + "\n";
-    fed.push_back(row);
+  std::vector<const Pass*> fed;
+  for (const Pass& p : passes) {
+    if (std::stof(p.xmit) + std::stof(p.recr) <= 0) continue;
+    if (p.csvMin == "-inf" || p.csvMin == "nan" || p.csvMax == "-inf" || p.csvMax == "nan") continue;
+    dialogue += p.xmit + "," + p.recr + "\n" + p.xmitCode + "\n" + p.recrCode + "\n";
+    fed.push_back(&p);
   }
-  ASSERT_GT(fed.size(), 600u);
+  ASSERT_GT(fed.size(), passes.size() / 2);
   Invocation inv;
   inv.input = dialogue + "0,0\n";
   Outcome polloss = runPolloss(inv);
@@ -84,69 +92,91 @@ TEST(SweepCrossCheck, TableFieldsAreWhatPollossPrints) {
   ASSERT_EQ(minFields.size(), fed.size());
   ASSERT_EQ(maxFields.size(), fed.size());
   for (std::size_t i = 0; i < fed.size(); ++i) {
-    EXPECT_EQ(fed[i].minField, minFields[i])
-        << fed[i].xmit << "/" << fed[i].recr << " " << fed[i].senses;
-    EXPECT_EQ(fed[i].maxField, maxFields[i])
-        << fed[i].xmit << "/" << fed[i].recr << " " << fed[i].senses;
+    const Pass& p = *fed[i];
+    std::string where = p.xmit + "/" + p.recr + " " + p.xmitCode + "/" + p.recrCode;
+    EXPECT_EQ(p.tableMin, minFields[i]) << where;
+    EXPECT_EQ(p.tableMax, maxFields[i]) << where;
+    EXPECT_EQ(fieldOf(p.csvMin), minFields[i]) << where;
+    EXPECT_EQ(fieldOf(p.csvMax), maxFields[i]) << where;
   }
 }
 
-float convertedText(const std::string& text) {
-  return polloss::convertNumberToken(text.data(), text.data() + text.size()).value;
+// A degenerate row: polloss, given that pass alone, stops with status 3 and
+// the math error of the first bad factor (-inf: zero, SING; nan: DOMAIN).
+void expectPollossStops(const Pass& p) {
+  Invocation inv;
+  inv.input = p.xmit + "," + p.recr + "\n" + p.xmitCode + "\n" + p.recrCode + "\n0,0\n";
+  Outcome polloss = runPolloss(inv);
+  std::string where = p.xmit + "/" + p.recr + " " + p.xmitCode + "/" + p.recrCode;
+  EXPECT_EQ(polloss.exitCode, 3) << where << polloss.describe();
+  const std::string& first = p.csvMin == "-inf" || p.csvMin == "nan" ? p.csvMin : p.csvMax;
+  EXPECT_NE(polloss.err.find(first == "-inf" ? "SING error" : "DOMAIN error"), std::string::npos)
+      << where << polloss.describe();
 }
 
-// The CSV text of one loss, checked against the model's value or its error.
-void expectLoss(const std::string& text, float expected, int failure, const std::string& where) {
-  if (failure == 6202) {
-    EXPECT_EQ(text, "-inf") << where;
-  } else if (failure == 6201) {
-    EXPECT_EQ(text, "nan") << where;
-  } else {
-    float value = 0;
-    auto [stop, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    ASSERT_TRUE(error == std::errc() && stop == text.data() + text.size()) << where << text;
-    EXPECT_EQ(testsupport::bitsOf(value), testsupport::bitsOf(expected)) << where << text;
-  }
-}
-
-TEST(SweepCrossCheck, CsvValuesReadBackToTheModelsFloats) {
-  Outcome sweep = runSweep("csv");
-  std::vector<std::string> lines = linesOf(sweep.out);
-  ASSERT_EQ(lines.size(), 1u + 19u * 19u * 2u) << sweep.describe();
+TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndStopsAt) {
+  std::vector<std::string> grid = {"--xmit", "0:9:0.5", "--recr", "-1:8:0.5"};
+  std::vector<std::string> table = grid, csv = grid;
+  table.insert(table.end(), {"-f", "table"});
+  csv.insert(csv.end(), {"-f", "csv"});
+  Outcome tableRun = runSweep(table), csvRun = runSweep(csv);
+  ASSERT_EQ(tableRun.exitCode, 3) << "0/0 with opposite senses is degenerate";
+  std::vector<std::string> tableLines = linesOf(tableRun.out), csvLines = linesOf(csvRun.out);
+  ASSERT_EQ(tableLines.size(), 1u + 19u * 19u * 2u);
+  ASSERT_EQ(csvLines.size(), tableLines.size());
+  std::size_t minAt = lossFieldAt(tableLines[0], "Min Loss (dB)");
+  std::size_t maxAt = lossFieldAt(tableLines[0], "Max Loss (dB)");
+  std::vector<Pass> passes;
   int degenerate = 0;
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> f;
-    std::istringstream fields(lines[i]);
-    for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
-    ASSERT_EQ(f.size(), 5u) << lines[i];
-    polloss::SenseCode recrSense = f[2] == "same" ? 0x4952 : 0x454C;
-    float xmit = convertedText(f[0]), recr = convertedText(f[1]);
-    // computeLossBounds raises for the first bad factor only; the second
-    // is then checked through the factor itself.
-    polloss::LossFactors factors = polloss::computeLossFactors(xmit, recr, 0x4952, recrSense);
-    auto errorOf = [](float factor) {
-      try {
-        polloss::factorToDb(factor);
-        return 0;
-      } catch (const polloss::FatalError& error) {
-        return error.mathNumber;
-      }
-    };
-    int minFailure = errorOf(factors.factorPlus), maxFailure = errorOf(factors.factorMinus);
-    if (minFailure == 0 && maxFailure == 0) {
-      polloss::LossBounds bounds = polloss::computeLossBounds(xmit, recr, 0x4952, recrSense);
-      expectLoss(f[3], bounds.minLossDb, 0, lines[i]);
-      expectLoss(f[4], bounds.maxLossDb, 0, lines[i]);
-    } else {
+  for (std::size_t i = 1; i < csvLines.size(); ++i) {
+    std::vector<std::string> f = split(csvLines[i]);
+    ASSERT_EQ(f.size(), 6u) << csvLines[i];
+    const std::string& line = tableLines[i];
+    Pass p{f[0], f[1], "RI", f[2] == "same" ? "RI" : "LE",
+           line.substr(minAt, 7), line.substr(maxAt, 7), f[3], f[4]};
+    if (f[5] == "degenerate") {
       ++degenerate;
-      EXPECT_THROW(polloss::computeLossBounds(xmit, recr, 0x4952, recrSense), polloss::FatalError);
-      expectLoss(f[3], minFailure ? 0 : polloss::factorToDb(factors.factorPlus), minFailure,
-                 lines[i]);
-      expectLoss(f[4], maxFailure ? 0 : polloss::factorToDb(factors.factorMinus), maxFailure,
-                 lines[i]);
+      if (std::stof(p.xmit) + std::stof(p.recr) > 0) expectPollossStops(p);
     }
+    passes.push_back(p);
   }
   EXPECT_GT(degenerate, 0) << "the grid holds 0/0 with opposite senses";
+  expectPollossAgrees(passes);
+}
+
+// Sense words of any spelling mean a hand; polloss compares its two codes,
+// so each hand is fed to it as RI or LE.
+TEST(SweepCrossCheck, AListOfHandednessWordsIsWhatPollossPrintsForTheSameRelation) {
+  const char* right[] = {"R", "rh", "RHCP", "Ri", "right"};
+  const char* left[] = {"l", "LH", "lhcp", "LE", "LEFT"};
+  std::string list = "link,xmit_sense,recr_ar_db,recr_sense,xmit_ar_db\n";
+  int n = 0;
+  for (double xmit = 0.25; xmit < 12; xmit += 1.5) {
+    for (double recr = 0.5; recr < 12; recr += 1.25) {
+      const char* xs = n % 3 == 0 ? left[n % 5] : right[n % 5];
+      const char* rs = n % 2 == 0 ? left[(n / 2) % 5] : right[(n / 3) % 5];
+      list += "l" + std::to_string(n++) + "," + xs + "," + std::to_string(recr) + "," + rs + "," +
+              std::to_string(xmit) + "\n";
+    }
+  }
+  Outcome tableRun = runSweep({"-i", "-", "-f", "table"}, list);
+  Outcome csvRun = runSweep({"-i", "-", "-f", "csv"}, list);
+  ASSERT_EQ(csvRun.exitCode, 0) << csvRun.describe();
+  std::vector<std::string> tableLines = linesOf(tableRun.out), csvLines = linesOf(csvRun.out);
+  ASSERT_EQ(csvLines.size(), static_cast<std::size_t>(n) + 1);
+  ASSERT_EQ(tableLines.size(), csvLines.size());
+  std::size_t minAt = lossFieldAt(tableLines[0], "Min Loss (dB)");
+  std::size_t maxAt = lossFieldAt(tableLines[0], "Max Loss (dB)");
+  std::vector<Pass> passes;
+  for (std::size_t i = 1; i < csvLines.size(); ++i) {
+    std::vector<std::string> f = split(csvLines[i]);
+    ASSERT_EQ(f.size(), 8u) << csvLines[i];
+    EXPECT_EQ(f[7], "l" + std::to_string(i - 1)) << "the link name is carried through";
+    const std::string& line = tableLines[i];
+    passes.push_back({f[0], f[1], f[2] == "RHCP" ? "RI" : "LE", f[3] == "RHCP" ? "RI" : "LE",
+                      line.substr(minAt, 7), line.substr(maxAt, 7), f[4], f[5]});
+  }
+  expectPollossAgrees(passes);
 }
 
 }  // namespace

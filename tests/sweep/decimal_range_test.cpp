@@ -72,18 +72,21 @@ TEST(DecimalRange, BadAxesAreUsageErrorsNamingTheOptionAndTheText) {
       {"0:2:0", "STEP must not be 0"},
       {"2:1:1", "empty range (STOP is below START and STEP is positive)"},
       {"1:2:-1", "empty range (STOP is above START and STEP is negative)"},
-      {"abc", "the axial ratio is not a decimal number"},
+      {"abc", "the axial ratio is not a plain decimal number"},
       {"1:2", "expected one value or START:STOP:STEP"},
       {"1:2:3:4", "expected one value or START:STOP:STEP"},
       {":2:1", "START is missing"},
       {"1::1", "STOP is missing"},
-      {"1:2:x", "STEP is not a decimal number"},
-      {"1.2.3", "the axial ratio is not a decimal number"},
-      {"3D0", "the axial ratio is not a decimal number"},
-      {"1e", "the axial ratio is not a decimal number"},
-      {"0.0000000000000000001", "the axial ratio is not a decimal number"},
+      {"1:2:x", "STEP is not a plain decimal number"},
+      {"1.2.3", "the axial ratio is not a plain decimal number"},
+      {"3D0", "the axial ratio is not a plain decimal number"},
+      {"1-2", "the axial ratio is not a plain decimal number"},
+      {"1e", "the axial ratio is not a plain decimal number"},
+      {"0.0000000000000000001", "the axial ratio is out of range"},
+      {"1e41", "the axial ratio is out of range"},
+      {"1e99999999999", "the axial ratio is out of range"},
       {"0:1:0.000001", "too many points"},
-      {"-9e18:9e18:1", "too many digits"},
+      {"-9e18:9e18:1", "out of range"},
   };
   for (const auto& c : cases) {
     try {
@@ -95,6 +98,17 @@ TEST(DecimalRange, BadAxesAreUsageErrorsNamingTheOptionAndTheText) {
       EXPECT_EQ(failure.message.rfind(head, 0), 0u) << failure.message;
       EXPECT_NE(failure.message.find(c.why), std::string::npos) << failure.message;
     }
+  }
+}
+
+// The one number syntax of axes and list fields.
+TEST(DecimalRange, PlainDecimalsAreDigitsWithAPointAndAnExponent) {
+  for (const char* good : {"3", "-1.5", "+2", ".5", "5.", "2e1", "2E+01", "1e-5", "0"}) {
+    EXPECT_TRUE(polloss::isPlainDecimal(good)) << good;
+  }
+  for (const char* bad : {"", "-", ".", "1-2", "1+1", "2D1", "nan", "inf", "1e", "e5", "1.2.3",
+                          "1e5.5", " 3", "3 ", "0x1p3", "1,5"}) {
+    EXPECT_FALSE(polloss::isPlainDecimal(bad)) << bad;
   }
 }
 

@@ -12,11 +12,8 @@
 namespace {
 
 using polloss::evaluateRow;
-using polloss::kLeftHandCode;
-using polloss::kRightHandCode;
+using polloss::Hand;
 using polloss::OutputFormat;
-using polloss::OutputLayout;
-using polloss::RowShape;
 using polloss::SenseRelation;
 using polloss::SweepRow;
 
@@ -25,23 +22,25 @@ using polloss::SweepRow;
 std::vector<SweepRow> smallGrid() {
   std::vector<SweepRow> rows;
   for (SenseRelation relation : {SenseRelation::same, SenseRelation::opposite}) {
-    polloss::SenseCode recr = relation == SenseRelation::same ? kRightHandCode : kLeftHandCode;
-    rows.push_back({"3.000000", "9.542425", "", "", relation,
-                    evaluateRow(3.0f, 9.542425f, kRightHandCode, recr)});
-    rows.push_back({"9.542425", "9.542425", "", "", relation,
-                    evaluateRow(9.542425f, 9.542425f, kRightHandCode, recr)});
+    rows.push_back({"3.000000", "9.542425", relation, false, Hand::right, Hand::right, {},
+                    evaluateRow(3.0f, 9.542425f, relation)});
+    rows.push_back({"9.542425", "9.542425", relation, false, Hand::right, Hand::right, {},
+                    evaluateRow(9.542425f, 9.542425f, relation)});
   }
   return rows;
 }
 
-std::string written(OutputFormat format, RowShape shape, const std::vector<SweepRow>& rows) {
-  OutputLayout layout{format, shape, {}};
-  for (const SweepRow& row : rows) {
-    polloss::widenFor(layout.widths, row.xmitText, row.recrText, row.xmitSense, row.recrSense);
-  }
+std::string written(OutputFormat format, bool list, const std::vector<SweepRow>& rows,
+                    std::vector<std::string> extraNames = {}, bool* cut = nullptr) {
+  polloss::RowLayout layout = polloss::makeRowLayout(
+      format, list, std::move(extraNames), list ? polloss::kListNumberWidth : 8,
+      list ? polloss::kListNumberWidth : 8);
   std::string out;
   polloss::writeHead(out, layout);
-  for (std::size_t i = 0; i < rows.size(); ++i) polloss::writeRow(out, layout, rows[i], i == 0);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    bool wasCut = polloss::writeRow(out, layout, rows[i], i == 0);
+    if (cut != nullptr) *cut |= wasCut;
+  }
   polloss::writeRowsEnd(out, layout, !rows.empty());
   polloss::writeTail(out, layout);
   return out;
@@ -49,61 +48,72 @@ std::string written(OutputFormat format, RowShape shape, const std::vector<Sweep
 
 TEST(OutputFormats, EachFormatOfASmallGridToTheByte) {
   std::vector<SweepRow> rows = smallGrid();
-  EXPECT_EQ(written(OutputFormat::table, RowShape::grid, rows),
-            "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)\n"
+  EXPECT_EQ(written(OutputFormat::table, false, rows),
+            "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)  Note\n"
             "    3.000000      9.542425  same              -0.38          -1.87\n"
             "    9.542425      9.542425  same               0.00          -4.44\n"
             "    3.000000      9.542425  opposite          -4.56         -10.75\n"
-            "    9.542425      9.542425  opposite          -1.94           -inf\n");
-  EXPECT_EQ(written(OutputFormat::csv, RowShape::grid, rows),
-            "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db\n"
-            "3.000000,9.542425,same,-0.3816811,-1.8705807\n"
-            "9.542425,9.542425,same,0,-4.436975\n"
-            "3.000000,9.542425,opposite,-4.559851,-10.750279\n"
-            "9.542425,9.542425,opposite,-1.9382004,-inf\n");
-  EXPECT_EQ(written(OutputFormat::json, RowShape::grid, rows),
+            "    9.542425      9.542425  opposite          -1.94           -inf  degenerate\n");
+  EXPECT_EQ(written(OutputFormat::csv, false, rows),
+            "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
+            "3.000000,9.542425,same,-0.3816811,-1.8705807,\n"
+            "9.542425,9.542425,same,0,-4.436975,\n"
+            "3.000000,9.542425,opposite,-4.559851,-10.750279,\n"
+            "9.542425,9.542425,opposite,-1.9382004,-inf,degenerate\n");
+  EXPECT_EQ(written(OutputFormat::json, false, rows),
             "{\"rows\":[\n"
             "{\"xmit_ar_db\":3.000000,\"recr_ar_db\":9.542425,\"senses\":\"same\","
-            "\"min_loss_db\":-0.3816811,\"max_loss_db\":-1.8705807},\n"
+            "\"min_loss_db\":-0.3816811,\"max_loss_db\":-1.8705807,\"note\":null},\n"
             "{\"xmit_ar_db\":9.542425,\"recr_ar_db\":9.542425,\"senses\":\"same\","
-            "\"min_loss_db\":0,\"max_loss_db\":-4.436975},\n"
+            "\"min_loss_db\":0,\"max_loss_db\":-4.436975,\"note\":null},\n"
             "{\"xmit_ar_db\":3.000000,\"recr_ar_db\":9.542425,\"senses\":\"opposite\","
-            "\"min_loss_db\":-4.559851,\"max_loss_db\":-10.750279},\n"
+            "\"min_loss_db\":-4.559851,\"max_loss_db\":-10.750279,\"note\":null},\n"
             "{\"xmit_ar_db\":9.542425,\"recr_ar_db\":9.542425,\"senses\":\"opposite\","
-            "\"min_loss_db\":-1.9382004,\"max_loss_db\":null,"
+            "\"min_loss_db\":-1.9382004,\"max_loss_db\":null,\"note\":\"degenerate\","
             "\"degenerate\":{\"max_loss_db\":\"zero factor\"}}\n"
             "]}\n");
 }
 
-TEST(OutputFormats, ListRowsQuoteTheirSenseTexts) {
+// A list row: hands, a null, a degenerate row and the carried columns,
+// quoted or escaped as each format needs, and cut to fit in the table.
+TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
+  const std::vector<std::string> extras[] = {{"up,1", "ok"},
+                                             {"q\"x", "\xC3\xA9t\xC3\xA9 and a long name past 24"}};
   std::vector<SweepRow> rows = {
-      {"3", "3", "RI", "L,E", SenseRelation::opposite,
-       evaluateRow(3.0f, 3.0f, kRightHandCode, kLeftHandCode)},
-      {"800", "3", "q\"x", "R\tI", SenseRelation::opposite,
-       evaluateRow(800.0f, 3.0f, kRightHandCode, kLeftHandCode)},
+      {"3", "3", SenseRelation::opposite, true, Hand::right, Hand::left, extras[0],
+       evaluateRow(3.0f, 3.0f, SenseRelation::opposite)},
+      {"800", "3", SenseRelation::same, true, Hand::left, Hand::left, extras[1],
+       evaluateRow(800.0f, 3.0f, SenseRelation::same)},
   };
-  EXPECT_EQ(written(OutputFormat::csv, RowShape::list, rows),
-            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db\n"
-            "3,3,RI,\"L,E\",-9.569945,-167.09138\n"
-            "800,3,\"q\"\"x\",R\tI,nan,nan\n");
-  EXPECT_EQ(written(OutputFormat::table, RowShape::list, rows),
-            "Xmit AR (dB)  Recr AR (dB)  Xmit Sense  Recr Sense  Min Loss (dB)  Max Loss (dB)\n"
-            "           3             3  RI          L,E                 -9.57        -167.09\n"
-            "         800             3  q\"x         R?I                   nan            nan\n");
-  EXPECT_EQ(written(OutputFormat::json, RowShape::list, rows),
+  EXPECT_EQ(written(OutputFormat::csv, true, rows, {"link", "site"}),
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,link,site\n"
+            "3,3,RHCP,LHCP,-9.569945,-167.09138,null,\"up,1\",ok\n"
+            "800,3,LHCP,LHCP,nan,nan,degenerate,\"q\"\"x\",\xC3\xA9t\xC3\xA9 and a long name past 24\n");
+  bool cut = false;
+  EXPECT_EQ(written(OutputFormat::table, true, rows, {"link", "site"}, &cut),
+            "   Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense  Min Loss (dB)  Max Loss (dB)"
+            "  Note        link      site\n"
+            "              3                3  RHCP        LHCP                -9.57        -167.09"
+            "  null        up,1      ok\n"
+            "            800                3  LHCP        LHCP                  nan            nan"
+            "  degenerate  q\"x       \xC3\xA9t\xC3\xA9 and\xE2\x80\xA6\n");
+  EXPECT_TRUE(cut);
+  EXPECT_EQ(written(OutputFormat::json, true, rows, {"link", "site"}),
             "{\"rows\":[\n"
-            "{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"xmit_sense\":\"RI\",\"recr_sense\":\"L,E\","
-            "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138},\n"
-            "{\"xmit_ar_db\":800,\"recr_ar_db\":3,\"xmit_sense\":\"q\\\"x\","
-            "\"recr_sense\":\"R\\u0009I\",\"min_loss_db\":null,\"max_loss_db\":null,"
-            "\"degenerate\":{\"min_loss_db\":\"NaN factor\",\"max_loss_db\":\"NaN factor\"}}\n"
+            "{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"xmit_sense\":\"RHCP\",\"recr_sense\":\"LHCP\","
+            "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138,\"note\":\"null\","
+            "\"link\":\"up,1\",\"site\":\"ok\"},\n"
+            "{\"xmit_ar_db\":800,\"recr_ar_db\":3,\"xmit_sense\":\"LHCP\",\"recr_sense\":\"LHCP\","
+            "\"min_loss_db\":null,\"max_loss_db\":null,\"note\":\"degenerate\","
+            "\"degenerate\":{\"min_loss_db\":\"NaN factor\",\"max_loss_db\":\"NaN factor\"},"
+            "\"link\":\"q\\\"x\",\"site\":\"\xC3\xA9t\xC3\xA9 and a long name past 24\"}\n"
             "]}\n");
 }
 
 TEST(OutputFormats, NoRowsStillMakeAWholeDocument) {
-  EXPECT_EQ(written(OutputFormat::json, RowShape::list, {}), "{\"rows\":[\n]}\n");
-  EXPECT_EQ(written(OutputFormat::csv, RowShape::list, {}),
-            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db\n");
+  EXPECT_EQ(written(OutputFormat::json, true, {}), "{\"rows\":[\n]}\n");
+  EXPECT_EQ(written(OutputFormat::csv, true, {}),
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note\n");
 }
 
 TEST(OutputFormats, LossTextsAndFields) {

@@ -1,5 +1,6 @@
 #include "sweep/svg_chart.h"
 
+#include <optional>
 #include <regex>
 #include <string>
 #include <vector>
@@ -35,19 +36,27 @@ std::vector<Curve> curvesOf(const std::string& svg) {
   return curves;
 }
 
-ChartGrid gridOf(const GridAxis& xmit, const GridAxis& recr, std::vector<SenseRelation> relations) {
-  ChartGrid grid{&xmit, &recr, relations, {}};
+ChartGrid gridOf(const GridAxis& xmit, const GridAxis& recr, std::vector<SenseRelation> relations,
+                 std::optional<double> floorDb = std::nullopt) {
+  ChartGrid grid{xmit, recr, relations, {}, floorDb};
   for (SenseRelation relation : relations) {
-    polloss::SenseCode recrCode =
-        relation == SenseRelation::same ? polloss::kRightHandCode : polloss::kLeftHandCode;
     for (const auto& x : xmit.points) {
       for (const auto& r : recr.points) {
-        grid.losses.push_back(
-            polloss::evaluateRow(x.value, r.value, polloss::kRightHandCode, recrCode));
+        grid.losses.push_back(polloss::evaluateRow(x.value, r.value, relation));
       }
     }
   }
   return grid;
+}
+
+// The lowest tick label of a panel: the y axis's labels are right-aligned.
+std::vector<double> yLabels(const std::string& svg) {
+  std::vector<double> labels;
+  std::regex label("<text x=\"[0-9.]+\" y=\"[0-9.]+\" text-anchor=\"end\">(-?[0-9.]+)</text>");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), label), end; it != end; ++it) {
+    labels.push_back(std::stod((*it)[1]));
+  }
+  return labels;
 }
 
 // 9.542425 dB against itself with opposite senses has a zero factor: the
@@ -75,14 +84,19 @@ TEST(SvgChart, AFamilyOfAtMostADozenCurvesSaysHowManyAreShown) {
   std::string svg =
       polloss::renderSweepChart(gridOf(xmit, recr, {SenseRelation::same, SenseRelation::opposite}));
   std::vector<Curve> curves = curvesOf(svg);
-  // Two panels, twelve transmit values, a min and a max curve each.
-  ASSERT_EQ(curves.size(), 2u * 12u * 2u);
+  // Two panels, the transmit values at round steps of 0.2 dB, a min and a
+  // max curve each.
+  ASSERT_EQ(curves.size(), 2u * 11u * 2u);
   for (const Curve& curve : curves) EXPECT_EQ(curve.points, 10);
-  EXPECT_NE(svg.find("(12 of 21 shown)"), std::string::npos);
-  EXPECT_NE(svg.find(">0.0</text>"), std::string::npos);  // first and last always shown
-  EXPECT_NE(svg.find(">2.0</text>"), std::string::npos);
-  EXPECT_NE(svg.find("Same senses"), std::string::npos);
-  EXPECT_NE(svg.find("Opposite senses"), std::string::npos);
+  EXPECT_NE(svg.find("(11 of 21 shown)"), std::string::npos) << svg.substr(0, 2000);
+  for (const char* value : {">0.0</text>", ">0.2</text>", ">1.0</text>", ">2.0</text>"}) {
+    EXPECT_NE(svg.find(value), std::string::npos) << value;
+  }
+  EXPECT_EQ(svg.find(">0.1</text>"), std::string::npos);
+  EXPECT_NE(svg.find("Same senses (RHCP\u2013RHCP)"), std::string::npos);
+  EXPECT_NE(svg.find("Opposite senses (RHCP\u2013LHCP)"), std::string::npos);
+  // A value on hover for every point.
+  EXPECT_NE(svg.find("<title>xmit 0.2 dB, recr 3 dB: min "), std::string::npos);
 }
 
 TEST(SvgChart, OnlyTheTransmitRatioSweptRunsAlongX) {
@@ -94,6 +108,45 @@ TEST(SvgChart, OnlyTheTransmitRatioSweptRunsAlongX) {
   std::vector<Curve> curves = curvesOf(svg);
   ASSERT_EQ(curves.size(), 2u);
   EXPECT_EQ(curves[0].points, 5);
+}
+
+// Equal ratios of opposite senses are nulls of rounding noise: the loss
+// axis stops just below the deepest real loss, and the nulls sit on the
+// marked floor; --floor moves it.
+TEST(SvgChart, NullsAreClippedAtAFloorJustBelowTheRealLosses) {
+  GridAxis xmit = polloss::parseAxis("--xmit", "3");
+  GridAxis recr = polloss::parseAxis("--recr", "0:6:0.5");
+  std::string svg = polloss::renderSweepChart(gridOf(xmit, recr, {SenseRelation::opposite}));
+  std::vector<double> labels = yLabels(svg);
+  ASSERT_FALSE(labels.empty());
+  // The deepest real loss of this grid is about -25 dB (3 against 2.5 or 3.5 dB).
+  EXPECT_GE(labels.front(), -40) << svg;
+  EXPECT_NE(svg.find("clipped at "), std::string::npos);
+  EXPECT_NE(svg.find("class=\"clipped\"><title>xmit 3 dB, recr 3.0 dB"), std::string::npos);
+
+  std::string floored =
+      polloss::renderSweepChart(gridOf(xmit, recr, {SenseRelation::opposite}, -200.0));
+  EXPECT_EQ(yLabels(floored).front(), -200);
+  EXPECT_EQ(floored.find("clipped at "), std::string::npos) << "-167 dB is above -200 dB";
+}
+
+// One pair of values: each dot says its value.
+TEST(SvgChart, ASinglePointIsLabelled) {
+  std::string svg = polloss::renderSweepChart(
+      gridOf(polloss::parseAxis("--xmit", "3"), polloss::parseAxis("--recr", "3"),
+             {SenseRelation::same}));
+  EXPECT_NE(svg.find(">0.00 dB (min)</text>"), std::string::npos) << svg;
+  EXPECT_NE(svg.find(">-0.51 dB (max)</text>"), std::string::npos) << svg;
+}
+
+// Axial ratios far beyond any antenna still give a chart with finite
+// coordinates.
+TEST(SvgChart, HugeAxialRatiosStillGiveFiniteCoordinates) {
+  std::string svg = polloss::renderSweepChart(
+      gridOf(polloss::parseAxis("--xmit", "1e16:3e16:1e16"), polloss::parseAxis("--recr", "1e16"),
+             {SenseRelation::same}));
+  EXPECT_EQ(svg.find("nan"), std::string::npos);
+  EXPECT_EQ(svg.find("inf"), std::string::npos);
 }
 
 }  // namespace

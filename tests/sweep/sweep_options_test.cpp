@@ -41,6 +41,14 @@ TEST(SweepOptions, GridsListsAndTheirSettings) {
   EXPECT_EQ(chart.svgPath, "c.svg");
   EXPECT_EQ(chart.format, OutputFormat::table);
 
+  SweepOptions apart = parsed({"-x", "1", "-r", "2", "--summary-file", "s.csv", "--svg", "c.svg",
+                               "--floor=-60"});
+  EXPECT_TRUE(apart.summary);
+  EXPECT_EQ(apart.summaryPath, "s.csv");
+  EXPECT_EQ(apart.floorDb, -60.0);
+  EXPECT_TRUE(parsed({"--summary", "-x", "1", "-r", "2"}).summary) << "exact, though --summary-file begins so too";
+  EXPECT_EQ(parsed({"--flo=-5", "--sv=c.svg", "-x", "1", "-r", "2"}).floorDb, -5.0);
+
   EXPECT_TRUE(parsed({"-h"}).help);
   EXPECT_TRUE(parsed({"--version"}).version);
 }
@@ -67,6 +75,13 @@ TEST(SweepOptions, UsageErrorsNameTheBadArgument) {
       {{"-i", "f.csv", "--svg", "c.svg"}, "--svg needs a grid"},
       {{"-x", "1", "-r", "2", "--svg", "-"}, "--svg '-': the rows already go to standard output"},
       {{"-x", "", "-r", "2"}, "--xmit '': expected a value or START:STOP:STEP"},
+      {{"--s", "same"}, "--s: ambiguous option (could be --senses, --svg, --summary, --summary-file)"},
+      {{"--sum"}, "--sum: ambiguous option (could be --summary, --summary-file)"},
+      {{"--form=csv", "--bogus"}, "--bogus: unknown option"},
+      {{"-x", "1", "-r", "2", "--floor", "-60"}, "--floor needs --svg"},
+      {{"-x", "1", "-r", "2", "--svg", "c.svg", "--floor", "5"}, "--floor '5': expected a loss"},
+      {{"-x", "1", "-r", "2", "--svg", "c.svg", "--floor", "nan"}, "--floor 'nan': expected"},
+      {{"-x", "1", "-r", "2", "--summary-file", "-"}, "--summary-file '-': the rows already go"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -17,62 +17,86 @@ using polloss::SweepRow;
 LossValue db(float value) { return {value, FactorFault::none}; }
 const LossValue kZero{0, FactorFault::zero};
 
+SweepRow rowOf(const char* xmit, const char* recr, SenseRelation relation, RowLosses losses) {
+  return {xmit, recr, relation, false, polloss::Hand::right, polloss::Hand::right, {}, losses};
+}
+
 // Rows chosen so that the best and the worst case are at different points,
-// a tie and a degenerate value have to be handled, and the largest minimum
-// is not in the same row as the largest maximum.
+// a tie, a null and a degenerate value have to be handled, and the largest
+// minimum is not in the same row as the largest maximum.
 std::vector<SweepRow> rows() {
   return {
-      {"0", "1", "", "", SenseRelation::same, {db(-0.5f), db(-2.0f)}},
-      {"0", "2", "", "", SenseRelation::same, {db(-0.25f), db(-1.0f)}},
-      {"1", "1", "", "", SenseRelation::same, {db(-0.25f), db(-3.0f)}},
-      {"1", "2", "", "", SenseRelation::same, {db(-1.0f), kZero}},
-      {"0", "1", "", "", SenseRelation::opposite, {kZero, kZero}},
+      rowOf("0", "1", SenseRelation::same, {db(-0.5f), db(-2.0f), false}),
+      rowOf("0", "2", SenseRelation::same, {db(-0.25f), db(-1.0f), false}),
+      rowOf("1", "1", SenseRelation::same, {db(-0.25f), db(-3.0f), false}),
+      rowOf("1", "2", SenseRelation::same, {db(-1.0f), kZero, false}),
+      rowOf("0", "1", SenseRelation::opposite, {kZero, kZero, false}),
+      rowOf("3", "3", SenseRelation::opposite, {db(-9.5f), db(-167.0f), true}),
+      rowOf("4", "4", SenseRelation::opposite, {db(-8.5f), db(-190.0f), true}),
+      rowOf("4", "3", SenseRelation::opposite, {db(-9.0f), db(-30.0f), false}),
   };
 }
 
-std::string summarised(OutputFormat format) {
+std::string summarised(OutputFormat format, bool standalone) {
   polloss::SweepSummary summary;
   for (const SweepRow& row : rows()) polloss::addToSummary(summary, row);
   std::string out;
-  polloss::writeSummary(out, format, summary);
+  polloss::writeSummary(out, format, summary, standalone);
   return out;
 }
 
-TEST(SweepSummary, ExtremesTiesAndDegenerateRowsInEachFormat) {
-  EXPECT_EQ(summarised(OutputFormat::table),
+// The worst case of the opposite senses is the deepest resolved loss
+// (-30 dB), not the -190 dB of rounding noise: the nulls are named apart.
+TEST(SweepSummary, ExtremesTiesNullsAndDegenerateRowsInEachFormat) {
+  EXPECT_EQ(summarised(OutputFormat::table, false),
             "\nSummary, same senses: 4 rows, 1 degenerate (their -inf and nan values left out)\n"
             "  Best case  (min loss nearest 0 dB):    -0.25 dB at xmit 0 dB, recr 2 dB"
             " (and 1 more row)\n"
             "  Worst case (most negative max loss):   -3.00 dB at xmit 1 dB, recr 1 dB\n"
-            "\nSummary, opposite senses: 1 row, 1 degenerate (their -inf and nan values left out)\n"
-            "  Best case  (min loss nearest 0 dB):     none (every value degenerate)\n"
-            "  Worst case (most negative max loss):    none (every value degenerate)\n");
-  EXPECT_EQ(summarised(OutputFormat::csv),
-            "\ncase,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n"
+            "\nSummary, opposite senses: 4 rows, 1 degenerate (their -inf and nan values left out)\n"
+            "  Best case  (min loss nearest 0 dB):    -8.50 dB at xmit 4 dB, recr 4 dB\n"
+            "  Worst case (most negative max loss):  -30.00 dB at xmit 4 dB, recr 3 dB\n"
+            "  Cross-polar null (max loss below the model's resolution) at xmit 3 dB, recr 3 dB"
+            " (and 1 more row)\n");
+  EXPECT_EQ(summarised(OutputFormat::csv, true),
+            "case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n"
             "best,same,-0.25,0,2,2,4,1\n"
             "worst,same,-3,1,1,1,4,1\n"
-            "best,opposite,,,,0,1,1\n"
-            "worst,opposite,,,,0,1,1\n");
+            "best,opposite,-8.5,4,4,1,4,1\n"
+            "worst,opposite,-30,4,3,1,4,1\n"
+            "null,opposite,,3,3,2,4,1\n");
   EXPECT_EQ(
-      summarised(OutputFormat::json),
+      summarised(OutputFormat::json, false),
       ",\n\"summary\":[\n"
       "{\"senses\":\"same\",\"rows\":4,\"degenerate_rows\":1,"
       "\"best\":{\"min_loss_db\":-0.25,\"xmit_ar_db\":0,\"recr_ar_db\":2,\"rows_at_extreme\":2},"
-      "\"worst\":{\"max_loss_db\":-3,\"xmit_ar_db\":1,\"recr_ar_db\":1,\"rows_at_extreme\":1}},\n"
-      "{\"senses\":\"opposite\",\"rows\":1,\"degenerate_rows\":1,\"best\":null,\"worst\":null}\n"
+      "\"worst\":{\"max_loss_db\":-3,\"xmit_ar_db\":1,\"recr_ar_db\":1,\"rows_at_extreme\":1},"
+      "\"null\":null},\n"
+      "{\"senses\":\"opposite\",\"rows\":4,\"degenerate_rows\":1,"
+      "\"best\":{\"min_loss_db\":-8.5,\"xmit_ar_db\":4,\"recr_ar_db\":4,\"rows_at_extreme\":1},"
+      "\"worst\":{\"max_loss_db\":-30,\"xmit_ar_db\":4,\"recr_ar_db\":3,\"rows_at_extreme\":1},"
+      "\"null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"rows_at_extreme\":2}}\n"
       "]");
 }
 
-TEST(SweepSummary, OnlyRelationsWithRowsAppear) {
+TEST(SweepSummary, OnlyRelationsWithRowsAppearAndAStandaloneDocumentIsWhole) {
   polloss::SweepSummary summary;
-  polloss::addToSummary(summary,
-                        {"3", "3", "", "", SenseRelation::opposite, {db(-9.5f), db(-167.0f)}});
-  std::string out;
-  polloss::writeSummary(out, OutputFormat::csv, summary);
-  EXPECT_EQ(out,
-            "\ncase,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n"
-            "best,opposite,-9.5,3,3,1,1,0\n"
-            "worst,opposite,-167,3,3,1,1,0\n");
+  polloss::addToSummary(summary, rowOf("3", "3", SenseRelation::opposite, {db(-9.5f), kZero, false}));
+  std::string csv;
+  polloss::writeSummary(csv, OutputFormat::csv, summary, true);
+  EXPECT_EQ(csv,
+            "case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n"
+            "best,opposite,-9.5,3,3,1,1,1\n"
+            "worst,opposite,,,,0,1,1\n");
+  std::string json;
+  polloss::writeSummary(json, OutputFormat::json, summary, true);
+  EXPECT_EQ(json,
+            "{\"summary\":[\n{\"senses\":\"opposite\",\"rows\":1,\"degenerate_rows\":1,"
+            "\"best\":{\"min_loss_db\":-9.5,\"xmit_ar_db\":3,\"recr_ar_db\":3,\"rows_at_extreme\":1},"
+            "\"worst\":null,\"null\":null}\n]}\n");
+  std::string table;
+  polloss::writeSummary(table, OutputFormat::table, summary, true);
+  EXPECT_EQ(table.rfind("Summary, opposite senses: 1 row, 1 degenerate", 0), 0u) << table;
 }
 
 }  // namespace

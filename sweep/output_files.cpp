@@ -1,0 +1,134 @@
+#include "sweep/output_files.h"
+
+#include "base/platform.h"
+#include "sweep/sweep_failure.h"
+
+namespace polloss {
+
+namespace {
+
+constexpr std::size_t kBlock = 1 << 20;  // bytes gathered before one write
+
+void writeBytes(int fd, const std::string& name, const char* data, std::size_t size) {
+  if (int error = writeAll(fd, data, size)) {
+    raiseIoError("cannot write " + name + ": " + systemText(error));
+  }
+}
+
+// The destination's first write empties the file it was opened on.
+void writeTo(Destination& to, const char* data, std::size_t size) {
+  if (!to.started) {
+    to.started = true;
+    // Only a file opened here: a standard descriptor is the caller's, at
+    // its offset (">>" appends, and a shared file must keep what precedes).
+    int error = to.path.empty() ? 0 : truncateFile(to.fd);
+    if (error != 0) raiseIoError("cannot write " + to.name + ": " + systemText(error));
+  }
+  writeBytes(to.fd, to.name, data, size);
+}
+
+void spill(Sink& sink) {
+  if (sink.scratch < 0) {
+    OpenResult made = createScratchFile();
+    if (made.fd < 0) raiseIoError("cannot make a scratch file: " + systemText(made.error));
+    sink.scratch = made.fd;
+  }
+  writeBytes(sink.scratch, "a scratch file", sink.pending.data(), sink.pending.size());
+  sink.pending.clear();
+}
+
+}  // namespace
+
+std::string systemText(int error) {
+  const char* text = systemErrorText(error);
+  return text != nullptr ? text : "error " + std::to_string(error);
+}
+
+Destination& addDestination(Outputs& outputs, std::string option, const std::string& path,
+                            int standardFd) {
+  auto to = std::make_unique<Destination>();
+  to->option = std::move(option);
+  if (path.empty() || path == "-") {
+    to->fd = standardFd;
+    to->name = standardFd == kStandardError ? "standard error" : "standard output";
+  } else {
+    OutputOpen opened = openForOutput(path.c_str());
+    if (opened.fd < 0) raiseIoError("cannot create " + path + ": " + systemText(opened.error));
+    to->fd = opened.fd;
+    to->created = opened.created;
+    to->path = path;
+    to->name = path;
+  }
+  outputs.all.push_back(std::move(to));
+  return *outputs.all.back();
+}
+
+void checkDistinct(const Outputs& outputs, int inputFd, const std::string& inputOption) {
+  auto same = [](const FileIdentity& a, const FileIdentity& b) {
+    return a.known && b.known && !a.characterDevice && a.device == b.device && a.inode == b.inode;
+  };
+  FileIdentity input = inputFd >= 0 ? fileIdentity(inputFd) : FileIdentity{};
+  for (std::size_t i = 0; i < outputs.all.size(); ++i) {
+    const Destination& a = *outputs.all[i];
+    FileIdentity identity = fileIdentity(a.fd);
+    if (same(identity, input)) {
+      raiseUsageError(a.option + " '" + a.name + "' is the same file as " + inputOption);
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      const Destination& b = *outputs.all[j];
+      if (a.fd == b.fd || same(identity, fileIdentity(b.fd))) {
+        raiseUsageError(a.option + " '" + a.name + "' is the same file as " + b.option + " '" +
+                        b.name + "'");
+      }
+    }
+  }
+}
+
+void flushIfFull(Sink& sink) {
+  if (sink.pending.size() < kBlock) return;
+  if (sink.holding) {
+    spill(sink);
+  } else {
+    flushAll(sink);
+  }
+}
+
+void release(Sink& sink) {
+  sink.holding = false;
+  if (sink.scratch < 0) return;
+  if (int error = seekTo(sink.scratch, 0)) raiseIoError("cannot read a scratch file: " + systemText(error));
+  std::string block(kBlock, '\0');
+  for (;;) {
+    ReadResult got = readSome(sink.scratch, block.data(), block.size());
+    if (got.count < 0) raiseIoError("cannot read a scratch file: " + systemText(got.error));
+    if (got.count == 0) break;
+    writeTo(*sink.to, block.data(), static_cast<std::size_t>(got.count));
+  }
+  closeFile(sink.scratch);
+  sink.scratch = -1;
+}
+
+void flushAll(Sink& sink) {
+  writeTo(*sink.to, sink.pending.data(), sink.pending.size());
+  sink.pending.clear();
+}
+
+void closeOutputs(Outputs& outputs) {
+  for (auto& to : outputs.all) {
+    if (to->path.empty() || to->fd < 0) continue;
+    int fd = to->fd;
+    to->fd = -1;
+    if (int error = closeFile(fd)) raiseIoError("cannot write " + to->name + ": " + systemText(error));
+  }
+}
+
+void abandonOutputs(Outputs& outputs) noexcept {
+  for (auto& to : outputs.all) {
+    if (to->path.empty() || to->fd < 0) continue;
+    closeFile(to->fd);
+    to->fd = -1;
+    if (to->created && !to->started) removeFile(to->path.c_str());
+  }
+}
+
+}  // namespace polloss

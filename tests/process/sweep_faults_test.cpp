@@ -1,0 +1,190 @@
+// polloss-sweep where runs go wrong: closed standard descriptors, two
+// outputs on one file, files that cannot be made or written, endless input
+// and memory that runs out. Nothing aborts, nothing lands in the wrong file,
+// and a run that fails before writing leaves no file behind.
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "process/run_polloss.h"
+#include "support/sanitized_build.h"
+
+namespace polloss_test {
+namespace {
+
+// Runs a shell script in a directory of its own, where $SWEEP is the binary.
+class SweepFaults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = getenv("TMPDIR");
+    std::string pattern = std::string(base && *base ? base : "/tmp") + "/polloss-faults-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override {
+    std::string clean = "rm -rf '" + dir_ + "'";
+    EXPECT_EQ(system(clean.c_str()), 0);
+  }
+  Outcome sh(const std::string& script, const std::string& input = "") {
+    Invocation inv;
+    inv.argv = {"/bin/sh", "-c", "cd '" + dir_ + "' && SWEEP='" + POLLOSS_SWEEP_BINARY + "' && " + script};
+    inv.input = input;
+    inv.in = InputKind::Pipe;
+    inv.out = OutputKind::Pipe;
+    return runPolloss(inv);
+  }
+  std::string contents(const std::string& name) {
+    std::ifstream in(dir_ + "/" + name, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+  }
+  bool exists(const std::string& name) {
+    struct stat info;
+    return stat((dir_ + "/" + name).c_str(), &info) == 0;
+  }
+  std::string dir_;
+};
+
+// With descriptor 1 or 2 closed, a file opened later would take it: the
+// rows would land in the chart's file, a message in the rows' file.
+TEST_F(SweepFaults, ClosedStandardDescriptorsNeverReceiveAFile) {
+  Outcome chart = sh("\"$SWEEP\" -x 3 -r 0:2:1 --svg c.svg >&-");
+  EXPECT_EQ(chart.exitCode, 0) << chart.describe();
+  std::string svg = contents("c.svg");
+  EXPECT_EQ(svg.rfind("<?xml", 0), 0u) << svg.substr(0, 200);
+  EXPECT_EQ(svg.find("xmit_ar_db"), std::string::npos) << "rows in the chart";
+
+  Outcome kept = sh("\"$SWEEP\" -i - -k -o k.csv 2>&-", "x,1,R,L\n3,3,R,R\n");
+  EXPECT_EQ(kept.exitCode, 1) << kept.describe();
+  EXPECT_EQ(contents("k.csv"),
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note\n"
+            "3,3,RHCP,RHCP,-2.588597e-07,-0.50809747,\n");
+
+  Outcome noInput = sh("\"$SWEEP\" -x 3 -r 3 -s same -o o.csv <&-");
+  EXPECT_EQ(noInput.exitCode, 0) << noInput.describe();
+  EXPECT_EQ(contents("o.csv"),
+            "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
+            "3,3,same,-2.588597e-07,-0.50809747,\n");
+}
+
+TEST_F(SweepFaults, OutputsOnOneFileAreRefusedWhateverTheirNames) {
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"\"$SWEEP\" -x 3 -r 0:2:1 --svg X -o X", "--svg 'X' is the same file as -o 'X'"},
+      {"mkdir d && \"$SWEEP\" -x 3 -r 1 --svg d/../Y -o ./Y", "--svg 'd/../Y' is the same file as -o './Y'"},
+      {"echo old > Z && ln Z Z2 && \"$SWEEP\" -x 3 -r 1 -o Z --svg Z2", "--svg 'Z2' is the same file as -o 'Z'"},
+      {"\"$SWEEP\" -x 3 -r 1 --summary-file S -o S", "--summary-file 'S' is the same file as -o 'S'"},
+      {"echo 3,3,R,L > in.csv && \"$SWEEP\" -i in.csv -o ./in.csv", "-o './in.csv' is the same file as --input"},
+      {"\"$SWEEP\" -x 3 -r 1 --svg /dev/stdout >rows.csv", "--svg '/dev/stdout' is the same file as -o 'standard output'"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = sh(c.script);
+    EXPECT_EQ(o.exitCode, 2) << c.script << ": " << o.describe();
+    EXPECT_EQ(o.err.rfind("polloss-sweep: " + c.message, 0), 0u) << c.script << ": " << o.describe();
+  }
+  EXPECT_FALSE(exists("X"));
+  EXPECT_FALSE(exists("Y"));
+  EXPECT_FALSE(exists("S"));
+  EXPECT_EQ(contents("Z"), "old\n") << "an existing file is left as it was";
+  EXPECT_EQ(contents("in.csv"), "3,3,R,L\n");
+
+  Outcome discarded = sh("\"$SWEEP\" -x 3 -r 1 -o /dev/null --svg /dev/null");
+  EXPECT_EQ(discarded.exitCode, 0) << "a character device may take both: " << discarded.describe();
+}
+
+// A run that fails before it writes leaves no file it made, and an
+// existing file as it was.
+TEST_F(SweepFaults, ARunThatFailsEarlyLeavesNoFile) {
+  Outcome missingDir = sh("\"$SWEEP\" --svg left.svg -x 3 -r 1 -o /nonexistent/d/o.csv");
+  EXPECT_EQ(missingDir.exitCode, 1) << missingDir.describe();
+  EXPECT_FALSE(exists("left.svg"));
+
+  Outcome badList = sh("echo kept > out.csv && \"$SWEEP\" -i - -o out.csv -f json --summary-file s.json",
+                       "3,3,R,L\n3,3,R,sideways\n");
+  EXPECT_EQ(badList.exitCode, 1) << badList.describe();
+  EXPECT_EQ(contents("out.csv"), "kept\n");
+  EXPECT_FALSE(exists("s.json"));
+
+  Outcome badAxis = sh("\"$SWEEP\" -x 1:0:1 -r 1 -o never.csv");
+  EXPECT_EQ(badAxis.exitCode, 2) << badAxis.describe();
+  EXPECT_FALSE(exists("never.csv"));
+}
+
+TEST_F(SweepFaults, EveryWriteErrorEndsWithStatusOne) {
+  const struct {
+    std::string script;
+    std::string message;
+  } cases[] = {
+      {"\"$SWEEP\" -x 0:10:0.01 -r 1 -o /dev/full", "cannot write /dev/full: No space left on device"},
+      {"\"$SWEEP\" -x 3 -r 1 -o o.csv --svg /dev/full", "cannot write /dev/full"},
+      {"\"$SWEEP\" -x 3 -r 1 -o o.csv --summary-file /dev/full", "cannot write /dev/full"},
+      {"\"$SWEEP\" -i - -o /dev/full", "cannot write /dev/full"},
+      {"\"$SWEEP\" -x 3 -r 1 >/dev/full", "cannot write standard output"},
+  };
+  for (const auto& c : cases) {
+    Outcome o = sh(c.script, "3,3,R,L\n");
+    EXPECT_EQ(o.exitCode, 1) << c.script << ": " << o.describe();
+    EXPECT_EQ(o.err.rfind("polloss-sweep: " + c.message, 0), 0u) << c.script << ": " << o.describe();
+  }
+}
+
+// /dev/zero is one endless record: refused at the record limit, within a
+// small address space, instead of being read into memory.
+TEST_F(SweepFaults, EndlessInputIsRefusedInBoundedMemory) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers need more address space than the cap";
+  Outcome o = sh("ulimit -v 100000 && \"$SWEEP\" --input /dev/zero -f csv >/dev/null");
+  EXPECT_EQ(o.exitCode, 1) << o.describe();
+  EXPECT_EQ(o.err,
+            "polloss-sweep: /dev/zero:1: record longer than 1048576 bytes: not a list\n"
+            "polloss-sweep: /dev/zero: 1 unreadable record: nothing written (--keep-going writes "
+            "the others)\n");
+
+  // A list larger than the cap on memory goes through whole: rows held
+  // back for the check of the whole list wait in a scratch file.
+  Outcome big = sh("ulimit -v 100000 && awk 'BEGIN { for (i = 0; i < 400000; i++) "
+                   "printf \"%d.%d,3,RHCP,left,link %d\\n\", i % 40, i % 7, i }' | "
+                   "\"$SWEEP\" -i - -f json | tail -n 2");
+  EXPECT_EQ(big.exitCode, 0) << big.describe();
+  EXPECT_TRUE(big.out.ends_with("}\n]}\n")) << big.out;
+  EXPECT_NE(big.out.find("\"column5\":\"link 399999\"}"), std::string::npos) << big.out;
+}
+
+// Memory that runs out anywhere ends with one line and status 1, never an
+// abort.
+TEST_F(SweepFaults, MemoryThatRunsOutEndsWithOneLine) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers bring their own allocator";
+  bool completed = false;
+  for (int allowed = 0; allowed < 400 && !completed; allowed += 3) {
+    SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
+    Invocation inv;
+    inv.argv = {"/usr/bin/env", std::string("LD_PRELOAD=") + POLLOSS_FAILING_ALLOCATOR,
+                "POLLOSS_ALLOCATIONS_LEFT=" + std::to_string(allowed), POLLOSS_SWEEP_BINARY,
+                "-i", "-", "-f", "json", "--summary"};
+    inv.input = "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,link\n3,3,R,L,a\n2,1,L,R,b\n";
+    inv.in = InputKind::Pipe;
+    inv.out = OutputKind::Pipe;
+    Outcome o = runPolloss(inv);
+    ASSERT_EQ(o.termSignal, 0) << o.describe();
+    if (o.exitCode == 0) {
+      completed = true;
+      EXPECT_EQ(o.err, "") << o.describe();
+    } else {
+      EXPECT_EQ(o.exitCode, 1) << o.describe();
+      EXPECT_EQ(o.err, "polloss-sweep: out of memory\n") << o.describe();
+    }
+  }
+  EXPECT_TRUE(completed) << "some run had enough memory";
+}
+
+}  // namespace
+}  // namespace polloss_test
