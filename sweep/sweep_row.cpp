@@ -13,7 +13,7 @@ constexpr double kNullFactorRatio = 0x1p-46;
 
 LossValue lossOf(float factor) {
   FactorFault fault = factorFaultOf(factor);
-  return LossValue{fault == FactorFault::none ? factorToDb(factor) : 0.0f, fault};
+  return LossValue{fault == FactorFault::none ? factorToDbQuiet(factor) : 0.0f, fault};
 }
 
 }  // namespace
