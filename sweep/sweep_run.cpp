@@ -7,7 +7,7 @@
 
 #include "base/platform.h"
 #include "sweep/csv_list.h"
-#include "sweep/decimal_range.h"
+#include "sweep/grid_sweep.h"
 #include "sweep/output_files.h"
 #include "sweep/output_formats.h"
 #include "sweep/svg_chart.h"
@@ -18,6 +18,7 @@ namespace polloss {
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
+constexpr std::size_t kBlock = 1 << 20;  // bytes gathered before one write
 
 void writeError(std::string_view line) {
   std::string text = "polloss-sweep: ";
@@ -116,12 +117,6 @@ std::vector<SenseRelation> relationsOf(SenseChoice choice) {
   return {SenseRelation::same, SenseRelation::opposite};
 }
 
-std::size_t widest(const GridAxis& axis) {
-  std::size_t width = 0;
-  for (const GridPoint& p : axis.points) width = std::max(width, p.text.size());
-  return width;
-}
-
 void checkGridSize(const SweepOptions& options, unsigned long long rows) {
   if (rows > kMaxGridRows) {
     raiseUsageError("the grid has " + std::to_string(rows) + " rows, more than " +
@@ -133,35 +128,28 @@ void checkGridSize(const SweepOptions& options, unsigned long long rows) {
   }
 }
 
-void writeChart(Run& run, const ChartGrid& grid) {
-  Sink chart{run.chartTo, renderSweepChart(grid), false, -1};
-  flushAll(chart);
-}
+void writeOut(void* context, std::string& /*bytes*/) { flushAll(*static_cast<Sink*>(context)); }
 
 int runGrid(Run& run) {
   const SweepOptions& options = run.options;
-  ChartGrid grid{parseAxis("--xmit", options.xmitAxis), parseAxis("--recr", options.recrAxis),
-                 relationsOf(options.senses), {}, options.floorDb};
-  unsigned long long rows = static_cast<unsigned long long>(grid.xmit.points.size()) *
-                            grid.recr.points.size() * grid.relations.size();
-  checkGridSize(options, rows);
-  run.layout = makeRowLayout(formatFor(options), false, {}, widest(grid.xmit), widest(grid.recr));
+  GridSpec grid = parseGrid(options.xmitAxis, options.recrAxis, relationsOf(options.senses));
+  checkGridSize(options, grid.rows());
+  run.layout = gridLayout(grid, run.layout.format);
   openOutputs(run, -1);
   bool chart = !options.svgPath.empty();
-  if (chart) grid.losses.reserve(static_cast<std::size_t>(rows));
-  writeHead(run.rows.pending, run.layout);
-  for (SenseRelation relation : grid.relations) {
-    for (const GridPoint& x : grid.xmit.points) {
-      for (const GridPoint& r : grid.recr.points) {
-        SweepRow row{x.text, r.text, relation, false, Hand::right, Hand::right, {},
-                     evaluateRow(x.value, r.value, relation)};
-        emit(run, row);
-        if (chart) grid.losses.push_back(row.losses);
-      }
-    }
-  }
+  GridTotals totals;
+  sweepGrid(grid, run.layout, chart, run.rows.pending, ByteSink{writeOut, &run.rows}, kBlock,
+            totals);
+  run.anyRow = grid.rows() > 0;
+  run.degenerateRows = totals.degenerateRows;
+  run.cutRows = totals.cutRows;
+  run.summary = std::move(totals.summary);
   finishRows(run);
-  if (chart) writeChart(run, grid);
+  if (chart) {
+    Sink out{run.chartTo, renderSweepChart(chartOf(grid, std::move(totals.losses), options.floorDb)),
+             false, -1};
+    flushAll(out);
+  }
   closeOutputs(run.outputs);
   return statusOf(run);
 }

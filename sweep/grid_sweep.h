@@ -1,0 +1,79 @@
+// A whole grid sweep as values in, bytes out: the embeddable core that the
+// command and the web page share, so that both write the same bytes.
+//
+// Embeddable core entry points (no I/O, no global state):
+//   - "sweep a grid to bytes": parseGrid, then sweepGrid (streaming, with a
+//     sink) or gridToBytes (the whole document at once);
+//   - "summary of rows": GridTotals::summary with writeSummary
+//     (sweep_summary.h);
+//   - "chart of rows to SVG bytes": chartOf, then renderSweepChart
+//     (svg_chart.h).
+// Example, the CSV that `polloss-sweep -x 3 -r 0:2:1 -s same` writes:
+//   GridSpec grid = parseGrid("3", "0:2:1", {SenseRelation::same});
+//   std::string csv = gridToBytes(grid, OutputFormat::csv);
+//   // "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,0,same,...\n..."
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sweep/decimal_range.h"
+#include "sweep/output_formats.h"
+#include "sweep/svg_chart.h"
+#include "sweep/sweep_row.h"
+#include "sweep/sweep_summary.h"
+
+namespace polloss {
+
+struct GridSpec {
+  GridAxis xmit;
+  GridAxis recr;
+  std::vector<SenseRelation> relations;  // in output order, each once
+  unsigned long long rows() const {
+    return static_cast<unsigned long long>(xmit.points.size()) * recr.points.size() *
+           relations.size();
+  }
+};
+
+// The axes of --xmit and --recr; throws a usage SweepFailure as parseAxis
+// does.
+GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
+                   std::vector<SenseRelation> relations);
+
+// The table layout that fits the grid's axial-ratio texts.
+RowLayout gridLayout(const GridSpec& grid, OutputFormat format);
+
+// What a sweep learned besides its bytes.
+struct GridTotals {
+  long degenerateRows = 0;
+  long cutRows = 0;  // rows with a table field cut to fit
+  SweepSummary summary;
+  std::vector<RowLosses> losses;  // every row's, in output order, when kept
+};
+
+// Takes bytes written so far; must leave `bytes` empty (or hold them on).
+struct ByteSink {
+  void (*take)(void* context, std::string& bytes);
+  void* context;
+};
+
+// Writes the head and every row of the grid (not writeRowsEnd, the summary
+// or the tail) into `out`, in the order the command writes them: a block of
+// same senses, then opposite, the transmit ratio varying slowest. `out` is
+// handed to `sink` whenever it holds `block` bytes or more. With
+// `keepLosses` every row's losses are kept for a chart.
+void sweepGrid(const GridSpec& grid, const RowLayout& layout, bool keepLosses, std::string& out,
+               ByteSink sink, std::size_t block, GridTotals& totals);
+
+// The whole document of the rows, as polloss-sweep writes it to standard
+// output (json with its summary member when `withSummary`; a table with
+// its summary after the rows; csv never carries the summary).
+std::string gridToBytes(const GridSpec& grid, OutputFormat format, bool withSummary = false);
+
+// The chart's input from a sweep that kept its losses.
+ChartGrid chartOf(const GridSpec& grid, std::vector<RowLosses> losses,
+                  std::optional<double> floorDb);
+
+}  // namespace polloss
