@@ -1,0 +1,287 @@
+"""The Python module against polloss-sweep's output, NumPy's broadcasting
+rules and its own documented behaviour. Run by ctest with the Python the
+module was built for; POLLOSS_SWEEP names the polloss-sweep binary."""
+import csv
+import doctest
+import io
+import os
+import random
+import subprocess
+import tracemalloc
+import warnings
+
+import numpy as np
+import pytest
+
+import polloss
+
+
+def bits(values):
+    """The float32 bit patterns of values, for exact comparison."""
+    return np.asarray(values, dtype=np.float32).view(np.uint32)
+
+
+def same_floats(actual, expected):
+    """Equal bits; NaN matches NaN whatever its payload."""
+    actual = np.asarray(actual, dtype=np.float32)
+    expected = np.asarray(expected, dtype=np.float32)
+    assert actual.shape == expected.shape
+    both_nan = np.isnan(actual) & np.isnan(expected)
+    differ = (bits(actual) != bits(expected)) & ~both_nan
+    assert not differ.any(), (
+        f"{differ.sum()} differ, first at {np.argwhere(differ)[0]}: "
+        f"{actual[differ][0]!r} vs {expected[differ][0]!r}")
+
+
+def sweep(*arguments, stdin=None):
+    """polloss-sweep's CSV rows, read with Python's csv module."""
+    binary = os.environ.get("POLLOSS_SWEEP")
+    assert binary, "POLLOSS_SWEEP must name the polloss-sweep binary"
+    run = subprocess.run([binary, *arguments, "--format", "csv"], input=stdin,
+                         capture_output=True, text=True, check=False)
+    assert run.returncode in (0, 3), run.stderr
+    return list(csv.DictReader(io.StringIO(run.stdout)))
+
+
+def column(rows, name):
+    return np.array([float(row[name]) for row in rows], dtype=np.float32)
+
+
+def test_docstring_examples_run():
+    result = doctest.testmod(polloss, optionflags=doctest.ELLIPSIS)
+    assert result.attempted >= 10
+    assert result.failed == 0
+
+
+def test_a_grid_of_20402_pairs_is_polloss_sweeps_to_the_bit():
+    rows = sweep("--xmit", "0:10:0.1", "--recr", "0:10:0.1", "--senses", "both")
+    assert len(rows) == 101 * 101 * 2
+    xmit = np.array([float(row["xmit_ar_db"]) for row in rows])
+    recr = np.array([float(row["recr_ar_db"]) for row in rows])
+    same = np.array([row["senses"] == "same" for row in rows])
+    bounds = polloss.loss_bounds(xmit, recr, same)
+    same_floats(bounds.min_loss_db, column(rows, "min_loss_db"))
+    same_floats(bounds.max_loss_db, column(rows, "max_loss_db"))
+    # The same grid, broadcast from its two axes rather than listed.
+    axis = np.array([float(row["xmit_ar_db"]) for row in rows[:101 * 101:101]])
+    grid = polloss.loss_bounds(axis[:, None], axis[None, :], True)
+    same_floats(grid.max_loss_db.ravel(), column(rows[:101 * 101], "max_loss_db"))
+
+
+def decimal_texts():
+    """Decimals where reading them as float32 is delicate: values on and
+    next to the midpoint between two floats, many digits, range edges."""
+    generator = random.Random(12)
+    texts = ["0.1", "3", "9.542425", "1e-3", "-3.5", "200", "0.00000052", "1e-45", "-0",
+             "3.00000011920928955078125", "3.0000001192092896", "3.0000001192092897",
+             "1.00000005960464477539062500001", "16777217", "340282346638528859811704183484516925440"]
+    for _ in range(300):
+        value = np.float32(generator.uniform(-40, 200))
+        upper = np.nextafter(value, np.float32(np.inf))
+        middle = (float(value) + float(upper)) / 2  # exact in double
+        texts += [repr(middle), f"{middle:.17g}", f"{middle:.25g}", f"{middle:.8e}"]
+    return texts
+
+
+def test_a_decimal_is_read_as_polloss_reads_it():
+    # The decimals typed into polloss-sweep's list (polloss's reader) and the
+    # same decimals as Python floats: the same results, bit for bit.
+    texts = decimal_texts()
+    pairs = [(texts[i], texts[(i * 7 + 3) % len(texts)]) for i in range(len(texts))]
+    listing = "".join(f"{x},{r},RI,{'RI' if i % 2 else 'LE'}\n" for i, (x, r) in enumerate(pairs))
+    rows = sweep("--input", "-", stdin=listing)
+    assert len(rows) == len(pairs)
+    xmit = [float(x) for x, _ in pairs]
+    recr = [float(r) for _, r in pairs]
+    same = [i % 2 == 1 for i in range(len(pairs))]
+    bounds = polloss.loss_bounds(xmit, recr, same)
+    same_floats(bounds.min_loss_db, column(rows, "min_loss_db"))
+    same_floats(bounds.max_loss_db, column(rows, "max_loss_db"))
+
+
+def test_scalars_give_float32_scalars_and_arrays_float32_arrays():
+    bounds = polloss.loss_bounds(3, 3, False)
+    assert isinstance(bounds, polloss.LossBounds)
+    assert type(bounds.min_loss_db) is np.float32
+    assert type(bounds.max_loss_db) is np.float32
+    zero_d = polloss.loss_bounds(np.array(3.0), np.float32(3), np.array(False))
+    assert type(zero_d.max_loss_db) is np.float32
+    same_floats(zero_d.max_loss_db, bounds.max_loss_db)
+    listed = polloss.loss_bounds([3], 3, False)
+    assert listed.max_loss_db.dtype == np.float32 and listed.max_loss_db.shape == (1,)
+    factors = polloss.loss_factors(3, 3, True)
+    assert isinstance(factors, polloss.LossFactors)
+    assert type(factors.factor_plus) is np.float32
+    assert polloss.__version__.count(".") == 2
+
+
+@pytest.mark.parametrize("shapes", [
+    [(3, 1), (1, 4), ()],
+    [(2, 3, 4), (4,), (2, 1, 1)],
+    [(5,), (5,), (5,)],
+    [(), (6,), (2, 1)],
+    [(0, 3), (3,), ()],
+    [(1, 1, 1), (), (3,)],
+])
+def test_broadcasting_is_numpys_and_each_element_its_pairs(shapes):
+    generator = np.random.default_rng(7)
+    xmit = generator.uniform(-5, 40, shapes[0])
+    recr = generator.uniform(-5, 40, shapes[1]).astype(np.float32)
+    same = generator.integers(0, 2, shapes[2]).astype(bool)
+    bounds = polloss.loss_bounds(xmit, recr, same)
+    shape = np.broadcast_shapes(*shapes)
+    assert bounds.min_loss_db.shape == shape
+    x, r, s = np.broadcast_arrays(xmit, recr, same)
+    for index in np.ndindex(shape):
+        one = polloss.loss_bounds(float(x[index]), r[index], bool(s[index]))
+        same_floats(bounds.min_loss_db[index], one.min_loss_db)
+        same_floats(bounds.max_loss_db[index], one.max_loss_db)
+
+
+def test_views_of_any_layout_give_the_same_results():
+    generator = np.random.default_rng(3)
+    base = generator.uniform(0, 30, (6, 8))
+    reversed_rows = base[::-1]
+    expected = polloss.loss_bounds(base.copy(), reversed_rows.copy(), False)
+    fortran = np.asfortranarray(base)
+    views = [
+        (fortran, np.ascontiguousarray(reversed_rows)),
+        (base, reversed_rows),
+        (base.T.copy().T, reversed_rows.copy()),
+    ]
+    for xmit, recr in views:
+        got = polloss.loss_bounds(xmit, recr, False)
+        same_floats(got.min_loss_db, expected.min_loss_db)
+        same_floats(got.max_loss_db, expected.max_loss_db)
+    strided = polloss.loss_bounds(base[:, ::3], base[::2, ::3][[0, 0, 1, 1, 2, 2]], True)
+    reference = polloss.loss_bounds(base[:, ::3].copy(), base[::2, ::3][[0, 0, 1, 1, 2, 2]].copy(), True)
+    same_floats(strided.max_loss_db, reference.max_loss_db)
+    unaligned = np.frombuffer(b"\0" + np.arange(5.0).tobytes(), dtype=np.float64, offset=1)
+    same_floats(polloss.loss_bounds(unaligned, 3, False).max_loss_db,
+                polloss.loss_bounds(np.arange(5.0), 3, False).max_loss_db)
+    swapped = np.arange(5.0).astype(">f8")
+    same_floats(polloss.loss_bounds(swapped, 3, False).max_loss_db,
+                polloss.loss_bounds(np.arange(5.0), 3, False).max_loss_db)
+
+
+def test_float64_is_rounded_as_a_decimal_and_float32_used_as_it_is():
+    generator = np.random.default_rng(11)
+    doubles = generator.uniform(-10, 60, 1000)
+    singles = doubles.astype(np.float32)  # round to nearest, ties to even
+    same_floats(polloss.loss_bounds(doubles, 3, False).max_loss_db,
+                polloss.loss_bounds(singles, np.float32(3), False).max_loss_db)
+    # A float32 reaches the model unchanged: 0.1f is not the float64 0.1's
+    # neighbour it would become through another rounding.
+    tenth = np.float32(0.1)
+    assert float(tenth) != 0.1
+    same_floats(polloss.loss_bounds(tenth, 3, False), polloss.loss_bounds(0.1, 3, False))
+    # Integers, float16 and booleans are read as the decimals they are.
+    same_floats(polloss.loss_bounds(np.int16(3), 6, False), polloss.loss_bounds(3.0, 6.0, False))
+    same_floats(polloss.loss_bounds(np.float16(0.5), 6, False), polloss.loss_bounds(0.5, 6, False))
+    same_floats(polloss.loss_bounds(True, 6, False), polloss.loss_bounds(1.0, 6, False))
+
+
+def test_float64_beyond_the_float_range_is_refused_as_polloss_refuses_it():
+    largest = float.fromhex("0x1.fffffefffffffp+127")
+    same_floats(polloss.loss_bounds(largest, 3, False),
+                polloss.loss_bounds(np.finfo(np.float32).max, 3, False))
+    with pytest.raises(ValueError, match=r"^loss_bounds: recr_db at index \(2,\) is "
+                                         r"3\.4028235677973366e\+38, beyond the float range"):
+        polloss.loss_bounds(3, [1.0, 2.0, float.fromhex("0x1.ffffffp+127")], True)
+    with pytest.raises(ValueError, match=r"^loss_factors: xmit_db is -1e\+39, beyond"):
+        polloss.loss_factors(-1e39, 3, True)
+
+
+def test_nan_and_infinities_are_computed_as_polloss_computes_them():
+    inf = float("inf")
+    for xmit, recr in [(float("nan"), 3), (inf, 3), (-inf, 200), (3, -inf), (inf, inf)]:
+        for same in (True, False):
+            got = polloss.loss_bounds(xmit, recr, same)
+            as_float32 = polloss.loss_bounds(np.float32(xmit), np.float32(recr), same)
+            same_floats(got, as_float32)
+    assert np.isnan(polloss.loss_bounds(float("nan"), 3, True).min_loss_db)
+    # -inf dB (ratio 0) against a ratio whose rho is 1: a zero plus factor.
+    assert polloss.loss_bounds(-inf, 200, True).min_loss_db == -inf
+
+
+def test_degenerate_pairs_give_inf_and_nan_or_the_first_of_them_raised():
+    xmit = np.array([[3.0, 800.0, 9.542425], [9.542425, 3.0, 200.0]])
+    recr = np.array([[3.0, 3.0, 9.542425], [9.542425, 3.0, 200.0]])
+    same = np.array([[False, True, False], [False, False, True]])
+    bounds = polloss.loss_bounds(xmit, recr, same)
+    assert np.isnan(bounds.min_loss_db[0, 1]) and np.isnan(bounds.max_loss_db[0, 1])
+    assert bounds.max_loss_db[0, 2] == -np.inf and np.isfinite(bounds.min_loss_db[0, 2])
+    assert bounds.min_loss_db[1, 2] == 0 and bounds.max_loss_db[1, 2] == -np.inf
+    assert np.isfinite(bounds.min_loss_db[0, 0])
+
+    with pytest.raises(ValueError) as raised:
+        polloss.loss_bounds(xmit, recr, same, errors="raise")
+    assert str(raised.value) == (
+        "loss_bounds: degenerate pair at index (0, 1) (xmit_db=800, recr_db=3, "
+        "same_sense=True): the plus factor is NaN (log10: DOMAIN error)")
+    # -200 dB against 200 dB: rho -1 and 1, a zero plus factor.
+    with pytest.raises(ValueError, match=r"at index \(1, 2\) .*the plus factor is zero"):
+        polloss.loss_bounds([[3.0, 3.0, 3.0], [3.0, 3.0, -200.0]], 200, True, errors="raise")
+
+    with warnings.catch_warnings(record=True) as caught:
+        warnings.simplefilter("always")
+        warned = polloss.loss_bounds(xmit, recr, same, errors="warn")
+    assert [str(w.message).split(";")[0] for w in caught] == ["4 degenerate pair(s)"]
+    assert caught[0].category is RuntimeWarning
+    same_floats(warned.max_loss_db, bounds.max_loss_db)
+    with warnings.catch_warnings():
+        warnings.simplefilter("error")
+        polloss.loss_bounds(xmit, recr, same)  # the default neither warns nor raises
+
+
+def test_factors_are_the_bounds_before_the_logarithm():
+    generator = np.random.default_rng(5)
+    xmit = generator.uniform(0, 40, 500)
+    recr = generator.uniform(0, 40, 500)
+    same = generator.integers(0, 2, 500)  # integers: nonzero for the same sense
+    factors = polloss.loss_factors(xmit, recr, same)
+    bounds = polloss.loss_bounds(xmit, recr, same.astype(bool))
+    for factor, loss in [(factors.factor_plus, bounds.min_loss_db),
+                         (factors.factor_minus, bounds.max_loss_db)]:
+        assert np.allclose(10 * np.log10(factor.astype(np.float64)), loss, rtol=1e-6, atol=1e-5)
+    assert polloss.loss_factors(9.542425, 9.542425, False).factor_minus == 0
+
+
+@pytest.mark.parametrize("arguments, error, message", [
+    (([1, 2], [1, 2, 3], True), ValueError, "broadcast"),
+    ((["3"], 3, True), TypeError, "xmit_db must be real numbers"),
+    ((3, np.array([1, None], dtype=object), True), TypeError, "recr_db must be real numbers"),
+    ((3 + 1j, 3, True), TypeError, "complex128"),
+    ((None, 3, True), TypeError, "xmit_db"),
+    ((3, 3, 0.5), TypeError, "same_sense must be bool"),
+    ((3, 3, "yes"), TypeError, "same_sense must be bool"),
+    ((np.datetime64("2026-01-01"), 3, True), TypeError, "xmit_db"),
+])
+def test_bad_arguments_raise_clear_errors(arguments, error, message):
+    with pytest.raises(error, match=message):
+        polloss.loss_bounds(*arguments)
+
+
+def test_errors_argument_is_checked_and_keyword_only():
+    with pytest.raises(ValueError, match="errors must be 'ignore', 'warn' or 'raise'"):
+        polloss.loss_bounds(3, 3, True, errors="strict")
+    with pytest.raises(TypeError):
+        polloss.loss_bounds(3, 3, True, "raise")
+
+
+def test_a_million_pairs_allocate_their_results_and_nothing_more():
+    # NumPy reports its buffers to tracemalloc: float64 and float32 inputs
+    # are read in place, integers are converted once, and nothing is
+    # allocated per pair.
+    count = 1_000_000
+    results = 2 * 4 * count
+    cases = [(np.linspace(0, 20, count), np.full(count, 3, dtype=np.float32), 0),
+             (np.arange(count, dtype=np.int32) % 40, 3.0, 8 * count)]
+    for xmit, recr, conversion in cases:
+        before = xmit.copy()
+        tracemalloc.start()
+        polloss.loss_bounds(xmit, recr, False)
+        _, peak = tracemalloc.get_traced_memory()
+        tracemalloc.stop()
+        assert results + conversion <= peak < results + conversion + 100_000
+        assert np.array_equal(xmit, before)
