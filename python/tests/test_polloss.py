@@ -5,6 +5,7 @@ import csv
 import doctest
 import io
 import os
+import pathlib
 import random
 import subprocess
 import tracemalloc
@@ -285,3 +286,15 @@ def test_a_million_pairs_allocate_their_results_and_nothing_more():
         tracemalloc.stop()
         assert results + conversion <= peak < results + conversion + 100_000
         assert np.array_equal(xmit, before)
+
+
+def test_the_readme_session_runs_as_shown():
+    readme = (pathlib.Path(__file__).resolve().parents[2] / "README.md").read_text()
+    section = readme[readme.index("## The Python module"):]
+    section = section[:section.index("\n- ")]
+    session = "\n".join(line[4:] for line in section.splitlines() if line.startswith("    "))
+    test = doctest.DocTestParser().get_doctest(session, {}, "README", "README.md", 0)
+    runner = doctest.DocTestRunner()
+    runner.run(test)
+    assert runner.summarize(verbose=False) == (0, len(test.examples))
+    assert len(test.examples) >= 5
