@@ -37,6 +37,28 @@ polloss_status statusOf(const polloss::LossFactors& factors) {
   return POLLOSS_OK;
 }
 
+polloss::PolarizationTerms termsOf(float xmitDb, float recrDb, bool sameSense) {
+  return polloss::computePolarizationTerms(xmitDb, recrDb, kRight, sameSense ? kRight : kLeft);
+}
+
+polloss_status singleStatusOf(float factor) {
+  switch (polloss::factorFaultOf(factor)) {
+    case polloss::FactorFault::zero:
+      return POLLOSS_ZERO_FACTOR;
+    case polloss::FactorFault::notANumber:
+      return POLLOSS_NAN_FACTOR;
+    case polloss::FactorFault::none:
+      break;
+  }
+  return POLLOSS_OK;
+}
+
+// A single factor out, as it is or as its loss in dB.
+polloss_status writeFactor(float factor, bool inDb, float* out) {
+  *out = inDb ? polloss::factorToDbQuiet(factor) : factor;
+  return singleStatusOf(factor);
+}
+
 }  // namespace
 
 extern "C" {
@@ -57,6 +79,34 @@ polloss_status polloss_loss_factors(float xmit_db, float recr_db, int same_sense
   *factor_plus = factors.factorPlus;
   *factor_minus = factors.factorMinus;
   return statusOf(factors);
+}
+
+polloss_status polloss_loss_at_tilt(float xmit_db, float recr_db, int same_sense, float tilt_deg,
+                                    float* loss_db) noexcept {
+  if (loss_db == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
+  return writeFactor(polloss::factorAtTilt(terms, tilt_deg), true, loss_db);
+}
+
+polloss_status polloss_factor_at_tilt(float xmit_db, float recr_db, int same_sense,
+                                      float tilt_deg, float* factor) noexcept {
+  if (factor == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
+  return writeFactor(polloss::factorAtTilt(terms, tilt_deg), false, factor);
+}
+
+polloss_status polloss_mean_loss(float xmit_db, float recr_db, int same_sense,
+                                 float* loss_db) noexcept {
+  if (loss_db == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
+  return writeFactor(polloss::meanFactor(terms), true, loss_db);
+}
+
+polloss_status polloss_mean_factor(float xmit_db, float recr_db, int same_sense,
+                                   float* factor) noexcept {
+  if (factor == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
+  return writeFactor(polloss::meanFactor(terms), false, factor);
 }
 
 size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* recr_db,
@@ -104,6 +154,10 @@ const char* polloss_status_text(polloss_status status) noexcept {
       return "the value is beyond the float range (input conversion error)";
     case POLLOSS_NULL_POINTER:
       return "an output pointer is NULL";
+    case POLLOSS_ZERO_FACTOR:
+      return "the factor is zero (log10: SING error)";
+    case POLLOSS_NAN_FACTOR:
+      return "the factor is NaN (log10: DOMAIN error)";
   }
   return "unknown status";
 }

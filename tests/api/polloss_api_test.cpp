@@ -305,18 +305,110 @@ TEST(CApi, FloatFromDoubleRangeEdgesAndValuesNoDecimalGives) {
   EXPECT_TRUE(std::isnan(result));
 }
 
+// A loss that polloss's throwing step gives, as the checked pair gives it:
+// the value, or -inf / NaN with the status for the error it raises.
+template <typename Step>
+Result checkedSingle(Step step) {
+  try {
+    return {POLLOSS_OK, step(), 0};
+  } catch (const polloss::FatalError& error) {
+    return error.mathNumber == 6202 ? Result{POLLOSS_ZERO_FACTOR, -kInf, 0}
+                                    : Result{POLLOSS_NAN_FACTOR, kNaN, 0};
+  }
+}
+
+const float kTilts[] = {0,    90,   180,  -90,   270,   360,  -180,  30,  -30,   45,
+                        44.9f, 1e-3f, 89.99f, 135, 1e30f, kNaN, kInf, -kInf, 7.5f};
+
+TEST(CApi, TiltAndMeanLossesArePollossOwn) {
+  for (const auto& pair : kPairs) {
+    for (bool same : {true, false}) {
+      SCOPED_TRACE(testing::Message() << pair[0] << " / " << pair[1] << (same ? " same" : ""));
+      const polloss::SenseCode recrSense = same ? kRI : kLE;
+      const polloss::PolarizationTerms terms =
+          polloss::computePolarizationTerms(pair[0], pair[1], kRI, recrSense);
+      for (float tilt : kTilts) {
+        SCOPED_TRACE(tilt);
+        const Result expected = checkedSingle(
+            [&] { return polloss::computeLossAtTilt(pair[0], pair[1], kRI, recrSense, tilt); });
+        float loss = 1;
+        EXPECT_EQ(polloss_loss_at_tilt(pair[0], pair[1], same, tilt, &loss), expected.status);
+        expectSameLoss(loss, expected.minDb);
+        float factor = 1;
+        EXPECT_EQ(polloss_factor_at_tilt(pair[0], pair[1], same, tilt, &factor), expected.status);
+        EXPECT_EQ(bitsOf(factor), bitsOf(polloss::factorAtTilt(terms, tilt)));
+      }
+      const Result expected = checkedSingle(
+          [&] { return polloss::computeMeanLoss(pair[0], pair[1], kRI, recrSense); });
+      float loss = 1;
+      EXPECT_EQ(polloss_mean_loss(pair[0], pair[1], same, &loss), expected.status);
+      expectSameLoss(loss, expected.minDb);
+      float factor = 1;
+      EXPECT_EQ(polloss_mean_factor(pair[0], pair[1], same, &factor), expected.status);
+      EXPECT_EQ(bitsOf(factor), bitsOf(polloss::meanFactor(terms)));
+    }
+  }
+}
+
+// At every multiple of 90 degrees the loss at the tilt is the bound's, bit
+// for bit, degenerate pairs included.
+TEST(CApi, TiltLossAtQuadrantsIsTheBound) {
+  for (const auto& pair : kPairs) {
+    for (int same : {1, 0}) {
+      float minDb = 0;
+      float maxDb = 0;
+      polloss_loss_bounds(pair[0], pair[1], same, &minDb, &maxDb);
+      for (float tilt : {0.0f, 180.0f, -180.0f, 360.0f, -0.0f, 900.0f}) {
+        float loss = 1;
+        polloss_loss_at_tilt(pair[0], pair[1], same, tilt, &loss);
+        EXPECT_EQ(bitsOf(loss), bitsOf(minDb)) << pair[0] << "/" << pair[1] << " at " << tilt;
+      }
+      for (float tilt : {90.0f, -90.0f, 270.0f, -270.0f, 450.0f}) {
+        float loss = 1;
+        polloss_loss_at_tilt(pair[0], pair[1], same, tilt, &loss);
+        EXPECT_EQ(bitsOf(loss), bitsOf(maxDb)) << pair[0] << "/" << pair[1] << " at " << tilt;
+      }
+    }
+  }
+}
+
+TEST(CApi, TiltAndMeanHeaderExamplesAndNullOutputs) {
+  float value = 0;
+  EXPECT_EQ(polloss_loss_at_tilt(3, 3, 0, 30, &value), POLLOSS_OK);
+  EXPECT_EQ(sevenDigits(value), "-10.81933");
+  EXPECT_EQ(polloss_factor_at_tilt(3, 3, 0, 30, &value), POLLOSS_OK);
+  EXPECT_EQ(sevenDigits(value), "0.08280693");
+  EXPECT_EQ(polloss_loss_at_tilt(9.542425f, 9.542425f, 0, -270, &value), POLLOSS_ZERO_FACTOR);
+  EXPECT_EQ(value, -kInf);
+  EXPECT_EQ(polloss_factor_at_tilt(9.542425f, 9.542425f, 0, 90, &value), POLLOSS_ZERO_FACTOR);
+  EXPECT_EQ(bitsOf(value), 0u);
+  EXPECT_EQ(polloss_loss_at_tilt(3, 3, 0, kNaN, &value), POLLOSS_NAN_FACTOR);
+  EXPECT_EQ(bitsOf(value), kQuietNaNBits);
+  EXPECT_EQ(polloss_mean_loss(3, 3, 0, &value), POLLOSS_OK);
+  EXPECT_EQ(sevenDigits(value), "-12.58025");
+  EXPECT_EQ(polloss_mean_loss(200, 200, 1, &value), POLLOSS_OK);
+  EXPECT_EQ(sevenDigits(value), "-3.0103");
+  EXPECT_EQ(polloss_mean_factor(3, 3, 0, &value), POLLOSS_OK);
+  EXPECT_EQ(sevenDigits(value), "0.05520462");
+
+  EXPECT_EQ(polloss_loss_at_tilt(3, 3, 0, 30, nullptr), POLLOSS_NULL_POINTER);
+  EXPECT_EQ(polloss_factor_at_tilt(3, 3, 0, 30, nullptr), POLLOSS_NULL_POINTER);
+  EXPECT_EQ(polloss_mean_loss(3, 3, 0, nullptr), POLLOSS_NULL_POINTER);
+  EXPECT_EQ(polloss_mean_factor(3, 3, 0, nullptr), POLLOSS_NULL_POINTER);
+}
+
 TEST(CApi, VersionAndStatusTexts) {
   EXPECT_STREQ(polloss_version(), POLLOSS_VERSION_STRING);
   EXPECT_EQ(POLLOSS_VERSION, POLLOSS_VERSION_MAJOR * 10000 + POLLOSS_VERSION_MINOR * 100 +
                                  POLLOSS_VERSION_PATCH);
   std::set<std::string> texts;
-  for (int status = POLLOSS_OK; status <= POLLOSS_NULL_POINTER; ++status) {
+  for (int status = POLLOSS_OK; status <= POLLOSS_NAN_FACTOR; ++status) {
     texts.insert(polloss_status_text(static_cast<polloss_status>(status)));
   }
-  EXPECT_EQ(texts.size(), static_cast<std::size_t>(POLLOSS_NULL_POINTER) + 1);
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(POLLOSS_NAN_FACTOR) + 1);
   EXPECT_STREQ(polloss_status_text(POLLOSS_ZERO_MINUS_FACTOR),
                "the minus factor is zero (log10: SING error)");
-  EXPECT_STREQ(polloss_status_text(static_cast<polloss_status>(7)), "unknown status");
+  EXPECT_STREQ(polloss_status_text(static_cast<polloss_status>(15)), "unknown status");
 }
 
 }  // namespace

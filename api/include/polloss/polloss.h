@@ -55,7 +55,11 @@ typedef enum polloss_status {
                                     model makes the minus factor NaN only when the plus
                                     factor is NaN too, so this is the rule's, not seen) */
   POLLOSS_OUT_OF_RANGE = 5,      /* a double beyond the float range (polloss_float_from_double) */
-  POLLOSS_NULL_POINTER = 6       /* an output pointer was NULL; nothing was written */
+  POLLOSS_NULL_POINTER = 6,      /* an output pointer was NULL; nothing was written */
+  POLLOSS_ZERO_FACTOR = 7,       /* the factor at a tilt or the mean factor is zero:
+                                    loss -infinity; polloss: log10 SING error */
+  POLLOSS_NAN_FACTOR = 8         /* the factor at a tilt or the mean factor is NaN:
+                                    no loss; polloss: log10 DOMAIN error */
 } polloss_status;
 
 /* The minimum and maximum loss in dB of one pair of antennas.
@@ -86,6 +90,45 @@ POLLOSS_API polloss_status polloss_loss_bounds(float xmit_db, float recr_db, int
 POLLOSS_API polloss_status polloss_loss_factors(float xmit_db, float recr_db, int same_sense,
                                                 float* factor_plus,
                                                 float* factor_minus) POLLOSS_NOEXCEPT;
+
+/* The loss in dB when the major axes of the two polarization ellipses are
+ * tilt_deg degrees apart (the axes that the axial ratios call major), between
+ * the two bounds: the minimum loss at 0 degrees, the maximum at 90. The tilt
+ * is a float in degrees (a decimal held as a double: polloss_float_from_double)
+ * and is reduced exactly, so at every multiple of 90 degrees the result is
+ * the bound's, bit for bit, and the loss at -t and at t + 180 is the loss at
+ * t. Writes *loss_db, -infinity for a zero factor and a quiet NaN for a NaN
+ * one (a NaN or infinite tilt gives a NaN factor); returns POLLOSS_OK,
+ * POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR or POLLOSS_NULL_POINTER.
+ *   3, 3, opposite, 0   -> OK, -9.569945 (the minimum loss)
+ *   3, 3, opposite, 90  -> OK, -167.0914 (the maximum loss, no leak of cos 90)
+ *   3, 3, opposite, 30  -> OK, -10.81933
+ *   9.542425f, 9.542425f, opposite, -270 -> POLLOSS_ZERO_FACTOR, -infinity */
+POLLOSS_API polloss_status polloss_loss_at_tilt(float xmit_db, float recr_db, int same_sense,
+                                                float tilt_deg,
+                                                float* loss_db) POLLOSS_NOEXCEPT;
+
+/* The linear factor behind polloss_loss_at_tilt (loss = 10*log10 of it),
+ * written as it is when zero or NaN, with the same statuses.
+ *   3, 3, opposite, 30 -> OK, 0.08280693
+ *   9.542425f, 9.542425f, opposite, 90 -> POLLOSS_ZERO_FACTOR, 0 */
+POLLOSS_API polloss_status polloss_factor_at_tilt(float xmit_db, float recr_db, int same_sense,
+                                                  float tilt_deg,
+                                                  float* factor) POLLOSS_NOEXCEPT;
+
+/* The loss in dB averaged over a uniformly random tilt: 10*log10 of the mean
+ * of the factor over all tilts. Degenerate pairs and NULL as in
+ * polloss_loss_at_tilt.
+ *   3, 3, opposite -> OK, -12.58025 (the factor at 45 degrees)
+ *   200, 200, same -> OK, -3.0103 (both ratios infinite to the model: the
+ *                     bounds are 0 and -infinity) */
+POLLOSS_API polloss_status polloss_mean_loss(float xmit_db, float recr_db, int same_sense,
+                                             float* loss_db) POLLOSS_NOEXCEPT;
+
+/* The orientation-averaged factor behind polloss_mean_loss.
+ *   3, 3, opposite -> OK, 0.05520462 */
+POLLOSS_API polloss_status polloss_mean_factor(float xmit_db, float recr_db, int same_sense,
+                                               float* factor) POLLOSS_NOEXCEPT;
 
 /* Returned by polloss_loss_bounds_array when a pointer was NULL. */
 #define POLLOSS_BAD_ARRAY ((size_t)-1)
