@@ -82,78 +82,95 @@ Strided stridedOf(const py::array& array) {
 
 // What went wrong first, found with the GIL released and raised after.
 struct Fault {
-  py::ssize_t index = -1;    // flat (C-order) index in the broadcast shape; -1: none
-  int operand = 0;           // 0 xmit_db, 1 recr_db: out of range; 2: a degenerate pair
+  py::ssize_t index = -1;  // flat (C-order) index in the broadcast shape; -1: none
+  int operand = 0;         // the operand out of range: 0 xmit_db, 1 recr_db, 3 tilt_deg
   polloss_status status = POLLOSS_OK;
-  double value = 0;          // the value out of range
-  std::array<float, 2> ratios{};
+  double value = 0;        // the value out of range
+  std::array<float, 3> inputs{};  // the degenerate pair: xmit_db, recr_db, tilt_deg
   bool same = false;
   py::ssize_t degenerate = 0;
 };
 
-// Reads one ratio: a float as it is, a double as polloss rounds a decimal.
-// Copied byte-wise: a NumPy view need not be aligned.
-inline bool readRatio(const char* at, bool isDouble, float& ratio, double& original) {
+// Reads one ratio or tilt: a float as it is, a double as polloss rounds a
+// decimal. Copied byte-wise: a NumPy view need not be aligned.
+inline bool readFloat(const char* at, bool isDouble, float& value, double& original) {
   if (!isDouble) {
-    std::memcpy(&ratio, at, sizeof ratio);
+    std::memcpy(&value, at, sizeof value);
     return true;
   }
   std::memcpy(&original, at, sizeof original);
-  return polloss_float_from_double(original, &ratio) == POLLOSS_OK;
+  return polloss_float_from_double(original, &value) == POLLOSS_OK;
 }
 
-enum class Output { bounds, factors };
+// What a call computes; the first two give two results, the others one.
+enum class Output { bounds, factors, lossAtTilt, factorAtTilt, meanLoss, meanFactor };
+
+constexpr std::size_t kOperands = 4;  // xmit_db, recr_db, same_sense, tilt_deg
 
 // One call's walk: its operands, its results and what went wrong first.
 struct Walk {
   Output output = Output::bounds;
-  std::array<Strided, 3> in;
+  std::array<Strided, kOperands> in;
   float* first = nullptr;
-  float* second = nullptr;
+  float* second = nullptr;  // bounds and factors only
   bool stopAtDegenerate = false;
   Fault fault;
 };
 
+polloss_status computeOne(Output output, const std::array<float, 3>& inputs, int same,
+                          float* first, float* second) {
+  switch (output) {
+    case Output::bounds:
+      return polloss_loss_bounds(inputs[0], inputs[1], same, first, second);
+    case Output::factors:
+      return polloss_loss_factors(inputs[0], inputs[1], same, first, second);
+    case Output::lossAtTilt:
+      return polloss_loss_at_tilt(inputs[0], inputs[1], same, inputs[2], first);
+    case Output::factorAtTilt:
+      return polloss_factor_at_tilt(inputs[0], inputs[1], same, inputs[2], first);
+    case Output::meanLoss:
+      return polloss_mean_loss(inputs[0], inputs[1], same, first);
+    case Output::meanFactor:
+      return polloss_mean_factor(inputs[0], inputs[1], same, first);
+  }
+  return POLLOSS_OK;
+}
+
 // The pair whose elements are at `at`, result number `flat`; false when the
 // walk must stop.
-bool computePair(Walk& walk, const std::array<const char*, 3>& at, py::ssize_t flat) {
-  float ratios[2];
-  double original = 0;
-  for (int k = 0; k < 2; ++k) {
-    if (!readRatio(at[k], walk.in[k].isDouble, ratios[k], original)) {
+bool computePair(Walk& walk, const std::array<const char*, kOperands>& at, py::ssize_t flat) {
+  std::array<float, 3> inputs{};
+  for (const std::size_t k : {0, 1, 3}) {
+    double original = 0;
+    if (!readFloat(at[k], walk.in[k].isDouble, inputs[k == 3 ? 2 : k], original)) {
       walk.fault.index = flat;
-      walk.fault.operand = k;
+      walk.fault.operand = static_cast<int>(k);
       walk.fault.status = POLLOSS_OUT_OF_RANGE;
       walk.fault.value = original;
       return false;
     }
   }
   const int same = *at[2] != 0 ? 1 : 0;  // NumPy bools are bytes 0 and 1
-  float* first = walk.first + flat;
-  float* second = walk.second + flat;
-  const polloss_status status =
-      walk.output == Output::bounds
-          ? polloss_loss_bounds(ratios[0], ratios[1], same, first, second)
-          : polloss_loss_factors(ratios[0], ratios[1], same, first, second);
+  const polloss_status status = computeOne(walk.output, inputs, same, walk.first + flat,
+                                           walk.second == nullptr ? nullptr : walk.second + flat);
   if (status == POLLOSS_OK) return true;
   Fault& fault = walk.fault;
   if (fault.degenerate++ == 0) {
     fault.index = flat;
-    fault.operand = 2;
     fault.status = status;
-    fault.ratios = {ratios[0], ratios[1]};
+    fault.inputs = inputs;
     fault.same = same != 0;
   }
   return !walk.stopAtDegenerate;
 }
 
 // The start of the next row: the outer dimensions counted up, last fastest.
-void nextRow(const std::vector<py::ssize_t>& shape, const std::array<Strided, 3>& in,
-             std::vector<py::ssize_t>& counter, std::array<const char*, 3>& row) {
+void nextRow(const std::vector<py::ssize_t>& shape, const std::array<Strided, kOperands>& in,
+             std::vector<py::ssize_t>& counter, std::array<const char*, kOperands>& row) {
   for (std::size_t d = counter.size(); d-- > 0;) {
-    for (std::size_t k = 0; k < 3; ++k) row[k] += in[k].strides[d];
+    for (std::size_t k = 0; k < kOperands; ++k) row[k] += in[k].strides[d];
     if (++counter[d] < shape[d]) return;
-    for (std::size_t k = 0; k < 3; ++k) row[k] -= counter[d] * in[k].strides[d];
+    for (std::size_t k = 0; k < kOperands; ++k) row[k] -= counter[d] * in[k].strides[d];
     counter[d] = 0;
   }
 }
@@ -166,14 +183,17 @@ void computeAll(const std::vector<py::ssize_t>& shape, Walk& walk) {
   for (py::ssize_t extent : shape) total *= extent;
   if (total == 0) return;
   const py::ssize_t inner = ndim == 0 ? 1 : shape[ndim - 1];
-  std::array<py::ssize_t, 3> step{};
-  for (std::size_t k = 0; k < 3; ++k) step[k] = ndim == 0 ? 0 : walk.in[k].strides[ndim - 1];
+  std::array<py::ssize_t, kOperands> step{};
+  std::array<const char*, kOperands> row{};
+  for (std::size_t k = 0; k < kOperands; ++k) {
+    step[k] = ndim == 0 ? 0 : walk.in[k].strides[ndim - 1];
+    row[k] = walk.in[k].data;
+  }
   std::vector<py::ssize_t> counter(ndim == 0 ? 0 : ndim - 1, 0);
-  std::array<const char*, 3> row{walk.in[0].data, walk.in[1].data, walk.in[2].data};
   for (py::ssize_t done = 0; done < total; done += inner) {
     for (py::ssize_t i = 0; i < inner; ++i) {
-      const std::array<const char*, 3> at{row[0] + i * step[0], row[1] + i * step[1],
-                                          row[2] + i * step[2]};
+      std::array<const char*, kOperands> at{};
+      for (std::size_t k = 0; k < kOperands; ++k) at[k] = row[k] + i * step[k];
       if (!computePair(walk, at, done + i)) return;
     }
     nextRow(shape, walk.in, counter, row);
@@ -204,60 +224,84 @@ std::string indexText(py::ssize_t flat, const std::vector<py::ssize_t>& shape) {
   return text + (index.size() == 1 ? ",)" : ")");
 }
 
-std::string degenerateText(const char* function, const Fault& fault,
+bool hasTilt(Output output) {
+  return output == Output::lossAtTilt || output == Output::factorAtTilt;
+}
+
+bool twoResults(Output output) { return output == Output::bounds || output == Output::factors; }
+
+std::string degenerateText(const char* function, Output output, const Fault& fault,
                            const std::vector<py::ssize_t>& shape) {
-  return std::string(function) + ": degenerate pair" + indexText(fault.index, shape) +
-         " (xmit_db=" + shortest(fault.ratios[0]) + ", recr_db=" + shortest(fault.ratios[1]) +
-         ", same_sense=" + (fault.same ? "True" : "False") +
-         "): " + polloss_status_text(fault.status);
+  std::string text = std::string(function) + ": degenerate pair" + indexText(fault.index, shape) +
+                     " (xmit_db=" + shortest(fault.inputs[0]) +
+                     ", recr_db=" + shortest(fault.inputs[1]) +
+                     ", same_sense=" + (fault.same ? "True" : "False");
+  if (hasTilt(output)) text += ", tilt_deg=" + shortest(fault.inputs[2]);
+  return text + "): " + polloss_status_text(fault.status);
 }
 
 py::object resultOf(const py::array_t<float>& values, bool scalar) {
   return scalar ? py::object(values[py::tuple()]) : py::object(values);
 }
 
-py::object compute(Output output, const char* function, const py::object& resultType,
-                   const py::handle& xmitDb, const py::handle& recrDb, const py::handle& sameSense,
-                   Errors errors) {
+struct Call {
+  Output output;
+  const char* function;
+  py::handle xmitDb;
+  py::handle recrDb;
+  py::handle sameSense;
+  py::handle tiltDeg;  // a float32 zero where the function has no tilt
+  Errors errors;
+};
+
+void raiseFaults(const Call& call, const Fault& fault, const std::vector<py::ssize_t>& shape) {
+  static const char* const kNames[] = {"xmit_db", "recr_db", "same_sense", "tilt_deg"};
+  if (fault.status == POLLOSS_OUT_OF_RANGE) {
+    throw py::value_error(std::string(call.function) + ": " + kNames[fault.operand] +
+                          indexText(fault.index, shape) + " is " + shortest(fault.value) +
+                          ", beyond the float range (polloss refuses it: input conversion error)");
+  }
+  if (fault.degenerate > 0 && call.errors == Errors::raise) {
+    throw py::value_error(degenerateText(call.function, call.output, fault, shape));
+  }
+  if (fault.degenerate > 0 && call.errors == Errors::warn) {
+    const std::string text = std::to_string(fault.degenerate) +
+                             " degenerate pair(s); the first: " +
+                             degenerateText(call.function, call.output, fault, shape);
+    py::module_::import("warnings").attr("warn")(text, py::handle(PyExc_RuntimeWarning), 3);
+  }
+}
+
+// The results: a pair of them through resultType, or one alone.
+py::object compute(const Call& call, const py::object& resultType) {
   const py::module_ numpy = py::module_::import("numpy");
-  const py::array xmit = ratioArray(xmitDb, "xmit_db");
-  const py::array recr = ratioArray(recrDb, "recr_db");
-  const py::array same = senseArray(sameSense);
+  const std::array<py::array, kOperands> arrays{ratioArray(call.xmitDb, "xmit_db"),
+                                                ratioArray(call.recrDb, "recr_db"),
+                                                senseArray(call.sameSense),
+                                                ratioArray(call.tiltDeg, "tilt_deg")};
   // NumPy's own broadcasting rules and its message for shapes that do not fit.
-  const py::tuple shapeTuple = numpy.attr("broadcast")(xmit, recr, same).attr("shape");
+  const py::tuple shapeTuple =
+      numpy.attr("broadcast")(arrays[0], arrays[1], arrays[2], arrays[3]).attr("shape");
   const auto shape = shapeTuple.cast<std::vector<py::ssize_t>>();
-  const py::array views[3] = {numpy.attr("broadcast_to")(xmit, shapeTuple),
-                              numpy.attr("broadcast_to")(recr, shapeTuple),
-                              numpy.attr("broadcast_to")(same, shapeTuple)};
+  std::array<py::array, kOperands> views;
   Walk walk;
-  walk.output = output;
-  walk.in = {stridedOf(views[0]), stridedOf(views[1]), stridedOf(views[2])};
-  walk.stopAtDegenerate = errors == Errors::raise;
+  for (std::size_t k = 0; k < kOperands; ++k) {
+    views[k] = numpy.attr("broadcast_to")(arrays[k], shapeTuple);
+    walk.in[k] = stridedOf(views[k]);
+  }
+  walk.output = call.output;
+  walk.stopAtDegenerate = call.errors == Errors::raise;
   py::array_t<float> first(shape);
-  py::array_t<float> second(shape);
+  py::array_t<float> second(twoResults(call.output) ? shape : std::vector<py::ssize_t>{});
   walk.first = first.mutable_data();
-  walk.second = second.mutable_data();
+  walk.second = twoResults(call.output) ? second.mutable_data() : nullptr;
   {
     const py::gil_scoped_release released;
     computeAll(shape, walk);
   }
-
-  const Fault& fault = walk.fault;
-  if (fault.status == POLLOSS_OUT_OF_RANGE) {
-    throw py::value_error(std::string(function) + ": " + (fault.operand == 0 ? "xmit_db" : "recr_db") +
-                          indexText(fault.index, shape) + " is " + shortest(fault.value) +
-                          ", beyond the float range (polloss refuses it: input conversion error)");
-  }
-  if (fault.degenerate > 0 && errors == Errors::raise) {
-    throw py::value_error(degenerateText(function, fault, shape));
-  }
-  if (fault.degenerate > 0 && errors == Errors::warn) {
-    const std::string text = std::to_string(fault.degenerate) +
-                             " degenerate pair(s); the first: " +
-                             degenerateText(function, fault, shape);
-    py::module_::import("warnings").attr("warn")(text, py::handle(PyExc_RuntimeWarning), 2);
-  }
+  raiseFaults(call, walk.fault, shape);
   const bool scalar = shape.empty();
+  if (!twoResults(call.output)) return resultOf(first, scalar);
   return resultType(resultOf(first, scalar), resultOf(second, scalar));
 }
 
@@ -331,6 +375,57 @@ Returns LossFactors(factor_plus, factor_minus), float32.
 11.0 % of the power at best
 )";
 
+constexpr const char* kLossAtTiltDoc = R"(loss_at_tilt(xmit_db, recr_db, same_sense, tilt_deg, *, errors='ignore')
+
+The polarization loss in dB when the major axes of the two polarization
+ellipses are tilt_deg degrees apart, between the bounds of loss_bounds: the
+minimum loss at 0 degrees, the maximum at 90. The tilt is reduced exactly:
+at every multiple of 90 degrees the result is the bound's, bit for bit, and
+the loss at -t and at t + 180 is the loss at t.
+
+Arguments as in loss_bounds, with tilt_deg (degrees, real numbers, rounded
+to float32 as the axial ratios are) broadcast with them. Returns a float32
+array of the broadcast shape, or a numpy.float32 for scalar arguments. A zero
+factor gives -inf, a NaN one (also from a NaN or infinite tilt) nan;
+errors='raise' and errors='warn' as in loss_bounds.
+
+>>> import polloss
+>>> print(polloss.loss_at_tilt(3, 3, False, [0, 30, 45, 90]))
+[  -9.569945  -10.819333  -12.580246 -167.09138 ]
+>>> polloss.loss_at_tilt(3, 3, False, 90) == polloss.loss_bounds(3, 3, False).max_loss_db
+True
+)";
+
+constexpr const char* kFactorAtTiltDoc = R"(factor_at_tilt(xmit_db, recr_db, same_sense, tilt_deg)
+
+The linear factor behind loss_at_tilt (the loss is 10*log10 of it), float32;
+zero and NaN factors returned as they are.
+
+>>> import polloss
+>>> print(polloss.factor_at_tilt(3, 3, False, 30))
+0.08280693
+)";
+
+constexpr const char* kMeanLossDoc = R"(mean_loss(xmit_db, recr_db, same_sense, *, errors='ignore')
+
+The polarization loss in dB averaged over a uniformly random tilt between
+the two ellipses (10*log10 of the mean factor), for a tumbling or hand-held
+antenna. Arguments, results and errors as in loss_at_tilt, without a tilt.
+
+>>> import polloss
+>>> print(polloss.mean_loss(3, [0, 3, 20], False))
+[-15.465379  -12.580246   -3.9081585]
+)";
+
+constexpr const char* kMeanFactorDoc = R"(mean_factor(xmit_db, recr_db, same_sense)
+
+The orientation-averaged linear factor behind mean_loss, float32.
+
+>>> import polloss
+>>> print(polloss.mean_factor(3, 3, False))
+0.055204622
+)";
+
 }  // namespace
 
 PYBIND11_MODULE(polloss, module) {
@@ -344,21 +439,63 @@ PYBIND11_MODULE(polloss, module) {
   module.attr("LossBounds") = lossBoundsType;
   module.attr("LossFactors") = lossFactorsType;
 
+  // Where a function has no tilt, its walk reads a float32 zero.
+  const py::object noTilt = py::module_::import("numpy").attr("float32")(0);
   module.def(
       "loss_bounds",
-      [lossBoundsType](const py::object& xmitDb, const py::object& recrDb,
-                       const py::object& sameSense, const std::string& errors) {
-        return compute(Output::bounds, "loss_bounds", lossBoundsType, xmitDb, recrDb, sameSense,
-                       errorsOf(errors));
+      [lossBoundsType, noTilt](const py::object& xmitDb, const py::object& recrDb,
+                               const py::object& sameSense, const std::string& errors) {
+        return compute({Output::bounds, "loss_bounds", xmitDb, recrDb, sameSense, noTilt,
+                        errorsOf(errors)},
+                       lossBoundsType);
       },
       py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::kw_only(),
       py::arg("errors") = "ignore", kLossBoundsDoc);
   module.def(
       "loss_factors",
-      [lossFactorsType](const py::object& xmitDb, const py::object& recrDb,
-                        const py::object& sameSense) {
-        return compute(Output::factors, "loss_factors", lossFactorsType, xmitDb, recrDb,
-                       sameSense, Errors::ignore);
+      [lossFactorsType, noTilt](const py::object& xmitDb, const py::object& recrDb,
+                                const py::object& sameSense) {
+        return compute({Output::factors, "loss_factors", xmitDb, recrDb, sameSense, noTilt,
+                        Errors::ignore},
+                       lossFactorsType);
       },
       py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), kLossFactorsDoc);
+  module.def(
+      "loss_at_tilt",
+      [](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense,
+         const py::object& tiltDeg, const std::string& errors) {
+        return compute({Output::lossAtTilt, "loss_at_tilt", xmitDb, recrDb, sameSense, tiltDeg,
+                        errorsOf(errors)},
+                       py::none());
+      },
+      py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::arg("tilt_deg"),
+      py::kw_only(), py::arg("errors") = "ignore", kLossAtTiltDoc);
+  module.def(
+      "factor_at_tilt",
+      [](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense,
+         const py::object& tiltDeg) {
+        return compute({Output::factorAtTilt, "factor_at_tilt", xmitDb, recrDb, sameSense,
+                        tiltDeg, Errors::ignore},
+                       py::none());
+      },
+      py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::arg("tilt_deg"),
+      kFactorAtTiltDoc);
+  module.def(
+      "mean_loss",
+      [noTilt](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense,
+               const std::string& errors) {
+        return compute({Output::meanLoss, "mean_loss", xmitDb, recrDb, sameSense, noTilt,
+                        errorsOf(errors)},
+                       py::none());
+      },
+      py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::kw_only(),
+      py::arg("errors") = "ignore", kMeanLossDoc);
+  module.def(
+      "mean_factor",
+      [noTilt](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense) {
+        return compute({Output::meanFactor, "mean_factor", xmitDb, recrDb, sameSense, noTilt,
+                        Errors::ignore},
+                       py::none());
+      },
+      py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), kMeanFactorDoc);
 }

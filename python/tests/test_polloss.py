@@ -298,3 +298,74 @@ def test_the_readme_session_runs_as_shown():
     runner.run(test)
     assert runner.summarize(verbose=False) == (0, len(test.examples))
     assert len(test.examples) >= 5
+
+
+def grid_with_degenerate_pairs():
+    axis = np.array([0.0, 0.5, 3.0, 9.542425, 20.0, 200.0, -200.0, 800.0, np.nan])
+    return axis[:, None, None], axis[None, :, None], np.array([True, False])[None, None, :]
+
+
+def test_the_loss_at_every_quadrant_is_the_bound_to_the_bit():
+    xmit, recr, same = grid_with_degenerate_pairs()
+    bounds = polloss.loss_bounds(xmit, recr, same)
+    for tilt in (0.0, 180.0, -180.0, 360.0, -0.0):
+        same_floats(polloss.loss_at_tilt(xmit, recr, same, tilt), bounds.min_loss_db)
+    for tilt in (90.0, -90.0, 270.0, -270.0, 450.0):
+        same_floats(polloss.loss_at_tilt(xmit, recr, same, tilt), bounds.max_loss_db)
+    factors = polloss.loss_factors(xmit, recr, same)
+    same_floats(polloss.factor_at_tilt(xmit, recr, same, 90), factors.factor_minus)
+    same_floats(polloss.factor_at_tilt(xmit, recr, same, 0), factors.factor_plus)
+
+
+def test_the_loss_at_a_tilt_is_even_and_of_period_180_degrees():
+    generator = np.random.default_rng(17)
+    xmit = generator.uniform(0, 30, 200)
+    recr = generator.uniform(0, 30, 200)
+    same = generator.integers(0, 2, 200).astype(bool)
+    # Multiples of 1/64 degree, so that t + 180 is exact in float32.
+    tilt = (np.round(generator.uniform(-89, 89, 200) * 64) / 64).astype(np.float32)
+    at = polloss.loss_at_tilt(xmit, recr, same, tilt)
+    same_floats(polloss.loss_at_tilt(xmit, recr, same, -tilt), at)
+    shifted = (tilt + np.float32(180)).astype(np.float32)
+    assert np.array_equal(shifted - np.float32(180), tilt)  # exact in float32
+    same_floats(polloss.loss_at_tilt(xmit, recr, same, shifted), at)
+    bounds = polloss.loss_bounds(xmit, recr, same)
+    assert np.all((bounds.max_loss_db <= at + 1e-5) & (at <= bounds.min_loss_db + 1e-5))
+
+
+def test_the_mean_is_the_average_over_tilts_and_lies_between_the_bounds():
+    xmit, recr, same = grid_with_degenerate_pairs()
+    xmit, recr = xmit[:6], recr[:, :6]  # the pairs that have finite factors
+    tilts = np.arange(0, 180, 0.25, dtype=np.float32)
+    over_tilts = polloss.factor_at_tilt(xmit[..., None], recr[..., None], same[..., None], tilts)
+    mean = polloss.mean_factor(xmit, recr, same)
+    assert np.allclose(over_tilts.astype(np.float64).mean(axis=-1), mean, rtol=1e-5, atol=1e-12,
+                       equal_nan=True)
+    mean_db = polloss.mean_loss(xmit, recr, same)
+    bounds = polloss.loss_bounds(xmit, recr, same)
+    finite = np.isfinite(bounds.max_loss_db)
+    assert np.all(mean_db[finite] <= bounds.min_loss_db[finite])
+    assert np.all(mean_db[finite] >= bounds.max_loss_db[finite])
+    assert type(polloss.mean_loss(3, 3, False)) is np.float32
+
+
+def test_tilt_broadcasts_and_is_rounded_and_checked_as_the_ratios_are():
+    xmit = np.array([[0.0], [3.0], [10.0]])
+    tilts = np.array([0.1, 30.0, 45.0, 91.5])
+    got = polloss.loss_at_tilt(xmit, 3, False, tilts)
+    assert got.shape == (3, 4) and got.dtype == np.float32
+    for i, j in np.ndindex(got.shape):
+        same_floats(got[i, j], polloss.loss_at_tilt(float(xmit[i, 0]), 3.0, False,
+                                                    np.float32(tilts[j])))
+    with pytest.raises(ValueError, match=r"^loss_at_tilt: tilt_deg at index \(1,\) is 1e\+39, beyond"):
+        polloss.loss_at_tilt(3, 3, False, [0.0, 1e39])
+    assert np.isnan(polloss.loss_at_tilt(3, 3, False, np.inf))
+    with pytest.raises(ValueError) as raised:
+        polloss.loss_at_tilt(3, 3, False, [10.0, np.nan], errors="raise")
+    assert str(raised.value) == (
+        "loss_at_tilt: degenerate pair at index (1,) (xmit_db=3, recr_db=3, same_sense=False, "
+        "tilt_deg=nan): the factor is NaN (log10: DOMAIN error)")
+    with pytest.raises(ValueError, match=r"^mean_loss: degenerate pair \(xmit_db=800, "):
+        polloss.mean_loss(800, 3, True, errors="raise")
+    with pytest.raises(TypeError, match="tilt_deg must be real numbers"):
+        polloss.loss_at_tilt(3, 3, False, "30")
