@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# The library's rows of `make bench`: the C API's array call (CPU ns per
+# pair) and the Python module's loss_bounds and loss_at_tilt on a million
+# pairs against the same formulas in plain vectorized NumPy (float64),
+# single-threaded, with how far NumPy's results are from polloss's bits.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+pairs=1000000
+
+cc -O2 -std=c99 -I api/include -o "$BENCH_WORK/library_array" bench/library_array.c \
+  "$BENCH_BUILD/libpolloss.a" -lm
+read -r ns degenerate _ < <("$BENCH_WORK/library_array" "$pairs")
+row "ns per pair, polloss_loss_bounds_array" "$ns" \
+  "CPU time, best of 3, $pairs pairs of 0 to 40 dB ($degenerate degenerate)"
+
+if ! ls "$BENCH_BUILD"/python/polloss.*.so >/dev/null 2>&1; then
+  row "Python module" "not built" "needs python3-dev, python3-pybind11, python3-numpy"
+  exit 0
+fi
+while read -r name module numpy differ largest; do
+  case $name in
+    bounds) what="polloss.loss_bounds"; results=$((2 * pairs)) ;;
+    *) what="polloss.loss_at_tilt"; results=$pairs ;;
+  esac
+  row "CPU for $pairs pairs, $what (ms)" \
+    "$(awk -v s="$module" 'BEGIN { printf "%.1f", s * 1e3 }')" "float64 input, best of 5"
+  row "CPU for $pairs pairs, its formula in NumPy float64 (ms)" \
+    "$(awk -v s="$numpy" 'BEGIN { printf "%.1f", s * 1e3 }')" \
+    "best of 5; $differ of $results results differ from polloss's bits (up to $largest dB)"
+  row "CPU ratio $what / NumPy" "$(awk -v a="$module" -v b="$numpy" 'BEGIN { printf "%.2f", a / b }')" \
+    "target at most 1.0, single-threaded"
+done < <(OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 \
+  PYTHONPATH="$BENCH_BUILD/python" /usr/bin/python3 bench/python_module.py "$pairs")
