@@ -28,17 +28,19 @@ set(polloss_library_objects
 # version. Linked as C, with no undefined symbol allowed, so that a model
 # change that needs the C++ run-time (an exception, a std:: container) fails
 # here rather than in a C user's link.
+# (Sanitized builds link as usual: their run-times resolve at the program's
+# link.)
 add_library(polloss_api_shared SHARED ${polloss_library_objects})
 set_target_properties(polloss_api_shared PROPERTIES OUTPUT_NAME polloss EXPORT_NAME polloss
-  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR} LINKER_LANGUAGE C)
-if(NOT POLLOSS_SANITIZE AND NOT POLLOSS_FUZZ)  # their run-times resolve at the program's link
+  VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+if(NOT POLLOSS_SANITIZE AND NOT POLLOSS_FUZZ)
+  set_target_properties(polloss_api_shared PROPERTIES LINKER_LANGUAGE C)
   target_link_options(polloss_api_shared PRIVATE -Wl,--no-undefined)
 endif()
 target_link_libraries(polloss_api_shared PRIVATE m)
 
 add_library(polloss_api STATIC ${polloss_library_objects})
-set_target_properties(polloss_api PROPERTIES OUTPUT_NAME polloss EXPORT_NAME polloss_static
-  LINKER_LANGUAGE C)
+set_target_properties(polloss_api PROPERTIES OUTPUT_NAME polloss EXPORT_NAME polloss_static)
 target_link_libraries(polloss_api INTERFACE m)
 
 foreach(library polloss_api_shared polloss_api)

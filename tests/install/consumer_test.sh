@@ -4,10 +4,12 @@
 # program is built with CMake (find_package, shared and static) and with
 # `cc $(pkg-config --cflags --libs polloss)`, and every build must print
 # expected.txt exactly.
-#   consumer_test.sh BUILD_DIR CONSUMER_DIR
+#   consumer_test.sh BUILD_DIR CONSUMER_DIR [C_FLAGS]
+# C_FLAGS (for a sanitized build: -fsanitize=...) go to every compile and link.
 set -u
 build=$1
 consumer=$2
+cflags=${3:-}
 work=$(mktemp -d "${TMPDIR:-/tmp}/polloss-consumer-XXXXXX") || exit 1
 trap 'rm -rf "$work"' EXIT
 fail() { printf 'consumer: %s\n' "$*" >&2; exit 1; }
@@ -23,7 +25,7 @@ check() {  # check NAME: run the built program NAME and compare its output
 
 # CMake: only the installed prefix is searched for the package.
 cmake -S "$consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF >"$work/cmake.log" 2>&1 &&
+  -DCMAKE_FIND_USE_CMAKE_SYSTEM_PATH=OFF -DCMAKE_C_FLAGS="$cflags" >"$work/cmake.log" 2>&1 &&
   cmake --build "$work/cmake" >>"$work/cmake.log" 2>&1 ||
   { cat "$work/cmake.log" >&2; fail "the CMake consumer did not build"; }
 cp "$work/cmake/consumer_shared" "$work/cmake/consumer_static" "$work/"
@@ -37,7 +39,7 @@ libdir=$(PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=$(dirname "$(find "$prefix" -name po
   pkg-config --variable=libdir polloss) || fail "pkg-config does not know polloss"
 flags=$(PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=$(dirname "$(find "$prefix" -name polloss.pc)") \
   pkg-config --cflags --libs polloss) || fail "pkg-config --cflags --libs failed"
-cc -std=c99 -Wall -Wextra -Wpedantic -Werror -o "$work/consumer_pkg" "$consumer/consumer.c" \
-  $flags || fail "cc $flags failed"
+cc -std=c99 -Wall -Wextra -Wpedantic -Werror $cflags -o "$work/consumer_pkg" \
+  "$consumer/consumer.c" $flags || fail "cc $flags failed"
 LD_LIBRARY_PATH=$libdir check consumer_pkg
 exit 0
