@@ -219,7 +219,8 @@ std::string indexText(py::ssize_t flat, const std::vector<py::ssize_t>& shape) {
       py::module_::import("numpy").attr("unravel_index")(flat, py::cast(shape));
   std::string text = " at index (";
   for (std::size_t d = 0; d < index.size(); ++d) {
-    text += (d == 0 ? "" : ", ") + py::str(index[d]).cast<std::string>();
+    if (d > 0) text += ", ";
+    text += py::str(index[d]).cast<std::string>();
   }
   return text + (index.size() == 1 ? ",)" : ")");
 }
