@@ -79,11 +79,7 @@ async function timings(site, sweepCommand) {
       `headless chromium, file:// URL, median of ${loads.length} loads (fresh page each)`);
     const { page } = await watchedPage(browser.context);
     await openSite(page, site);
-    if (await page.evaluate(async () => typeof (await window.pollossReady).sweepCsv === 'function')) {
-      await sweepRows(page, sweepCommand);
-    } else {
-      row('10000-row sweep, page / polloss-sweep', 'not measured', 'this build of the page has no sweep');
-    }
+    await sweepRows(page, sweepCommand);
   } finally {
     await browser.close();
   }

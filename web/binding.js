@@ -104,5 +104,75 @@ function pollossInterface(wasm) {
     return [`run-time error M${number}: MATH`, `- ${wasm.UTF8ToString(wasm._polloss_web_math_text(factor))}`];
   }
 
-  return Object.freeze({ version, toFloat, lossBounds, lossFactors, lossBoundsArray, fixedField, mathReport });
+  const SENSES = { both: 0, same: 1, opposite: 2 };
+
+  // Runs polloss-sweep's grid in the module; texts as the bridge numbers them.
+  function runSweep(xmitAxis, recrAxis, senses, tableRows) {
+    if (!(senses in SENSES)) throw new TypeError(`senses must be 'both', 'same' or 'opposite', not ${senses}`);
+    const text = (which) => wasm.UTF8ToString(wasm._polloss_web_sweep_text(which));
+    const args = [String(xmitAxis), String(recrAxis)].map((s) => {
+      const size = wasm.lengthBytesUTF8(s) + 1;
+      const at = wasm._malloc(size);
+      wasm.stringToUTF8(s, at, size);
+      return at;
+    });
+    try {
+      const ok = wasm._polloss_web_sweep(args[0], args[1], SENSES[senses], tableRows) === 1;
+      return { ok, text };
+    } finally {
+      args.forEach((at) => wasm._free(at));
+    }
+  }
+
+  // The grid polloss-sweep computes for --xmit xmitAxis --recr recrAxis
+  // --senses senses (each axis a value or START:STOP:STEP, as a string):
+  //   { ok: true, rows, degenerateRows, csv, svg, summary, firstRows, errors: {} }
+  // csv and svg are the very bytes polloss-sweep writes (-f csv, --svg),
+  // summary the records of its --summary CSV and firstRows the first
+  // `tableRows` rows of the CSV, as objects keyed by the CSV's heading with
+  // every field the CSV's text. When an axis cannot be read or the
+  // grid is too large for a page: { ok: false, errors: { xmit, recr, grid } }
+  // with polloss-sweep's message for each.
+  //   sweep('3', '0:1:0.5', 'opposite').rows -> 3
+  //   sweep('0:2:0', '3', 'both').errors.xmit -> the zero STEP of --xmit
+  function sweep(xmitAxis, recrAxis, senses = 'both', { tableRows = 0 } = {}) {
+    const { ok, text } = runSweep(xmitAxis, recrAxis, senses, tableRows);
+    const errors = {};
+    ['xmit', 'recr', 'grid'].forEach((name, i) => { const t = text(i); if (t) errors[name] = t; });
+    if (!ok) return { ok, errors };
+    return {
+      ok,
+      errors,
+      rows: wasm._polloss_web_sweep_count(0),
+      degenerateRows: wasm._polloss_web_sweep_count(1),
+      csv: text(3),
+      svg: text(4),
+      summary: csvObjects(text(5)),
+      firstRows: csvObjects(text(6)),
+    };
+  }
+
+  // A grid's CSV or its summary (numbers and words: no field is quoted) as
+  // objects.
+  function csvObjects(csv) {
+    const [head, ...lines] = csv.split('\n').filter((line) => line !== '');
+    if (head === undefined) return [];
+    const names = head.split(',');
+    return lines.map((line) => Object.fromEntries(line.split(',').map((field, i) => [names[i], field])));
+  }
+
+  // Just the CSV of sweep(): exactly the bytes of
+  //   polloss-sweep --xmit xmitAxis --recr recrAxis --senses senses -f csv
+  // or an Error with polloss-sweep's message.
+  //   sweepCsv('3', '3', 'opposite')
+  //     -> 'xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,3,opposite,-9.569945,-167.09138,null\n'
+  function sweepCsv(xmitAxis, recrAxis, senses = 'both') {
+    const { ok, text } = runSweep(xmitAxis, recrAxis, senses, 0);
+    if (!ok) throw new Error(text(0) || text(1) || text(2));
+    return text(3);
+  }
+
+  return Object.freeze({
+    version, toFloat, lossBounds, lossFactors, lossBoundsArray, fixedField, mathReport, sweep, sweepCsv,
+  });
 }

@@ -2,6 +2,7 @@
 
 #include "base/fatal_error.h"
 #include "calc/loss_model.h"
+#include "sweep/sweep_failure.h"
 
 namespace web {
 
@@ -14,6 +15,15 @@ MathError mathErrorOf(float factor) {
     return MathError{error.mathNumber, error.mathText};
   }
   return MathError{0, ""};
+}
+
+std::string readAxis(const char* option, const char* text, polloss::GridAxis& axis) {
+  try {
+    axis = polloss::parseAxis(option, text);
+  } catch (const polloss::SweepFailure& failure) {
+    return failure.message;
+  }
+  return {};
 }
 
 }  // namespace web

@@ -1,6 +1,8 @@
-// What the page needs beyond the C API: polloss's fixed-point fields and the
-// math error polloss reports for a degenerate factor. Plain C entry points
-// for the WebAssembly module's exports; none throws.
+// What the page needs beyond the C API: polloss's fixed-point fields, the
+// math error polloss reports for a degenerate factor, and polloss-sweep's
+// grid (its rows as CSV and JSON, its summary and its chart, from
+// polloss-sweep's own code). Plain C entry points for the WebAssembly
+// module's exports; none throws.
 #pragma once
 
 #ifdef __cplusplus
@@ -20,6 +22,30 @@ const char* polloss_web_fixed_field(float value, int width, int decimals);
 //   0.5f -> 0, ""
 int polloss_web_math_number(float factor);
 const char* polloss_web_math_text(float factor);
+
+// Most rows one sweep in the page may have: a sweep runs as the user types.
+#define POLLOSS_WEB_MAX_ROWS 200000
+
+// The grid polloss-sweep computes for `--xmit xmitAxis --recr recrAxis
+// --senses S` (senses: 0 both, 1 same, 2 opposite). Returns 1 and keeps
+// the results for polloss_web_sweep_text, or 0 when an axis cannot be read
+// or the grid is too large (the messages are texts 0 to 2). Only the first
+// `tableRows` rows go to text 6.
+//   "3", "0:1:0.5", 2 -> 1: 3 rows, CSV
+//     "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,0.0,opposite,..."
+//   "0:2:0", "3", 0 -> 0, text 0 names --xmit and the zero STEP
+int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses, int tableRows);
+
+// A text of the last sweep, valid until the next one:
+//   0, 1, 2: why --xmit, --recr or the grid was refused ("" when it was not)
+//   3: the rows as `polloss-sweep -f csv` writes them
+//   4: the chart as `polloss-sweep --svg` draws it
+//   5: the summary as CSV, as `--summary` writes it
+//   6: the first `tableRows` rows of text 3, after its heading
+const char* polloss_web_sweep_text(int which);
+
+// The last sweep's number of rows (0) and of degenerate rows (1).
+double polloss_web_sweep_count(int which);
 
 #ifdef __cplusplus
 }

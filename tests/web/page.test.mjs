@@ -9,12 +9,14 @@
 import { after, before, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
+import fs from 'node:fs';
 import path from 'node:path';
 import { openBrowser, openSite, watchedPage } from './browser.mjs';
 
 const SITE = process.env.POLLOSS_SITE;
 const REFERENCE = process.env.POLLOSS_REFERENCE;
 const POLLOSS = process.env.POLLOSS_BINARY;
+const SWEEP = process.env.POLLOSS_SWEEP_BINARY;
 
 let browser;
 let page;
@@ -181,6 +183,97 @@ test('lossBounds in the page gives the native library\'s float bits on 30000 ran
   }, lines);
   console.log(`pairs differing from the native library: ${differing.length} of ${lines.length}`);
   assert.deepEqual(differing.slice(0, 20), []);
+});
+
+// polloss-sweep's own run: its exit status, standard output and error, and
+// the chart it drew.
+function runSweep(xmit, recr, senses) {
+  const chart = path.join(fs.mkdtempSync(path.join(SITE, '..', 'web-test-')), 'chart.svg');
+  const run = spawnSync(SWEEP, ['--xmit', xmit, '--recr', recr, '--senses', senses, '-f', 'csv', '--svg', chart],
+    { encoding: 'latin1' });
+  const svg = fs.existsSync(chart) ? fs.readFileSync(chart, 'latin1') : null;
+  fs.rmSync(path.dirname(chart), { recursive: true, force: true });
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr, svg };
+}
+
+async function enterSweep(xmit, recr, senses) {
+  await typeInto('#sweep-xmit', xmit);
+  await typeInto('#sweep-recr', recr);
+  await page.selectOption('#sweep-senses', senses);
+  // A sweep runs once the keys pause.
+  await page.waitForFunction(() => document.body.dataset.sweep === 'done', null, { timeout: 10000 });
+}
+
+async function downloaded(button) {
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click(button)]);
+  return fs.readFileSync(await download.path(), 'latin1');
+}
+
+const SWEEPS = [
+  // Both relations; cross-polar nulls and a degenerate point among the
+  // opposite ones.
+  { xmit: '0:2:0.5', recr: '0:10:0.5', senses: 'both' },
+  // A falling range, one curve.
+  { xmit: '3', recr: '20:0:-0.25', senses: 'opposite' },
+  // The complete null (a zero factor) in the middle of a range of exponents.
+  { xmit: '9.542425', recr: '9:10:0.542425', senses: 'opposite' },
+  { xmit: '1e-1:3e-1:1e-1', recr: '2e1', senses: 'same' },
+];
+
+test('the sweep\'s downloads are polloss-sweep\'s CSV and chart, byte for byte', async () => {
+  for (const sweep of SWEEPS) {
+    await enterSweep(sweep.xmit, sweep.recr, sweep.senses);
+    const label = JSON.stringify(sweep);
+    const native = runSweep(sweep.xmit, sweep.recr, sweep.senses);
+    assert.ok(native.status === 0 || native.status === 3, `${label}: ${native.stderr}`);
+    assert.ok(native.stdout.length > 0);
+    assert.equal(await downloaded('#download-csv'), native.stdout, `CSV of ${label}`);
+    assert.equal(await downloaded('#download-svg'), native.svg, `chart of ${label}`);
+    // The chart shown is the same document: as many curves, as many points.
+    const shownPaths = await page.evaluate(() =>
+      [...document.getElementById('sweep-chart').shadowRoot.querySelectorAll('path')].map((p) => p.getAttribute('d')));
+    const nativePaths = [...native.svg.matchAll(/<path[^>]* d="([^"]*)"/g)].map((m) => m[1]);
+    assert.deepEqual(shownPaths, nativePaths, `paths of ${label}`);
+    const rows = native.stdout.trim().split('\n').length - 1;
+    assert.match(await shown('#sweep-status'), new RegExp(`^${rows} rows`), label);
+  }
+});
+
+test('the sweep shows its table with polloss\'s fields and its worst cases', async () => {
+  await enterSweep('3', '2.5:3.5:0.5', 'opposite');
+  const cells = await page.$$eval('#sweep-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+  const csv = runSweep('3', '2.5:3.5:0.5', 'opposite').stdout.trim().split('\n').slice(1).map((l) => l.split(','));
+  assert.equal(cells.length, csv.length);
+  cells.forEach((row, i) => {
+    assert.deepEqual(row.slice(0, 3), csv[i].slice(0, 3));
+    // Each loss is the field polloss prints for the pair.
+    assert.deepEqual(row.slice(3, 5), runPolloss({ xmit: row[0], recr: row[1], xmitSense: 'R', recrSense: 'L' }).fields);
+  });
+  assert.equal(await shown('#sweep-table-note'), 'All 3 rows.');
+  const summary = await shown('#sweep-summary');
+  assert.match(summary, /Opposite senses \(RHCP–LHCP\): 3 rows/);
+  assert.match(summary, /Worst case \(most negative max loss\)\n-31\.41 dB at xmit 3 dB, recr 3\.5 dB\n/);
+  assert.match(summary, /Best case \(min loss nearest 0 dB\)\n-8\.93 dB at xmit 3 dB, recr 3\.5 dB\n/);
+  // 3 dB against 3 dB: a null, not the worst case.
+  assert.match(summary, /Cross-polar null[^\n]*\nat xmit 3 dB, recr 3\.0 dB$/);
+});
+
+test('a sweep axis that polloss-sweep refuses is marked with its message', async () => {
+  for (const [xmit, recr] of [['0:2:0', '3'], ['3', '5:1:1'], ['3', '1-2'], ['2D1', '3']]) {
+    await enterSweep(xmit, recr, 'both');
+    const native = runSweep(xmit, recr, 'both');
+    assert.equal(native.status, 2);
+    // The command's line less its name and its hint to --help.
+    const message = native.stderr.split('\n')[0].replace(/^polloss-sweep: /, '').replace(/ \(try '[^']*'\)$/, '');
+    const field = message.startsWith('--xmit') ? 'sweep-xmit' : 'sweep-recr';
+    assert.equal(await shown(`#${field}-error`), message, `${xmit} ${recr}`);
+    assert.equal(await page.getAttribute(`#${field}`, 'aria-invalid'), 'true');
+    assert.equal(await page.isDisabled('#download-csv'), true);
+  }
+  await enterSweep('0:100:0.1', '0:100:0.1', 'both');
+  assert.match(await shown('#sweep-status'), /the grid has 2004002 rows; the page sweeps at most 200000/);
+  await enterSweep('3', '3', 'both');
+  assert.equal(await page.isDisabled('#download-csv'), false);
 });
 
 test('screenshots at 375 px and 1280 px', async () => {

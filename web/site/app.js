@@ -93,6 +93,155 @@ function showReport(polloss, xmitDb, recrDb, factors) {
   byId('pair-report-text').textContent = report ? report.join('\n') : '';
 }
 
+// The sweep: at most this many rows in the table (the CSV has them all).
+const TABLE_ROWS = 500;
+
+// A loss in the sweep's table, from its CSV text: the field polloss prints,
+// or what a degenerate value is.
+function lossCell(polloss, text) {
+  if (text === '-inf') return '−∞ (zero factor)';
+  if (text === 'nan') return 'none (NaN factor)';
+  return polloss.fixedField(Number(text)).trim();
+}
+
+// The sweep's summary records (case, senses, loss_db, xmit_ar_db,
+// recr_ar_db, rows_at_extreme, rows, degenerate_rows), a block per relation.
+function renderSummary(polloss, summary) {
+  const box = byId('sweep-summary');
+  box.replaceChildren();
+  const senseNames = { same: 'Same senses (RHCP–RHCP)', opposite: 'Opposite senses (RHCP–LHCP)' };
+  const terms = {
+    worst: 'Worst case (most negative max loss)',
+    best: 'Best case (min loss nearest 0 dB)',
+    null: 'Cross-polar null (max loss below the model\'s resolution)',
+  };
+  const order = ['worst', 'best', 'null'];
+  for (const senses of [...new Set(summary.map((record) => record.senses))]) {
+    const records = summary.filter((record) => record.senses === senses)
+      .sort((a, b) => order.indexOf(a.case) - order.indexOf(b.case));
+    const { rows, degenerate_rows: degenerate } = records[0];
+    const h = document.createElement('h4');
+    h.textContent = `${senseNames[senses]}: ${rows} rows` + (Number(degenerate) ? `, ${degenerate} degenerate` : '');
+    const list = document.createElement('dl');
+    for (const record of records) {
+      const dt = document.createElement('dt');
+      dt.textContent = terms[record.case] || record.case;
+      const dd = document.createElement('dd');
+      if (record.xmit_ar_db === '') {
+        dd.textContent = 'none (every value degenerate or a null)';
+      } else {
+        const at = `at xmit ${record.xmit_ar_db} dB, recr ${record.recr_ar_db} dB`
+          + (Number(record.rows_at_extreme) > 1 ? ` (${record.rows_at_extreme} rows)` : '');
+        dd.textContent = record.loss_db === '' ? at : `${polloss.fixedField(Number(record.loss_db)).trim()} dB ${at}`;
+        dd.className = 'figure-line';
+      }
+      list.append(dt, dd);
+    }
+    const block = document.createElement('div');
+    block.className = 'summary-block';
+    block.append(h, list);
+    box.append(block);
+  }
+}
+
+function renderChart(svg) {
+  // The chart is the sweep's own SVG document, parsed as the XML it is, in a
+  // shadow root of its own: its style sheet names classes (.note, .title)
+  // that would otherwise restyle the page.
+  const box = byId('sweep-chart');
+  const root = box.shadowRoot || box.attachShadow({ mode: 'open' });
+  const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
+  const chart = document.importNode(doc.documentElement, true);
+  chart.setAttribute('role', 'img');
+  chart.setAttribute('aria-label', 'Chart of the minimum and maximum loss against the swept axial ratio');
+  const style = document.createElement('style');
+  // On a phone the chart keeps a legible size and scrolls sideways in its box.
+  style.textContent = 'svg{display:block;width:100%;height:auto}@media (max-width:719px){svg{min-width:640px}}';
+  root.replaceChildren(style, chart);
+}
+
+function renderTable(polloss, result) {
+  const body = byId('sweep-table').tBodies[0];
+  const rows = result.firstRows.map((row) => {
+    const tr = document.createElement('tr');
+    if (row.note) tr.className = row.note;
+    const cells = [row.xmit_ar_db, row.recr_ar_db, row.senses,
+      lossCell(polloss, row.min_loss_db), lossCell(polloss, row.max_loss_db), row.note];
+    for (const text of cells) {
+      const td = document.createElement('td');
+      td.textContent = String(text);
+      tr.append(td);
+    }
+    return tr;
+  });
+  body.replaceChildren(...rows);
+  byId('sweep-table-note').textContent = result.rows > rows.length
+    ? `The first ${rows.length} of ${result.rows} rows; the CSV has them all.`
+    : `All ${result.rows} rows.`;
+}
+
+// The last sweep shown, for the downloads.
+let shownSweep = null;
+
+function updateSweep(polloss) {
+  const xmitInput = byId('sweep-xmit');
+  const recrInput = byId('sweep-recr');
+  const result = polloss.sweep(xmitInput.value, recrInput.value, byId('sweep-senses').value,
+    { tableRows: TABLE_ROWS });
+  markField(xmitInput, byId('sweep-xmit-error'), result.errors.xmit);
+  markField(recrInput, byId('sweep-recr-error'), result.errors.recr);
+  const output = byId('sweep-output');
+  if (!result.ok) {
+    byId('sweep-status').textContent = result.errors.grid || 'Correct the marked field to sweep.';
+    output.classList.add('stale');
+    byId('download-csv').disabled = true;
+    byId('download-svg').disabled = true;
+    return;
+  }
+  shownSweep = result;
+  output.classList.remove('stale');
+  byId('download-csv').disabled = false;
+  byId('download-svg').disabled = !result.svg;
+  byId('sweep-status').textContent = `${result.rows} rows`
+    + (result.degenerateRows ? `, ${result.degenerateRows} degenerate (a zero or NaN factor, where polloss stops with a math error)` : '');
+  renderSummary(polloss, result.summary);
+  renderChart(result.svg);
+  renderTable(polloss, result);
+}
+
+// Saves text as a file through the browser's download.
+function download(name, type, text) {
+  const url = URL.createObjectURL(new Blob([text], { type }));
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = name;
+  document.body.append(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 0);
+}
+
+function startSweep(polloss) {
+  let pending = 0;
+  // Typing coalesces: a sweep runs once the keys pause for a moment.
+  // The page's tests wait for data-sweep to say "done".
+  const now = () => {
+    updateSweep(polloss);
+    document.body.dataset.sweep = 'done';
+  };
+  const later = () => {
+    document.body.dataset.sweep = 'pending';
+    clearTimeout(pending);
+    pending = setTimeout(now, 120);
+  };
+  for (const id of ['sweep-xmit', 'sweep-recr']) byId(id).addEventListener('input', later);
+  byId('sweep-senses').addEventListener('change', () => { clearTimeout(pending); now(); });
+  byId('sweep-form').addEventListener('submit', (event) => event.preventDefault());
+  byId('download-csv').addEventListener('click', () => download('polloss-sweep.csv', 'text/csv', shownSweep.csv));
+  byId('download-svg').addEventListener('click', () => download('polloss-sweep.svg', 'image/svg+xml', shownSweep.svg));
+  now();
+}
+
 function start(polloss) {
   byId('version').textContent = polloss.version;
   const update = () => updatePair(polloss);
@@ -104,6 +253,7 @@ function start(polloss) {
   update();
   // For `make bench`: the time from the page's start to its first result.
   performance.mark('polloss-first-result');
+  startSweep(polloss);
   document.body.dataset.ready = 'true';
 }
 
