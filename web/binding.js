@@ -56,11 +56,20 @@ function pollossInterface(wasm) {
   }
 
   // The two linear polarization factors behind lossBounds (1 is no loss):
-  // factorPlus gives the minimum loss, factorMinus the maximum.
-  //   lossFactors(3, 3, true) -> { factorPlus: 0.9999999403953552, factorMinus: 0.8896..., status: 0 }
+  // factorPlus gives the minimum loss, factorMinus the maximum; crossPolarNull
+  // says whether the maximum loss is deeper than the float model resolves
+  // (polloss-sweep's "null").
+  //   lossFactors(3, 3, true) -> { factorPlus: 0.9999999403953552, factorMinus: 0.8895907402038574,
+  //                                crossPolarNull: false, status: 0, message: 'ok' }
   function lossFactors(xmitDb, recrDb, sameSense) {
     const r = pair(wasm._polloss_loss_factors, xmitDb, recrDb, sameSense);
-    return { factorPlus: r.a, factorMinus: r.b, status: r.status, message: statusText(r.status) };
+    return {
+      factorPlus: r.a,
+      factorMinus: r.b,
+      crossPolarNull: wasm._polloss_web_is_null(r.a, r.b) === 1,
+      status: r.status,
+      message: statusText(r.status),
+    };
   }
 
   // lossBounds over arrays in one call: Float32Array ratios (used as they

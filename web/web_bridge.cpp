@@ -76,6 +76,10 @@ int polloss_web_math_number(float factor) { return web::mathErrorOf(factor).numb
 
 const char* polloss_web_math_text(float factor) { return web::mathErrorOf(factor).text; }
 
+int polloss_web_is_null(float factorPlus, float factorMinus) {
+  return polloss::isCrossPolarNull(polloss::LossFactors{factorPlus, factorMinus}) ? 1 : 0;
+}
+
 int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses, int tableRows) {
   lastSweep = SweepResult{};
   polloss::ChartGrid grid{};

@@ -23,6 +23,11 @@ const char* polloss_web_fixed_field(float value, int width, int decimals);
 int polloss_web_math_number(float factor);
 const char* polloss_web_math_text(float factor);
 
+// Whether the two factors of a pair make a cross-polar null, a maximum loss
+// deeper than the float model resolves (polloss-sweep's rule): 1 or 0.
+//   3, 3 dB, opposite senses (0.1104, 1.954e-17) -> 1    3, 3 dB, same -> 0
+int polloss_web_is_null(float factorPlus, float factorMinus);
+
 // Most rows one sweep in the page may have: a sweep runs as the user types.
 #define POLLOSS_WEB_MAX_ROWS 200000
 

@@ -66,7 +66,8 @@ function runPolloss(row) {
 // shown.
 const PAIRS = [
   { xmit: '3', xmitSense: 'R', recr: '3', recrSense: 'L', min: '-9.57', max: '-167.09',
-    minDetail: 'power ratio 0.1104 (11.04 %)', maxDetail: 'power ratio 1.954e-17 (< 0.01 %)' },
+    minDetail: 'power ratio 0.1104 (11.04 %)',
+    maxDetail: 'power ratio 1.954e-17 (< 0.01 %); a cross-polar null, deeper than the model resolves' },
   { xmit: '3', xmitSense: 'R', recr: '3', recrSense: 'R', min: '0.00', max: '-0.51',
     minDetail: 'power ratio 1.000 (100.00 %)', maxDetail: 'power ratio 0.8896 (88.96 %)' },
   { xmit: '0', xmitSense: 'L', recr: '10', recrSense: 'L', min: '-1.04', max: '-1.04',

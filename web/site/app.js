@@ -36,7 +36,7 @@ function describeFactor(factor) {
 }
 
 // One bound: the field polloss prints, or what a failed factor means.
-function showBound(polloss, prefix, lossDb, factor) {
+function showBound(polloss, prefix, lossDb, factor, crossPolarNull = false) {
   const value = byId(`${prefix}-loss`);
   const detail = byId(`${prefix}-detail`);
   const bound = byId(`${prefix}-bound`);
@@ -51,7 +51,8 @@ function showBound(polloss, prefix, lossDb, factor) {
     bound.classList.add('degenerate');
   } else {
     value.textContent = polloss.fixedField(lossDb).trim();
-    detail.textContent = describeFactor(factor);
+    detail.textContent = describeFactor(factor)
+      + (crossPolarNull ? '; a cross-polar null, deeper than the model resolves' : '');
   }
 }
 
@@ -73,7 +74,7 @@ function updatePair(polloss) {
   const bounds = polloss.lossBounds(xmit.value, recr.value, same);
   const factors = polloss.lossFactors(xmit.value, recr.value, same);
   showBound(polloss, 'min', bounds.minLossDb, factors.factorPlus);
-  showBound(polloss, 'max', bounds.maxLossDb, factors.factorMinus);
+  showBound(polloss, 'max', bounds.maxLossDb, factors.factorMinus, factors.crossPolarNull);
 
   showReport(polloss, xmit.value, recr.value, factors);
 }
