@@ -116,7 +116,7 @@ function pollossInterface(wasm) {
   const SENSES = { both: 0, same: 1, opposite: 2 };
 
   // Runs polloss-sweep's grid in the module; texts as the bridge numbers them.
-  function runSweep(xmitAxis, recrAxis, senses, tableRows) {
+  function runSweep(xmitAxis, recrAxis, senses) {
     if (!(senses in SENSES)) throw new TypeError(`senses must be 'both', 'same' or 'opposite', not ${senses}`);
     const text = (which) => wasm.UTF8ToString(wasm._polloss_web_sweep_text(which));
     const args = [String(xmitAxis), String(recrAxis)].map((s) => {
@@ -126,7 +126,7 @@ function pollossInterface(wasm) {
       return at;
     });
     try {
-      const ok = wasm._polloss_web_sweep(args[0], args[1], SENSES[senses], tableRows) === 1;
+      const ok = wasm._polloss_web_sweep(args[0], args[1], SENSES[senses]) === 1;
       return { ok, text };
     } finally {
       args.forEach((at) => wasm._free(at));
@@ -135,30 +135,42 @@ function pollossInterface(wasm) {
 
   // The grid polloss-sweep computes for --xmit xmitAxis --recr recrAxis
   // --senses senses (each axis a value or START:STOP:STEP, as a string):
-  //   { ok: true, rows, degenerateRows, csv, svg, summary, firstRows, errors: {} }
-  // csv and svg are the very bytes polloss-sweep writes (-f csv, --svg),
-  // summary the records of its --summary CSV and firstRows the first
-  // `tableRows` rows of the CSV, as objects keyed by the CSV's heading with
-  // every field the CSV's text. When an axis cannot be read or the
+  //   { ok: true, rows, degenerateRows, csv, svg, summaryCsv, summary, firstRows, errors: {} }
+  // csv, svg and summaryCsv are the very bytes polloss-sweep writes (-f csv,
+  // --svg, --summary-file); summary holds the summary's records and
+  // firstRows the first `tableRows` rows of the CSV, as objects keyed by the
+  // CSV's heading with every field the CSV's text. When an axis cannot be read or the
   // grid is too large for a page: { ok: false, errors: { xmit, recr, grid } }
   // with polloss-sweep's message for each.
   //   sweep('3', '0:1:0.5', 'opposite').rows -> 3
   //   sweep('0:2:0', '3', 'both').errors.xmit -> the zero STEP of --xmit
   function sweep(xmitAxis, recrAxis, senses = 'both', { tableRows = 0 } = {}) {
-    const { ok, text } = runSweep(xmitAxis, recrAxis, senses, tableRows);
+    const { ok, text } = runSweep(xmitAxis, recrAxis, senses);
     const errors = {};
     ['xmit', 'recr', 'grid'].forEach((name, i) => { const t = text(i); if (t) errors[name] = t; });
     if (!ok) return { ok, errors };
+    const csv = text(3);
     return {
       ok,
       errors,
       rows: wasm._polloss_web_sweep_count(0),
       degenerateRows: wasm._polloss_web_sweep_count(1),
-      csv: text(3),
+      csv,
       svg: text(4),
+      summaryCsv: text(5),
       summary: csvObjects(text(5)),
-      firstRows: csvObjects(text(6)),
+      firstRows: csvObjects(leadingLines(csv, tableRows + 1)),
     };
+  }
+
+  // The first `count` lines of `text`, each with its LF.
+  function leadingLines(text, count) {
+    let end = 0;
+    for (let i = 0; i < count && end < text.length; i++) {
+      const lf = text.indexOf('\n', end);
+      end = lf < 0 ? text.length : lf + 1;
+    }
+    return text.slice(0, end);
   }
 
   // A grid's CSV or its summary (numbers and words: no field is quoted) as
@@ -176,7 +188,7 @@ function pollossInterface(wasm) {
   //   sweepCsv('3', '3', 'opposite')
   //     -> 'xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,3,opposite,-9.569945,-167.09138,null\n'
   function sweepCsv(xmitAxis, recrAxis, senses = 'both') {
-    const { ok, text } = runSweep(xmitAxis, recrAxis, senses, 0);
+    const { ok, text } = runSweep(xmitAxis, recrAxis, senses);
     if (!ok) throw new Error(text(0) || text(1) || text(2));
     return text(3);
   }

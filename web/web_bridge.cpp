@@ -1,14 +1,12 @@
 #include "web/web_bridge.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "console/fixed_field.h"
-#include "sweep/output_formats.h"
-#include "sweep/svg_chart.h"
-#include "sweep/sweep_row.h"
-#include "sweep/sweep_summary.h"
+#include "sweep/grid_sweep.h"
 #include "web/caught_errors.h"
 
 namespace {
@@ -16,7 +14,7 @@ namespace {
 // The page's thread is the module's only one.
 std::string fieldText;
 
-enum SweepText { kXmitError, kRecrError, kGridError, kCsv, kChart, kSummary, kRows, kSweepTexts };
+enum SweepText { kXmitError, kRecrError, kGridError, kCsv, kChart, kSummary, kSweepTexts };
 struct SweepResult {
   std::string texts[kSweepTexts];
   double rows = 0;
@@ -31,35 +29,25 @@ std::vector<polloss::SenseRelation> relationsOf(int senses) {
   return {SenseRelation::same, SenseRelation::opposite};
 }
 
-// polloss-sweep's grid order: a block per relation, the transmit ratio
-// varying slowest; every row to the CSV, the summary and the chart.
-void runGrid(polloss::ChartGrid& grid, std::size_t tableRows, SweepResult& result) {
+// The whole CSV stays in its string: a page has no file to stream it to.
+void keepAll(void* /*context*/, std::string& /*bytes*/) {}
+
+// polloss-sweep's grid through its own embeddable core: the rows as the
+// command writes them with -f csv, its summary and its chart (--svg,
+// default floor).
+void runGrid(const polloss::GridSpec& grid, SweepResult& result) {
   using namespace polloss;
-  const RowLayout csv = makeRowLayout(OutputFormat::csv, false, {}, 0, 0);
-  std::string& csvText = result.texts[kCsv];
-  writeHead(csvText, csv);
-  if (tableRows == 0) result.texts[kRows] = csvText;
-  SweepSummary summary;
-  std::size_t count = 0;
-  for (SenseRelation relation : grid.relations) {
-    for (const GridPoint& x : grid.xmit.points) {
-      for (const GridPoint& r : grid.recr.points) {
-        const SweepRow row{x.text, r.text, relation, false, Hand::right, Hand::right, {},
-                           evaluateRow(x.value, r.value, relation)};
-        writeRow(csvText, csv, row, count == 0);
-        if (count + 1 == tableRows) result.texts[kRows] = csvText;
-        addToSummary(summary, row);
-        grid.losses.push_back(row.losses);
-        if (isDegenerate(row.losses)) ++result.degenerateRows;
-        ++count;
-      }
-    }
-  }
-  writeRowsEnd(csvText, csv, count > 0);
-  if (count < tableRows) result.texts[kRows] = csvText;
-  writeSummary(result.texts[kSummary], OutputFormat::csv, summary, true);
-  result.texts[kChart] = renderSweepChart(grid);
-  result.rows = static_cast<double>(count);
+  const RowLayout layout = gridLayout(grid, OutputFormat::csv);
+  GridTotals totals;
+  std::string& csv = result.texts[kCsv];
+  sweepGrid(grid, layout, true, csv, ByteSink{keepAll, nullptr}, static_cast<std::size_t>(-1),
+            totals);
+  writeRowsEnd(csv, layout, grid.rows() > 0);
+  writeTail(csv, layout);
+  writeSummary(result.texts[kSummary], OutputFormat::csv, totals.summary, true);
+  result.texts[kChart] = renderSweepChart(chartOf(grid, std::move(totals.losses), std::nullopt));
+  result.rows = static_cast<double>(grid.rows());
+  result.degenerateRows = static_cast<double>(totals.degenerateRows);
 }
 
 }  // namespace
@@ -80,25 +68,22 @@ int polloss_web_is_null(float factorPlus, float factorMinus) {
   return polloss::isCrossPolarNull(polloss::LossFactors{factorPlus, factorMinus}) ? 1 : 0;
 }
 
-int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses, int tableRows) {
+int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses) {
   lastSweep = SweepResult{};
-  polloss::ChartGrid grid{};
+  polloss::GridSpec grid{};
+  // Each axis on its own, so that both fields can show what is wrong.
   lastSweep.texts[kXmitError] = web::readAxis("--xmit", xmitAxis, grid.xmit);
   lastSweep.texts[kRecrError] = web::readAxis("--recr", recrAxis, grid.recr);
   if (!lastSweep.texts[kXmitError].empty() || !lastSweep.texts[kRecrError].empty()) return 0;
   grid.relations = relationsOf(senses);
-  const double rows = static_cast<double>(grid.xmit.points.size()) *
-                      static_cast<double>(grid.recr.points.size()) *
-                      static_cast<double>(grid.relations.size());
-  if (rows > POLLOSS_WEB_MAX_ROWS) {
-    lastSweep.texts[kGridError] = "the grid has " + std::to_string(static_cast<long long>(rows)) +
+  if (grid.rows() > POLLOSS_WEB_MAX_ROWS) {
+    lastSweep.texts[kGridError] = "the grid has " + std::to_string(grid.rows()) +
                                   " rows; the page sweeps at most " +
                                   std::to_string(POLLOSS_WEB_MAX_ROWS) +
                                   " (polloss-sweep takes larger grids)";
     return 0;
   }
-  grid.losses.reserve(static_cast<std::size_t>(rows));
-  runGrid(grid, tableRows < 0 ? 0 : static_cast<std::size_t>(tableRows), lastSweep);
+  runGrid(grid, lastSweep);
   return 1;
 }
 

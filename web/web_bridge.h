@@ -32,21 +32,20 @@ int polloss_web_is_null(float factorPlus, float factorMinus);
 #define POLLOSS_WEB_MAX_ROWS 200000
 
 // The grid polloss-sweep computes for `--xmit xmitAxis --recr recrAxis
-// --senses S` (senses: 0 both, 1 same, 2 opposite). Returns 1 and keeps
-// the results for polloss_web_sweep_text, or 0 when an axis cannot be read
-// or the grid is too large (the messages are texts 0 to 2). Only the first
-// `tableRows` rows go to text 6.
-//   "3", "0:1:0.5", 2 -> 1: 3 rows, CSV
+// --senses S` (senses: 0 both, 1 same, 2 opposite), by its own code.
+// Returns 1 and keeps the results for polloss_web_sweep_text, or 0 when an
+// axis cannot be read or the grid is too large (the messages are texts 0
+// to 2).
+//   "3", "0:1:0.5", 2 -> 1: 3 rows, text 3
 //     "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,0.0,opposite,..."
-//   "0:2:0", "3", 0 -> 0, text 0 names --xmit and the zero STEP
-int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses, int tableRows);
+//   "0:2:0", "3", 0 -> 0, text 0 "--xmit '0:2:0': STEP must not be 0"
+int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses);
 
 // A text of the last sweep, valid until the next one:
 //   0, 1, 2: why --xmit, --recr or the grid was refused ("" when it was not)
 //   3: the rows as `polloss-sweep -f csv` writes them
 //   4: the chart as `polloss-sweep --svg` draws it
-//   5: the summary as CSV, as `--summary` writes it
-//   6: the first `tableRows` rows of text 3, after its heading
+//   5: the summary as `polloss-sweep -f csv --summary-file FILE` writes it
 const char* polloss_web_sweep_text(int which);
 
 // The last sweep's number of rows (0) and of degenerate rows (1).

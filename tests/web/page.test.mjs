@@ -158,6 +158,28 @@ test('the keyboard alone reaches and changes every control', async () => {
   assert.equal(await shown('#max-loss'), '-4.44');
   await page.keyboard.press('ArrowDown');
   assert.equal(await shown('#max-loss'), '−∞');
+  const focused = () => page.evaluate(() => document.activeElement.id);
+
+  // The sweep, its download and the scrolling boxes.
+  for (const [id, text] of [['sweep-xmit', '3'], ['sweep-recr', '0:2:1']]) {
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), id);
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type(text);
+  }
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'sweep-senses');
+  await page.keyboard.press('ArrowDown');  // both -> same
+  assert.equal(await page.inputValue('#sweep-senses'), 'same');
+  await page.waitForFunction(() => document.body.dataset.sweep === 'done');
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'download-csv');
+  const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+  assert.equal(fs.readFileSync(await download.path(), 'latin1'), runSweep('3', '0:2:1', 'same').stdout);
+  for (const id of ['download-svg', 'download-summary', 'sweep-chart', 'sweep-rows']) {
+    await page.keyboard.press('Tab');
+    assert.equal(await focused(), id);
+  }
 });
 
 // The exported functions, called in the page, against the native library.
@@ -189,12 +211,14 @@ test('lossBounds in the page gives the native library\'s float bits on 30000 ran
 // polloss-sweep's own run: its exit status, standard output and error, and
 // the chart it drew.
 function runSweep(xmit, recr, senses) {
-  const chart = path.join(fs.mkdtempSync(path.join(SITE, '..', 'web-test-')), 'chart.svg');
-  const run = spawnSync(SWEEP, ['--xmit', xmit, '--recr', recr, '--senses', senses, '-f', 'csv', '--svg', chart],
-    { encoding: 'latin1' });
-  const svg = fs.existsSync(chart) ? fs.readFileSync(chart, 'latin1') : null;
-  fs.rmSync(path.dirname(chart), { recursive: true, force: true });
-  return { status: run.status, stdout: run.stdout, stderr: run.stderr, svg };
+  const dir = fs.mkdtempSync(path.join(SITE, '..', 'web-test-'));
+  const [chart, summary] = [path.join(dir, 'chart.svg'), path.join(dir, 'summary.csv')];
+  const run = spawnSync(SWEEP, ['--xmit', xmit, '--recr', recr, '--senses', senses, '-f', 'csv',
+    '--svg', chart, '--summary-file', summary], { encoding: 'latin1' });
+  const read = (file) => (fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null);
+  const files = { svg: read(chart), summary: read(summary) };
+  fs.rmSync(dir, { recursive: true, force: true });
+  return { status: run.status, stdout: run.stdout, stderr: run.stderr, ...files };
 }
 
 async function enterSweep(xmit, recr, senses) {
@@ -221,7 +245,7 @@ const SWEEPS = [
   { xmit: '1e-1:3e-1:1e-1', recr: '2e1', senses: 'same' },
 ];
 
-test('the sweep\'s downloads are polloss-sweep\'s CSV and chart, byte for byte', async () => {
+test('the sweep\'s downloads are polloss-sweep\'s CSV, chart and summary, byte for byte', async () => {
   for (const sweep of SWEEPS) {
     await enterSweep(sweep.xmit, sweep.recr, sweep.senses);
     const label = JSON.stringify(sweep);
@@ -230,6 +254,7 @@ test('the sweep\'s downloads are polloss-sweep\'s CSV and chart, byte for byte',
     assert.ok(native.stdout.length > 0);
     assert.equal(await downloaded('#download-csv'), native.stdout, `CSV of ${label}`);
     assert.equal(await downloaded('#download-svg'), native.svg, `chart of ${label}`);
+    assert.equal(await downloaded('#download-summary'), native.summary, `summary of ${label}`);
     // The chart shown is the same document: as many curves, as many points.
     const shownPaths = await page.evaluate(() =>
       [...document.getElementById('sweep-chart').shadowRoot.querySelectorAll('path')].map((p) => p.getAttribute('d')));

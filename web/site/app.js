@@ -195,14 +195,12 @@ function updateSweep(polloss) {
   if (!result.ok) {
     byId('sweep-status').textContent = result.errors.grid || 'Correct the marked field to sweep.';
     output.classList.add('stale');
-    byId('download-csv').disabled = true;
-    byId('download-svg').disabled = true;
+    for (const id of ['download-csv', 'download-svg', 'download-summary']) byId(id).disabled = true;
     return;
   }
   shownSweep = result;
   output.classList.remove('stale');
-  byId('download-csv').disabled = false;
-  byId('download-svg').disabled = !result.svg;
+  for (const id of ['download-csv', 'download-svg', 'download-summary']) byId(id).disabled = false;
   byId('sweep-status').textContent = `${result.rows} rows`
     + (result.degenerateRows ? `, ${result.degenerateRows} degenerate (a zero or NaN factor, where polloss stops with a math error)` : '');
   renderSummary(polloss, result.summary);
@@ -240,6 +238,8 @@ function startSweep(polloss) {
   byId('sweep-form').addEventListener('submit', (event) => event.preventDefault());
   byId('download-csv').addEventListener('click', () => download('polloss-sweep.csv', 'text/csv', shownSweep.csv));
   byId('download-svg').addEventListener('click', () => download('polloss-sweep.svg', 'image/svg+xml', shownSweep.svg));
+  byId('download-summary').addEventListener('click',
+    () => download('polloss-sweep-summary.csv', 'text/csv', shownSweep.summaryCsv));
   now();
 }
 
