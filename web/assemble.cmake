@@ -13,7 +13,8 @@ var pollossReady = createPollossWasm().then(pollossInterface);\n")
 file(WRITE ${SITE}/polloss.mjs "${banner}${glue}\n${binding}
 const polloss = pollossInterface(await createPollossWasm());
 export const {
-  version, toFloat, lossBounds, lossFactors, lossBoundsArray, fixedField, mathReport, sweep, sweepCsv,
+  version, toFloat, lossBounds, lossFactors, lossAtTilt, meanLoss, lossBoundsArray, fixedField, mathReport,
+  sweep, sweepCsv,
 } = polloss;
 export default polloss;\n")
 foreach(f index.html app.js style.css)

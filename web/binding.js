@@ -72,6 +72,34 @@ function pollossInterface(wasm) {
     };
   }
 
+  // The loss in dB when the major axes of the two ellipses are tiltDeg
+  // degrees apart (polloss_loss_at_tilt), and its linear factor: at 0 the
+  // minimum loss, at 90 the maximum, bit for bit. The tilt is rounded to
+  // float as the ratios are.
+  //   lossAtTilt(3, 3, false, 30) -> { lossDb: -10.81933307647705,
+  //                                   factor: 0.08280692994594574, status: 0, message: 'ok' }
+  function lossAtTilt(xmitDb, recrDb, sameSense, tiltDeg) {
+    const x = toFloat(xmitDb, 'xmitDb');
+    const r = toFloat(recrDb, 'recrDb');
+    const t = toFloat(tiltDeg, 'tiltDeg');
+    const same = sameSense ? 1 : 0;
+    const status = wasm._polloss_loss_at_tilt(x, r, same, t, scratch);
+    wasm._polloss_factor_at_tilt(x, r, same, t, scratch + 4);
+    return { lossDb: wasm.HEAPF32[first], factor: wasm.HEAPF32[second], status, message: statusText(status) };
+  }
+
+  // The loss averaged over a uniformly random orientation
+  // (polloss_mean_loss), and its factor.
+  //   meanLoss(3, 3, false) -> { lossDb: -12.580245971679688, factor: 0.05520462244749069, status: 0, ... }
+  function meanLoss(xmitDb, recrDb, sameSense) {
+    const x = toFloat(xmitDb, 'xmitDb');
+    const r = toFloat(recrDb, 'recrDb');
+    const same = sameSense ? 1 : 0;
+    const status = wasm._polloss_mean_loss(x, r, same, scratch);
+    wasm._polloss_mean_factor(x, r, same, scratch + 4);
+    return { lossDb: wasm.HEAPF32[first], factor: wasm.HEAPF32[second], status, message: statusText(status) };
+  }
+
   // lossBounds over arrays in one call: Float32Array ratios (used as they
   // are), a Uint8Array of same-sense flags; returns the two Float32Arrays
   // and how many pairs were degenerate.
@@ -194,6 +222,7 @@ function pollossInterface(wasm) {
   }
 
   return Object.freeze({
-    version, toFloat, lossBounds, lossFactors, lossBoundsArray, fixedField, mathReport, sweep, sweepCsv,
+    version, toFloat, lossBounds, lossFactors, lossAtTilt, meanLoss, lossBoundsArray, fixedField, mathReport,
+    sweep, sweepCsv,
   });
 }

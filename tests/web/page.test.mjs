@@ -43,6 +43,7 @@ async function enterPair(row) {
   await page.selectOption('#xmit-sense', row.xmitSense);
   await typeInto('#recr-ar', row.recr);
   await page.selectOption('#recr-sense', row.recrSense);
+  if (row.tilt !== undefined) await typeInto('#tilt', row.tilt);
 }
 
 const shown = (selector) => page.locator(selector).innerText();
@@ -67,22 +68,37 @@ function runPolloss(row) {
 const PAIRS = [
   { xmit: '3', xmitSense: 'R', recr: '3', recrSense: 'L', min: '-9.57', max: '-167.09',
     minDetail: 'power ratio 0.1104 (11.04 %)',
-    maxDetail: 'power ratio 1.954e-17 (< 0.01 %); a cross-polar null, deeper than the model resolves' },
+    maxDetail: 'power ratio 1.954e-17 (< 0.01 %); a cross-polar null, deeper than the model resolves',
+    tilt: '30', atTilt: '-10.82', tiltDetail: 'power ratio 0.08281 (8.28 %)',
+    mean: '-12.58', meanDetail: 'power ratio 0.05520 (5.52 %)' },
+  // 90° is the maximum loss, bit for bit.
   { xmit: '3', xmitSense: 'R', recr: '3', recrSense: 'R', min: '0.00', max: '-0.51',
-    minDetail: 'power ratio 1.000 (100.00 %)', maxDetail: 'power ratio 0.8896 (88.96 %)' },
+    minDetail: 'power ratio 1.000 (100.00 %)', maxDetail: 'power ratio 0.8896 (88.96 %)',
+    tilt: '90', atTilt: '-0.51', tiltDetail: 'power ratio 0.8896 (88.96 %)',
+    mean: '-0.25', meanDetail: 'power ratio 0.9448 (94.48 %)' },
+  // A circular antenna: every orientation alike.
   { xmit: '0', xmitSense: 'L', recr: '10', recrSense: 'L', min: '-1.04', max: '-1.04',
-    minDetail: 'power ratio 0.7875 (78.75 %)', maxDetail: 'power ratio 0.7875 (78.75 %)' },
+    minDetail: 'power ratio 0.7875 (78.75 %)', maxDetail: 'power ratio 0.7875 (78.75 %)',
+    tilt: '0', atTilt: '-1.04', tiltDetail: 'power ratio 0.7875 (78.75 %)',
+    mean: '-1.04', meanDetail: 'power ratio 0.7875 (78.75 %)' },
   { xmit: '1.5e1', xmitSense: 'L', recr: ' 0.5 ', recrSense: 'R', min: '-4.50', max: '-5.22',
-    minDetail: 'power ratio 0.3549 (35.49 %)', maxDetail: 'power ratio 0.3009 (30.09 %)' },
-  // A complete cross-polar null: the minus factor is exactly zero.
+    minDetail: 'power ratio 0.3549 (35.49 %)', maxDetail: 'power ratio 0.3009 (30.09 %)',
+    tilt: '-45', atTilt: '-4.84', tiltDetail: 'power ratio 0.3279 (32.79 %)',
+    mean: '-4.84', meanDetail: 'power ratio 0.3279 (32.79 %)' },
+  // A complete cross-polar null: the minus factor is exactly zero, and so
+  // is the factor at 270°.
   { xmit: '9.542425', xmitSense: 'R', recr: '9.542425', recrSense: 'L', min: '-1.94', max: '−∞',
     minDetail: 'power ratio 0.6400 (64.00 %)',
     maxDetail: 'infinite loss: the polarization factor is zero',
+    tilt: '270', atTilt: '−∞', tiltDetail: 'infinite loss: the polarization factor is zero',
+    mean: '-4.95', meanDetail: 'power ratio 0.3200 (32.00 %)',
     report: ['run-time error M6202: MATH', '- log10: SING error'] },
   // 10^40 overflows the float: both factors are NaN, the plus one judged first.
   { xmit: '800', xmitSense: 'R', recr: '3', recrSense: 'R', min: 'none', max: 'none',
     minDetail: 'no loss can be given: the polarization factor is not a number',
     maxDetail: 'no loss can be given: the polarization factor is not a number',
+    tilt: '10', atTilt: 'none', tiltDetail: 'no loss can be given: the polarization factor is not a number',
+    mean: 'none', meanDetail: 'no loss can be given: the polarization factor is not a number',
     report: ['run-time error M6201: MATH', '- log10: DOMAIN error'] },
 ];
 
@@ -93,6 +109,9 @@ test('the form shows the fields polloss prints for each typed pair', async () =>
     assert.deepEqual(
       [await shown('#min-loss'), await shown('#max-loss'), await shown('#min-detail'), await shown('#max-detail')],
       [row.min, row.max, row.minDetail, row.maxDetail], label);
+    assert.deepEqual(
+      [await shown('#tilt-loss'), await shown('#tilt-detail'), await shown('#mean-loss'), await shown('#mean-detail')],
+      [row.atTilt, row.tiltDetail, row.mean, row.meanDetail], `${label}, tilt ${row.tilt}`);
     const reportShown = await page.locator('#pair-report').isVisible();
     assert.equal(reportShown, Boolean(row.report), label);
     if (row.report) assert.deepEqual((await shown('#pair-report-text')).split('\n'), row.report, label);
@@ -137,6 +156,22 @@ test('invalid input is marked beside its own field, the last figures kept but gr
   assert.equal(await shown('#recr-ar-error'), '');
   assert.equal(await page.getAttribute('#recr-ar', 'aria-invalid'), null);
   assert.doesNotMatch(await page.getAttribute('#min-bound', 'class'), /\bstale\b/);
+
+  // A bad tilt greys only the loss at the tilt.
+  await typeInto('#tilt', '4O');
+  assert.equal(await shown('#tilt-error'),
+    '“4O” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.');
+  assert.equal(await page.getAttribute('#tilt', 'aria-invalid'), 'true');
+  assert.match(await page.getAttribute('#tilt-bound', 'class'), /\bstale\b/);
+  assert.doesNotMatch(await page.getAttribute('#max-bound', 'class'), /\bstale\b/);
+  await typeInto('#tilt', '');
+  assert.equal(await shown('#tilt-error'), 'Enter the tilt in degrees.');
+  await typeInto('#tilt', '1e39');
+  assert.equal(await shown('#tilt-error'),
+    "1e39° is beyond the range of the model's 32-bit floats (polloss reports an input conversion error).");
+  await typeInto('#tilt', '45');
+  assert.equal(await shown('#tilt-error'), '');
+  assert.doesNotMatch(await page.getAttribute('#tilt-bound', 'class'), /\bstale\b/);
 });
 
 test('the keyboard alone reaches and changes every control', async () => {
@@ -159,6 +194,11 @@ test('the keyboard alone reaches and changes every control', async () => {
   await page.keyboard.press('ArrowDown');
   assert.equal(await shown('#max-loss'), '−∞');
   const focused = () => page.evaluate(() => document.activeElement.id);
+  await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'tilt');
+  await page.keyboard.press('Control+A');
+  await page.keyboard.type('-90');
+  assert.equal(await shown('#tilt-loss'), '−∞');
 
   // The sweep, its download and the scrolling boxes.
   for (const [id, text] of [['sweep-xmit', '3'], ['sweep-recr', '0:2:1']]) {
@@ -183,7 +223,7 @@ test('the keyboard alone reaches and changes every control', async () => {
 });
 
 // The exported functions, called in the page, against the native library.
-test('lossBounds in the page gives the native library\'s float bits on 30000 random pairs', async () => {
+test('lossBounds, lossAtTilt and meanLoss in the page give the native library\'s float bits on 30000 random pairs', async () => {
   const lines = execFileSync(REFERENCE, ['30000', '17'], { encoding: 'ascii', maxBuffer: 1 << 24 })
     .trim().split('\n');
   assert.equal(lines.length, 30000);
@@ -196,10 +236,15 @@ test('lossBounds in the page gives the native library\'s float bits on 30000 ran
     const same = (x, hex) => (Number.isNaN(x) ? Number.isNaN(floatOf(hex)) : hexOf(x) === hex);
     const out = [];
     for (const row of rows) {
-      const [x, r, s, min, max, status] = row.split(' ');
+      const [x, r, s, min, max, status, tilt, atTilt, tiltStatus, mean, meanStatus] = row.split(' ');
       const got = polloss.lossBounds(floatOf(x), floatOf(r), s === '1');
-      if (!same(got.minLossDb, min) || !same(got.maxLossDb, max) || got.status !== Number(status)) {
-        out.push(`${row} -> ${hexOf(got.minLossDb)} ${hexOf(got.maxLossDb)} ${got.status}`);
+      const gotTilt = polloss.lossAtTilt(floatOf(x), floatOf(r), s === '1', floatOf(tilt));
+      const gotMean = polloss.meanLoss(floatOf(x), floatOf(r), s === '1');
+      if (!same(got.minLossDb, min) || !same(got.maxLossDb, max) || got.status !== Number(status)
+          || !same(gotTilt.lossDb, atTilt) || gotTilt.status !== Number(tiltStatus)
+          || !same(gotMean.lossDb, mean) || gotMean.status !== Number(meanStatus)) {
+        out.push(`${row} -> ${hexOf(got.minLossDb)} ${hexOf(got.maxLossDb)} ${got.status} `
+          + `${hexOf(gotTilt.lossDb)} ${gotTilt.status} ${hexOf(gotMean.lossDb)} ${gotMean.status}`);
       }
     }
     return out;

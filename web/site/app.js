@@ -8,19 +8,22 @@ const byId = (id) => document.getElementById(id);
 // A decimal as a user types it: digits with an optional point and exponent.
 const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
 
-// Reads one axial-ratio field: its float, or the message shown beside it.
-function readRatio(polloss, text) {
+// Reads one number field (an axial ratio in dB, the tilt in degrees): its
+// float, or the message shown beside it.
+function readNumber(polloss, text, what, unit) {
   const t = text.trim();
-  if (t === '') return { error: 'Enter the axial ratio in dB.' };
+  if (t === '') return { error: `Enter the ${what} in ${unit === '°' ? 'degrees' : unit}.` };
   if (!DECIMAL.test(t)) {
     return { error: `“${t}” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.` };
   }
   try {
-    return { value: polloss.toFloat(t, 'axial ratio') };
+    return { value: polloss.toFloat(t, what) };
   } catch (e) {
-    return { error: `${t} dB is beyond the range of the model's 32-bit floats (polloss reports an input conversion error).` };
+    return { error: `${t}${unit === '°' ? '°' : ` ${unit}`} is beyond the range of the model's 32-bit floats (polloss reports an input conversion error).` };
   }
 }
+
+const readRatio = (polloss, text) => readNumber(polloss, text, 'axial ratio', 'dB');
 
 function markField(input, errorElement, error) {
   errorElement.textContent = error || '';
@@ -66,8 +69,7 @@ function updatePair(polloss) {
   if (xmit.error || recr.error) {
     // The last figures stay, greyed, so that a half-typed number does not
     // make the layout jump.
-    byId('min-bound').classList.add('stale');
-    byId('max-bound').classList.add('stale');
+    for (const prefix of ['min', 'max', 'tilt', 'mean']) byId(`${prefix}-bound`).classList.add('stale');
     return;
   }
   const same = byId('xmit-sense').value === byId('recr-sense').value;
@@ -75,6 +77,18 @@ function updatePair(polloss) {
   const factors = polloss.lossFactors(xmit.value, recr.value, same);
   showBound(polloss, 'min', bounds.minLossDb, factors.factorPlus);
   showBound(polloss, 'max', bounds.maxLossDb, factors.factorMinus, factors.crossPolarNull);
+  const mean = polloss.meanLoss(xmit.value, recr.value, same);
+  showBound(polloss, 'mean', mean.lossDb, mean.factor);
+
+  const tiltInput = byId('tilt');
+  const tilt = readNumber(polloss, tiltInput.value, 'tilt', '°');
+  markField(tiltInput, byId('tilt-error'), tilt.error);
+  if (tilt.error) {
+    byId('tilt-bound').classList.add('stale');
+  } else {
+    const atTilt = polloss.lossAtTilt(xmit.value, recr.value, same, tilt.value);
+    showBound(polloss, 'tilt', atTilt.lossDb, atTilt.factor);
+  }
 
   showReport(polloss, xmit.value, recr.value, factors);
 }
@@ -246,7 +260,7 @@ function startSweep(polloss) {
 function start(polloss) {
   byId('version').textContent = polloss.version;
   const update = () => updatePair(polloss);
-  for (const id of ['xmit-ar', 'recr-ar', 'xmit-sense', 'recr-sense']) {
+  for (const id of ['xmit-ar', 'recr-ar', 'xmit-sense', 'recr-sense', 'tilt']) {
     byId(id).addEventListener('input', update);
     byId(id).addEventListener('change', update);
   }
