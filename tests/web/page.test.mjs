@@ -137,6 +137,8 @@ const INVALID = [
   ['1-2', '“1-2” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.'],
   ['3,3', '“3,3” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.'],
   ['1e39', "1e39 dB is beyond the range of the model's 32-bit floats (polloss reports an input conversion error)."],
+  ['1.00000000000000000000000000001',
+    '“1.00000000000000000000000000001” has more than 27 significant digits, which polloss would cut.'],
   ['', 'Enter the axial ratio in dB.'],
 ];
 

@@ -16,6 +16,14 @@ function readNumber(polloss, text, what, unit) {
   if (!DECIMAL.test(t)) {
     return { error: `“${t}” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.` };
   }
+  // polloss reads at most 27 significant digits and drops the rest, where a
+  // JavaScript number would round them: such a text is refused, not read
+  // differently.
+  const significant = t.replace(/^[+-]/, '').replace(/[eE].*$/, '').replace('.', '')
+    .replace(/^0+/, '').replace(/0+$/, '');
+  if (significant.length > 27) {
+    return { error: `“${t}” has more than 27 significant digits, which polloss would cut.` };
+  }
   try {
     return { value: polloss.toFloat(t, what) };
   } catch (e) {
