@@ -1,38 +1,50 @@
-// FatalError: what every fatal condition below the entry point throws.
-// Nothing but the entry point (and the exit processing, for its own final
-// write) catches it.
+// What ends a run below the entry point, thrown up to it: the entry point is
+// the one place that catches these (besides the ending itself, for its own
+// writes).
+//
+//   UnitError          a unit could not go on: a severe code, the unit, the
+//                      file name and the OS error (0 if none). End of input
+//                      on standard input: {kEndOfFile, 5, "CONIN$", 0}.
+//   MathError          the computation met a logarithm it cannot take:
+//                      {6202, "log10: SING error"}.
+//   ConsoleEventRaised a console signal arrived while the run waited or
+//                      between two records; the event it stands for.
 #pragma once
 
 #include "base/message_catalogue.h"
+#include "base/platform.h"
 
 namespace polloss {
 
-enum class FatalKind { catalogue, math };
+struct UnitError {
+  MessageCode code;
+  int unitNumber;
+  const char* fileName;
+  int osError;
+};
 
-struct FatalError {
-  FatalKind kind;
-  // catalogue: a severe code, the unit it concerns and the OS error (0 if none).
-  MessageCode code = 0;
-  int unitNumber = 0;
-  const char* fileName = "";
-  int osError = 0;
-  // math: 6201 or 6202 and its text.
-  int mathNumber = 0;
-  const char* mathText = "";
+struct MathError {
+  int number;  // 6201 or 6202
+  const char* text;
+};
+
+struct ConsoleEventRaised {
+  ConsoleEvent event;
 };
 
 [[noreturn]] inline void raiseUnitError(MessageCode code, int unitNumber, const char* fileName,
                                         int osError) {
-  throw FatalError{FatalKind::catalogue, code, unitNumber, fileName, osError, 0, ""};
+  throw UnitError{code, unitNumber, fileName, osError};
 }
 
 // Memory ran out; the report names no unit.
-inline FatalError outOfMemoryError() {
-  return FatalError{FatalKind::catalogue, kOutOfMemory, 0, "", 0, 0, ""};
-}
+constexpr UnitError kOutOfMemoryError{kOutOfMemory, 0, "", 0};
 
 [[noreturn]] inline void raiseMathError(int number, const char* text) {
-  throw FatalError{FatalKind::math, 0, 0, "", 0, number, text};
+  throw MathError{number, text};
 }
+
+// Takes the console signal that waits and raises its event.
+[[noreturn]] inline void raiseConsoleEvent() { throw ConsoleEventRaised{takeConsoleEvent()}; }
 
 }  // namespace polloss

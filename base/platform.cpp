@@ -1,7 +1,5 @@
 #include "base/platform.h"
 
-#include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cfenv>
 #include <csignal>
@@ -13,62 +11,148 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <linux/kcmp.h>
 #include <poll.h>
-#include <pthread.h>
-#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace polloss {
 
 namespace {
 
-// Blocks until fd is ready for `events` (POLLIN or POLLOUT).
-void awaitReady(int fd, short events) {
-  pollfd entry{fd, events, 0};
-  while (::poll(&entry, 1, -1) < 0 && errno == EINTR) {
+constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGHUP};
+
+// The process's console-signal descriptor (watchConsoleSignals), or -1.
+int consoleSignalFd = -1;
+
+// Set by limitWaits: every wait gives up at the deadline.
+bool endingHasDeadline = false;
+timespec endingDeadline{};
+
+timespec deadlineAfter(int milliseconds) {
+  timespec deadline{};
+  ::clock_gettime(CLOCK_MONOTONIC, &deadline);
+  deadline.tv_sec += milliseconds / 1000;
+  deadline.tv_nsec += (milliseconds % 1000) * 1'000'000L;
+  if (deadline.tv_nsec >= 1'000'000'000L) {
+    ++deadline.tv_sec;
+    deadline.tv_nsec -= 1'000'000'000L;
   }
+  return deadline;
+}
+
+long millisecondsUntil(const timespec& deadline) {
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC, &now);
+  long left = (deadline.tv_sec - now.tv_sec) * 1000 + (deadline.tv_nsec - now.tv_nsec) / 1'000'000;
+  return left < 0 ? 0 : left;
+}
+
+// Waits until fd is ready for `events` (POLLIN or POLLOUT). Returns 0, or
+// kConsoleSignalError when a console signal arrived first (or the time that
+// limitWaits allows ran out).
+int awaitReady(int fd, short events) {
+  pollfd entries[2] = {{fd, events, 0}, {consoleSignalFd, POLLIN, 0}};
+  const nfds_t count = consoleSignalFd >= 0 ? 2 : 1;
+  for (;;) {
+    int timeout = endingHasDeadline ? static_cast<int>(millisecondsUntil(endingDeadline)) : -1;
+    int ready = ::poll(entries, count, timeout);
+    if (ready < 0 && errno == EINTR) continue;
+    // A failed poll leaves the call itself to say what is wrong.
+    if (ready < 0) return 0;
+    if (ready == 0) return kConsoleSignalError;
+    // The signal is looked at first: a hang-up or an interrupt says how the
+    // run ends, whatever the descriptor has to say at the same moment.
+    if (count == 2 && entries[1].revents != 0) return kConsoleSignalError;
+    return 0;
+  }
+}
+
+// A descriptor of the process's own never stands in for a closed standard
+// one: one made on 0, 1 or 2 moves above them (close-on-exec), or is -1.
+int aboveStandardDescriptors(int fd) {
+  if (fd < 0 || fd > 2) return fd;
+  int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+  ::close(fd);
+  return moved;
 }
 
 bool wouldBlock(int error) { return error == EAGAIN || error == EWOULDBLOCK; }
 
-// Runs one system call that returns a count until it neither is interrupted
-// nor would block on a non-blocking fd.
+// Runs one call that returns a count until it is neither interrupted nor
+// would block. call(flags) makes the call, non-waiting when flags is
+// RWF_NOWAIT; `style` says how the descriptor waits (see WaitStyle).
 template <typename Call>
-ReadResult retried(int fd, Call call) {
+ReadResult waited(int fd, short events, WaitStyle& style, Call call) {
   for (;;) {
-    ssize_t n = call();
+    if (style == WaitStyle::pollFirst) {
+      if (int stopped = awaitReady(fd, events); stopped != 0) return {-1, stopped};
+    }
+    ssize_t n = call(style == WaitStyle::noWaitCall ? RWF_NOWAIT : 0);
     if (n >= 0) return {static_cast<long>(n), 0};
-    if (wouldBlock(errno)) {
-      awaitReady(fd, POLLIN);
-    } else if (errno != EINTR) {
-      return {-1, errno};
+    int error = errno;
+    if (error == EOPNOTSUPP && style == WaitStyle::noWaitCall) {
+      style = WaitStyle::pollFirst;
+    } else if (wouldBlock(error) && style != WaitStyle::pollFirst) {
+      if (int stopped = awaitReady(fd, events); stopped != 0) return {-1, stopped};
+    } else if (error != EINTR && !wouldBlock(error)) {
+      return {-1, error};
     }
   }
+}
+
+// As waited, for calls with a non-waiting flag of their own (tee, recv).
+template <typename Call>
+ReadResult waitedWith(int fd, Call call) {
+  WaitStyle style = WaitStyle::noWaitCall;
+  return waited(fd, POLLIN, style, [&](int) { return call(); });
 }
 
 }  // namespace
 
+WaitStyle waitStyleOf(int fd) {
+  struct stat info;
+  // A descriptor that is not there gets plain calls, which say so (EBADF).
+  if (::fstat(fd, &info) != 0 || S_ISREG(info.st_mode) || S_ISBLK(info.st_mode)) {
+    return WaitStyle::never;
+  }
+  return WaitStyle::noWaitCall;
+}
+
+ReadResult readSome(int fd, WaitStyle& style, char* buffer, std::size_t size) {
+  return waited(fd, POLLIN, style, [&](int flags) {
+    iovec part{buffer, size};
+    return ::preadv2(fd, &part, 1, -1, flags);
+  });
+}
+
+int writeAll(int fd, WaitStyle& style, const char* data, std::size_t size) {
+  while (size > 0) {
+    ReadResult written = waited(fd, POLLOUT, style, [&](int flags) {
+      iovec part{const_cast<char*>(data), size};
+      return ::pwritev2(fd, &part, 1, -1, flags);
+    });
+    if (written.count < 0) return written.error;
+    data += written.count;
+    size -= static_cast<std::size_t>(written.count);
+  }
+  return 0;
+}
+
 ReadResult readSome(int fd, char* buffer, std::size_t size) {
-  return retried(fd, [&] { return ::read(fd, buffer, size); });
+  WaitStyle style = waitStyleOf(fd);
+  return readSome(fd, style, buffer, size);
 }
 
 int writeAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    ssize_t n = ::write(fd, data, size);
-    if (n < 0) {
-      int error = errno;
-      if (wouldBlock(error)) awaitReady(fd, POLLOUT);
-      if (error == EINTR || wouldBlock(error)) continue;
-      return error;
-    }
-    data += n;
-    size -= static_cast<std::size_t>(n);
-  }
-  return 0;
+  WaitStyle style = waitStyleOf(fd);
+  return writeAll(fd, style, data, size);
 }
 
 InputSourceKind inputSourceKind(int fd) {
@@ -79,8 +163,10 @@ InputSourceKind inputSourceKind(int fd) {
   if (S_ISSOCK(info.st_mode)) {
     int type = 0;
     socklen_t length = sizeof type;
-    bool stream = ::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) == 0 && type == SOCK_STREAM;
-    return stream ? InputSourceKind::streamSocket : InputSourceKind::other;
+    if (::getsockopt(fd, SOL_SOCKET, SO_TYPE, &type, &length) != 0) return InputSourceKind::other;
+    if (type == SOCK_STREAM) return InputSourceKind::streamSocket;
+    if (type == SOCK_SEQPACKET) return InputSourceKind::packetSocket;
+    return InputSourceKind::datagramSocket;
   }
   return ::lseek(fd, 0, SEEK_CUR) >= 0 ? InputSourceKind::seekable : InputSourceKind::other;
 }
@@ -92,15 +178,22 @@ int seekTo(int fd, std::int64_t offset) {
 }
 
 ReadResult readAt(int fd, char* buffer, std::size_t size, std::int64_t offset) {
-  return retried(fd, [&] { return ::pread(fd, buffer, size, static_cast<off_t>(offset)); });
+  for (;;) {
+    ssize_t n = ::pread(fd, buffer, size, static_cast<off_t>(offset));
+    if (n >= 0) return {static_cast<long>(n), 0};
+    if (errno != EINTR) return {-1, errno};
+  }
 }
 
 int openPipe(PipeEnds& ends) {
   int fds[2];
   if (::pipe2(fds, O_CLOEXEC) != 0) return errno;
-  ends.readFd = fds[0];
-  ends.writeFd = fds[1];
-  return 0;
+  ends.readFd = aboveStandardDescriptors(fds[0]);
+  ends.writeFd = aboveStandardDescriptors(fds[1]);
+  if (ends.readFd >= 0 && ends.writeFd >= 0) return 0;
+  int error = errno;
+  closePipe(ends);
+  return error;
 }
 
 void closePipe(PipeEnds& ends) {
@@ -110,39 +203,62 @@ void closePipe(PipeEnds& ends) {
 }
 
 ReadResult peekPipe(int fd, const PipeEnds& copy, char* buffer, std::size_t size) {
-  // The wait is a poll, not a tee that blocks: every tool that watches
-  // blocking calls (and hands signals over in them) knows poll.
-  awaitReady(fd, POLLIN);
-  ReadResult copied = retried(fd, [&] { return ::tee(fd, copy.writeFd, size, 0); });
+  ReadResult copied =
+      waitedWith(fd, [&] { return ::tee(fd, copy.writeFd, size, SPLICE_F_NONBLOCK); });
   for (long got = 0; copied.count > got;) {
-    ReadResult part = retried(copy.readFd, [&] {
-      return ::read(copy.readFd, buffer + got, static_cast<std::size_t>(copied.count - got));
-    });
+    ssize_t part = ::read(copy.readFd, buffer + got, static_cast<std::size_t>(copied.count - got));
+    if (part < 0 && errno == EINTR) continue;
     // The copy is the process's own pipe, filled just now: it cannot fail or
     // end unless the process is out of order.
-    if (part.count <= 0) return {-1, part.count < 0 ? part.error : EIO};
-    got += part.count;
+    if (part <= 0) return {-1, part < 0 ? errno : EIO};
+    got += part;
   }
   return copied;
 }
 
-ReadResult peekSocket(int fd, char* buffer, std::size_t size) {
-  return retried(fd, [&] { return ::recv(fd, buffer, size, MSG_PEEK); });
+ReadResult pipeHoldsPackets(int fd, const PipeEnds& copy) {
+  // A packet is dropped whole by any read of it, however short: reading one
+  // byte of the copy takes more than one byte from it exactly when the copy's
+  // first buffer is a packet.
+  constexpr std::size_t kCopyCapacity = 65536;
+  ReadResult copied =
+      waitedWith(fd, [&] { return ::tee(fd, copy.writeFd, kCopyCapacity, SPLICE_F_NONBLOCK); });
+  if (copied.count <= 0) return {0, copied.error};
+  int before = 0;
+  int after = 0;
+  char scratch[4096];
+  if (::ioctl(copy.readFd, FIONREAD, &before) != 0 || ::read(copy.readFd, scratch, 1) != 1 ||
+      ::ioctl(copy.readFd, FIONREAD, &after) != 0) {
+    return {-1, errno};
+  }
+  // The copy is emptied for the look-ahead that follows.
+  for (int left = after; left > 0;) {
+    ssize_t n = ::read(copy.readFd, scratch, sizeof scratch);
+    if (n <= 0) return {-1, n < 0 ? errno : EIO};
+    left -= static_cast<int>(n);
+  }
+  return {before - after > 1 ? 1 : 0, 0};
 }
 
-int discardBytes(int fd, std::size_t count) {
+ReadResult peekSocket(int fd, char* buffer, std::size_t size) {
+  return waitedWith(fd, [&] { return ::recv(fd, buffer, size, MSG_PEEK | MSG_DONTWAIT); });
+}
+
+ReadResult nextPacketSize(int fd, InputSourceKind kind) {
+  if (kind == InputSourceKind::packetPipe) return {PIPE_BUF, 0};
+  char first;
+  // MSG_TRUNC: the packet's whole size, however little is asked for.
+  return waitedWith(fd, [&] { return ::recv(fd, &first, 1, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT); });
+}
+
+int discardBytes(int fd, WaitStyle& style, std::size_t count) {
   char scratch[4096];
   while (count > 0) {
-    ReadResult part = readSome(fd, scratch, count < sizeof scratch ? count : sizeof scratch);
+    ReadResult part = readSome(fd, style, scratch, count < sizeof scratch ? count : sizeof scratch);
     if (part.count <= 0) return part.count < 0 ? part.error : EPIPE;
     count -= static_cast<std::size_t>(part.count);
   }
   return 0;
-}
-
-bool isCharacterDevice(int fd) {
-  struct stat info;
-  return ::fstat(fd, &info) == 0 && S_ISCHR(info.st_mode);
 }
 
 bool isTerminal(int fd) { return ::isatty(fd) == 1; }
@@ -191,14 +307,6 @@ bool sameOpenFile(int fdA, int fdB) {
   return offsetA < 0 || offsetA == ::lseek(fdB, 0, SEEK_CUR);
 }
 
-void awaitConsoleEvent(int milliseconds) {
-  ::sched_yield();
-  const timespec tick{0, 1'000'000};
-  for (int waited = 0; waited < milliseconds && !consoleEventPending(); ++waited) {
-    ::nanosleep(&tick, nullptr);
-  }
-}
-
 void endProcess(std::uint32_t status) { ::_exit(static_cast<int>(status & 0xFFu)); }
 
 const char* systemErrorText(int code) { return ::strerrordesc_np(code); }
@@ -220,102 +328,55 @@ FrameImage frameImage(const void* address) {
   return {info.dli_fname, reinterpret_cast<std::uintptr_t>(info.dli_fbase)};
 }
 
-namespace {
-
-constexpr int kConsoleSignals[] = {SIGINT, SIGQUIT, SIGHUP};
-
-// The event thread only writes a report of a few hundred bytes and ends the
-// process; a small stack lets it start under tight memory limits.
-constexpr std::size_t kEventThreadStack = std::size_t{256} * 1024;
-
-static_assert(std::atomic<bool>::is_always_lock_free, "set from a signal handler");
-
-// Written once by routeConsoleSignals before any handler can run or the event
-// thread starts, and only read after that.
-sigset_t routedSignals;
-pthread_t eventThread;
-void (*eventBody)(void*) = nullptr;
-void* eventArgument = nullptr;
-
-std::atomic<bool> consoleEventSeen{false};
-
-void* runEventThread(void* /*unused*/) {
-  eventBody(eventArgument);
-  return nullptr;
-}
-
-// Signal context. Async-signal-safe: a lock-free atomic store, pthread_kill
-// and errno restored.
-extern "C" void handOnConsoleSignal(int signal) {
-  const int savedErrno = errno;
-  consoleEventSeen.store(true);
-  ::pthread_kill(eventThread, signal);
-  errno = savedErrno;
-}
-
-bool startEventThread() {
-  pthread_attr_t attributes;
-  if (::pthread_attr_init(&attributes) != 0) return false;
-  ::pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-  ::pthread_attr_setstacksize(
-      &attributes, std::max(static_cast<std::size_t>(PTHREAD_STACK_MIN), kEventThreadStack));
-  const int error = ::pthread_create(&eventThread, &attributes, runEventThread, nullptr);
-  ::pthread_attr_destroy(&attributes);
-  return error == 0;
-}
-
-}  // namespace
-
-bool routeConsoleSignals(void (*body)(void*), void* argument) {
+bool watchConsoleSignals() {
   ::signal(SIGPIPE, SIG_IGN);
-  sigemptyset(&routedSignals);
+  sigset_t watched;
+  sigemptyset(&watched);
   for (int signal : kConsoleSignals) {
     struct sigaction atStart {};
     if (::sigaction(signal, nullptr, &atStart) == 0 && atStart.sa_handler != SIG_IGN) {
-      sigaddset(&routedSignals, signal);
+      sigaddset(&watched, signal);
     }
   }
-  if (sigisemptyset(&routedSignals) != 0) return true;
-
-  eventBody = body;
-  eventArgument = argument;
-  // Blocked before the thread starts, so that it inherits the block.
-  sigset_t previous;
-  ::pthread_sigmask(SIG_BLOCK, &routedSignals, &previous);
-  if (!startEventThread()) {
-    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return false;
-  }
-  struct sigaction handOn {};
-  handOn.sa_handler = handOnConsoleSignal;
-  sigfillset(&handOn.sa_mask);
-  // No SA_RESTART: an interrupted call returns EINTR and the loop around it
-  // (readSome, writeAll) calls it again. Some runtimes (ThreadSanitizer) run a
-  // handler only once the interrupted call has returned.
-  handOn.sa_flags = 0;
-  for (int signal : kConsoleSignals) {
-    if (sigismember(&routedSignals, signal) == 1) ::sigaction(signal, &handOn, nullptr);
-  }
-  // Anything that arrived meanwhile is handed on now.
-  ::pthread_sigmask(SIG_UNBLOCK, &routedSignals, nullptr);
+  if (sigisemptyset(&watched) != 0) return true;
+  // Made before the signals are blocked: without it they keep their actions.
+  int fd = aboveStandardDescriptors(::signalfd(-1, &watched, SFD_CLOEXEC | SFD_NONBLOCK));
+  if (fd < 0) return false;
+  ::sigprocmask(SIG_BLOCK, &watched, nullptr);
+  consoleSignalFd = fd;
   return true;
 }
 
-ConsoleEvent waitConsoleEvent() {
+bool consoleSignalWaiting() {
+  if (consoleSignalFd < 0) return false;
+  pollfd entry{consoleSignalFd, POLLIN, 0};
+  return ::poll(&entry, 1, 0) > 0;
+}
+
+ConsoleEvent takeConsoleEvent() {
+  signalfd_siginfo info{};
   for (;;) {
-    int signal = 0;
-    if (::sigwait(&routedSignals, &signal) != 0) continue;
-    consoleEventSeen.store(true);
-    if (signal == SIGINT) return ConsoleEvent::interrupt;
-    if (signal == SIGQUIT) return ConsoleEvent::breakKey;
-    if (signal == SIGHUP) return ConsoleEvent::close;
+    ssize_t n = ::read(consoleSignalFd, &info, sizeof info);
+    if (n >= 0 || errno != EINTR) break;
+  }
+  if (info.ssi_signo == SIGQUIT) return ConsoleEvent::breakKey;
+  if (info.ssi_signo == SIGHUP) return ConsoleEvent::close;
+  return ConsoleEvent::interrupt;
+}
+
+bool awaitConsoleSignal(int milliseconds) {
+  if (consoleSignalFd < 0) return false;
+  pollfd entry{consoleSignalFd, POLLIN, 0};
+  const timespec deadline = deadlineAfter(milliseconds);
+  for (;;) {
+    int ready = ::poll(&entry, 1, static_cast<int>(millisecondsUntil(deadline)));
+    if (ready >= 0 || errno != EINTR) return ready > 0;
   }
 }
 
-bool consoleEventPending() { return consoleEventSeen.load(); }
-
-void waitForever() {
-  for (;;) ::pause();
+void limitWaits(int milliseconds) {
+  endingHasDeadline = milliseconds >= 0;
+  if (endingHasDeadline) endingDeadline = deadlineAfter(milliseconds);
 }
 
 void guardStandardDescriptors() {

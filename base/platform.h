@@ -1,11 +1,10 @@
 // The Linux platform layer: the only code in the program that calls the
 // operating system. Everything above it sees plain results and error codes.
 //
-// Signal safety: one function here runs in signal context, the handler that
-// routeConsoleSignals installs (async-signal-safe: an atomic store and
-// pthread_kill). Console signals are otherwise taken synchronously by
-// waitConsoleEvent on a thread of their own, so the callers of this layer need
-// not be async-signal-safe.
+// Signal safety: nothing here runs in signal context. The console signals are
+// blocked and read from a descriptor (watchConsoleSignals), so no handler of
+// the program's own ever runs and no caller of this layer need be
+// async-signal-safe.
 #pragma once
 
 #include <cstddef>
@@ -13,29 +12,57 @@
 
 namespace polloss {
 
-// One read(2), retried on EINTR. count >= 0 is the number of bytes delivered
-// (0 at end of file); count == -1 means failure with errno in `error`. A
-// non-blocking descriptor's EAGAIN waits in poll(2) until it is readable.
+// --- Waiting ----------------------------------------------------------------
+// Every call below that can wait (reading or writing a pipe, a FIFO, a socket
+// or a terminal) waits in poll(2) on its descriptor and on the console-signal
+// descriptor together (see watchConsoleSignals), so no wait outlasts a
+// console signal: the call then gives up with kConsoleSignalError, leaving
+// the signal to be taken by takeConsoleEvent. A descriptor left non-blocking
+// by the parent is waited for the same way.
+
+// The "error" of a call given up because a console signal arrived (or
+// because the time that limitWaits allows ran out).
+constexpr int kConsoleSignalError = -1;
+
+// How calls on a descriptor wait. A unit finds out once (waitStyleOf) and
+// passes its style to every call, which may change it: a descriptor that
+// refuses the non-waiting form of a call is polled before each call instead.
+enum class WaitStyle : unsigned char {
+  never,      // a regular file or a block device: calls never wait on anyone
+  noWaitCall, // preadv2/pwritev2 with RWF_NOWAIT; poll only when it would wait
+  pollFirst,  // poll before every call (a terminal)
+};
+WaitStyle waitStyleOf(int fd);
+
+// One read(2) of up to `size` bytes. count >= 0 is the number of bytes
+// delivered (0 at end of file); count == -1 means failure with errno (or
+// kConsoleSignalError) in `error`.
 struct ReadResult {
   long count;
   int error;
 };
-ReadResult readSome(int fd, char* buffer, std::size_t size);
+ReadResult readSome(int fd, WaitStyle& style, char* buffer, std::size_t size);
 
-// Writes all `size` bytes, retrying EINTR, looping on short writes and waiting
-// in poll(2) when a non-blocking descriptor is full (EAGAIN). Returns 0, or
-// the errno of the failing write(2).
+// Writes all `size` bytes, looping on short writes. Returns 0, the errno of
+// the failing write(2), or kConsoleSignalError (some bytes may be written).
+int writeAll(int fd, WaitStyle& style, const char* data, std::size_t size);
+
+// The same for a descriptor used now and then: its style found on the spot.
+ReadResult readSome(int fd, char* buffer, std::size_t size);
 int writeAll(int fd, const char* data, std::size_t size);
 
 // --- Looking at input without taking it ------------------------------------
-// Every call here retries EINTR and waits in poll(2) on EAGAIN, like readSome.
 
 // What an input descriptor is, as far as reading ahead goes.
 enum class InputSourceKind {
   characterDevice,  // a terminal, /dev/null, /dev/zero, ...
   seekable,         // a regular file, a block device: anything lseek(2) accepts
   pipe,             // a pipe or a FIFO
+  packetPipe,       // a pipe in packet mode: never said by inputSourceKind (the
+                    // reader's end does not show it); see pipeHoldsPackets
   streamSocket,     // a SOCK_STREAM socket
+  packetSocket,     // a SOCK_SEQPACKET socket
+  datagramSocket,   // any other socket: no end of input, records may be lost
   other,            // anything else, or fstat(2) failed
 };
 InputSourceKind inputSourceKind(int fd);
@@ -63,17 +90,26 @@ void closePipe(PipeEnds& ends);
 // is empty and has a writer; 0 when it is empty with no writer left.
 ReadResult peekPipe(int fd, const PipeEnds& copy, char* buffer, std::size_t size);
 
+// Whether the bytes at the front of pipe `fd` were written in packet mode
+// (a writer with O_DIRECT), in which any read, however short, takes a whole
+// packet: count 1 when they were, 0 when not or at the pipe's end, -1 on
+// failure. Waits as peekPipe does; leaves the pipe as it was and `copy` empty.
+ReadResult pipeHoldsPackets(int fd, const PipeEnds& copy);
+
 // recv(2) with MSG_PEEK: up to `size` bytes from the front of socket `fd`,
 // left in the socket. Waits while nothing has arrived; 0 at its end.
 ReadResult peekSocket(int fd, char* buffer, std::size_t size);
 
-// Takes exactly `count` bytes from `fd` and drops them (bytes already seen by
-// peekPipe or peekSocket). Returns 0 or the errno of the failing read(2);
-// EPIPE when the bytes are no longer there.
-int discardBytes(int fd, std::size_t count);
+// The size of the next packet of a packet pipe or socket, waiting for one:
+// for a SOCK_SEQPACKET socket its exact size (0 at the end), for a packet
+// pipe the largest a packet can be (PIPE_BUF). A read of at least this many
+// bytes takes the packet whole.
+ReadResult nextPacketSize(int fd, InputSourceKind kind);
 
-// True when fd is a character device (a terminal, /dev/null, ...).
-bool isCharacterDevice(int fd);
+// Takes exactly `count` bytes from `fd` and drops them (bytes already seen by
+// peekPipe or peekSocket). Returns 0, the errno of the failing read(2) or
+// kConsoleSignalError; EPIPE when the bytes are no longer there.
+int discardBytes(int fd, WaitStyle& style, std::size_t count);
 
 // True when fd is a terminal (isatty): what a person reads, as opposed to a
 // file, a pipe or /dev/null.
@@ -101,12 +137,6 @@ int closeFile(int fd);
 // for seekable files, the same offset.
 bool sameOpenFile(int fdA, int fdB);
 
-// After a terminal read failed with EIO: a hung-up terminal fails the
-// blocked read a moment before the kernel sends SIGHUP, so this gives up the
-// processor until a console signal has arrived (consoleEventPending), for
-// at most `milliseconds`.
-void awaitConsoleEvent(int milliseconds);
-
 // Ends the process at once with the low 8 bits of `status` (all Linux keeps):
 // 0xC0000018 -> 24, 3 -> 3. Runs no atexit handlers and flushes nothing.
 [[noreturn]] void endProcess(std::uint32_t status);
@@ -132,33 +162,35 @@ struct FrameImage {
 };
 FrameImage frameImage(const void* address);
 
+// --- Console signals ----------------------------------------------------------
+
 // Console events, as the terminal delivers them: SIGINT, SIGQUIT, SIGHUP.
 enum class ConsoleEvent { interrupt, breakKey, close };
 
-// Routes the console signals to a thread of their own. Ignores SIGPIPE, so a
-// write to a pipe with no reader fails with EPIPE instead of killing the
-// process. A console signal whose action was "ignore" when the process started
-// is left ignored and never taken. The others are blocked in a detached thread
-// started here with a small stack, running body(argument), where
-// waitConsoleEvent takes them; any other thread that receives one (a signal
-// sent to the process, or aimed at that thread with tgkill) hands it on to
-// that thread at once, so none stays pending where nobody can take it. A
-// call interrupted by that hand-on fails with EINTR and must be made again.
-// Returns false when the thread cannot be started (a thread or memory limit):
-// the console signals then keep the actions they had at start (default or
-// ignored) and nothing is blocked. Call before any other thread exists.
-bool routeConsoleSignals(void (*body)(void*), void* argument);
+// Ignores SIGPIPE, so a write to a pipe with no reader fails with EPIPE
+// instead of killing the process. A console signal whose action was "ignore"
+// when the process started is left ignored. The others are blocked and read
+// from a signalfd(2) that every wait watches. Returns false when the signalfd
+// cannot be made (no descriptor left): the console signals then keep the
+// actions they had at start and nothing is blocked. Call once, first.
+bool watchConsoleSignals();
 
-// On the thread started by routeConsoleSignals: waits for the next console
-// signal (sigwait) and says which event it is.
-ConsoleEvent waitConsoleEvent();
+// True when a console signal has arrived and waits to be taken. One poll(2),
+// no wait; false when no signal is watched.
+bool consoleSignalWaiting();
 
-// True once a console signal has arrived and is on its way to the event
-// thread (or taken there). Never true when routeConsoleSignals failed.
-bool consoleEventPending();
+// Takes the console signal that waits (consoleSignalWaiting) and says which
+// event it is. Never waits: with none waiting it answers interrupt.
+ConsoleEvent takeConsoleEvent();
 
-// Waits forever (until another thread ends the process).
-[[noreturn]] void waitForever();
+// Waits up to `milliseconds` for a console signal; true when one waits.
+bool awaitConsoleSignal(int milliseconds);
+
+// For the ending: from now on every wait also gives up (kConsoleSignalError)
+// once `milliseconds` have passed since this call (0: at once; -1: no limit
+// again), so that a stuck standard output or error cannot hold the end of
+// the run. A console signal cuts any wait short, limit or not.
+void limitWaits(int milliseconds);
 
 // --- Files of a command that writes them (polloss-sweep) --------------------
 

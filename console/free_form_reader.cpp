@@ -235,7 +235,6 @@ void settlePosition(InputUnit& unit, FreeFormScan& scan, float& variable) {
 }  // namespace
 
 void readRealPair(InputUnit& unit, float& first, float& second) {
-  releasePromptBeforeRead(unit);
   FreeFormScan scan;
   // Always a fresh line: what an earlier read left on its line is dropped.
   fetchLine(unit, scan);

@@ -9,7 +9,14 @@
 
 namespace polloss {
 
+struct InputUnitAccess {
+  static detail::InputState& of(InputUnit& unit) { return unit.state_; }
+  static const detail::InputState& of(const InputUnit& unit) { return unit.state_; }
+};
+
 namespace {
+
+using State = detail::InputState;
 
 // A console (and a one-byte reader) starts small: what the terminal delivers
 // depends on what was asked. Looking ahead starts with a block that holds
@@ -20,16 +27,31 @@ constexpr std::size_t kFirstLookAheadBuffer = 16384;
 constexpr char kEndOfInputMark = 0x1A;
 constexpr int kHangUpGraceMs = 100;
 
+[[noreturn]] void raiseError(const State& unit, MessageCode code, int osError = 0) {
+  raiseUnitError(code, unit.number, unit.fileName, osError);
+}
+
+// A failed platform call: a console signal ends the run, anything else is
+// error `code`.
+[[noreturn]] void raiseFailure(const State& unit, MessageCode code, int error) {
+  if (error == kConsoleSignalError) raiseConsoleEvent();
+  raiseError(unit, code, error);
+}
+
 bool looksAhead(InputMode mode) {
   return mode == InputMode::seekable || mode == InputMode::pipe || mode == InputMode::socket;
 }
 
-void decideMode(InputUnit& unit) {
+void decideMode(State& unit) {
   if (unit.mode != InputMode::undecided) return;
-  std::lock_guard<std::mutex> hold(unit.taking);
-  switch (inputSourceKind(unit.fd)) {
+  unit.kind = inputSourceKind(unit.fd);
+  unit.waits = waitStyleOf(unit.fd);
+  switch (unit.kind) {
     case InputSourceKind::characterDevice:
       unit.mode = InputMode::console;
+      // Whatever a console delivers at once is what there is: a read must
+      // wait for it, not be cut short (a short delivery ends its line).
+      unit.waits = WaitStyle::pollFirst;
       return;
     case InputSourceKind::seekable:
       unit.takenOffset = fileOffset(unit.fd);
@@ -42,47 +64,60 @@ void decideMode(InputUnit& unit) {
     case InputSourceKind::streamSocket:
       unit.mode = InputMode::socket;
       return;
+    case InputSourceKind::packetPipe:
+    case InputSourceKind::packetSocket:
+      unit.mode = InputMode::packets;
+      return;
+    case InputSourceKind::datagramSocket:
+      // No end of input would ever come, and a datagram may be lost.
+      raiseError(unit, kReadError, ESOCKTNOSUPPORT);
     case InputSourceKind::other:
       unit.mode = InputMode::byteByByte;
       return;
   }
 }
 
-// Takes `count` more bytes after takenEnd from the file. Returns 0 or errno.
-int takeBytes(InputUnit& unit, std::size_t count) {
-  if (count == 0) return 0;
-  int error = 0;
+// Takes `count` more bytes after takenEnd from the file, counting each part
+// as it goes, so that a take cut short by a console signal is not repeated.
+void takeBytes(State& unit, std::size_t count) {
   if (unit.mode == InputMode::seekable) {
-    error = seekTo(unit.fd, unit.takenOffset + static_cast<std::int64_t>(count));
-    if (error == 0) unit.takenOffset += static_cast<std::int64_t>(count);
-  } else {
-    error = discardBytes(unit.fd, count);
+    int error = seekTo(unit.fd, unit.takenOffset + static_cast<std::int64_t>(count));
+    if (error != 0) raiseError(unit, kReadError, error);
+    unit.takenOffset += static_cast<std::int64_t>(count);
+    unit.takenEnd += count;
+    return;
   }
-  if (error == 0) unit.takenEnd += count;
-  return error;
+  char scratch[4096];
+  while (count > 0) {
+    ReadResult part = readSome(unit.fd, unit.waits, scratch, std::min(count, sizeof scratch));
+    // The bytes seen are gone: another reader of the pipe took them.
+    if (part.count == 0) raiseError(unit, kReadError, EPIPE);
+    if (part.count < 0) raiseFailure(unit, kReadError, part.error);
+    unit.takenEnd += static_cast<std::size_t>(part.count);
+    count -= static_cast<std::size_t>(part.count);
+  }
 }
 
-// Caller holds unit.taking.
-void takeOwedBytes(InputUnit& unit) {
+void takeOwedBytes(State& unit) {
   if (unit.takingStopped || !looksAhead(unit.mode) || unit.aheadBegin <= unit.takenEnd) return;
-  int error = takeBytes(unit, unit.aheadBegin - unit.takenEnd);
-  if (error != 0) raiseInputError(unit, kReadError, error);
+  takeBytes(unit, unit.aheadBegin - unit.takenEnd);
 }
 
-void growBuffer(InputUnit& unit) {
-  std::size_t first = looksAhead(unit.mode) ? kFirstLookAheadBuffer : kFirstConsoleBuffer;
+void growBuffer(State& unit) {
+  bool large = looksAhead(unit.mode) || unit.mode == InputMode::packets;
+  std::size_t first = large ? kFirstLookAheadBuffer : kFirstConsoleBuffer;
   std::size_t size = unit.buffer.capacity == 0 ? first : unit.buffer.capacity * 2;
   size = std::min(size, unit.maxBufferSize);
-  if (size <= unit.buffer.capacity) raiseInputError(unit, kRecordTooLong);
+  if (size <= unit.buffer.capacity) raiseError(unit, kRecordTooLong);
   void* grown = std::realloc(unit.buffer.bytes, size);
-  if (grown == nullptr) raiseInputError(unit, kRecordTooLong);
+  if (grown == nullptr) raiseError(unit, kRecordTooLong);
   unit.buffer.bytes = static_cast<char*>(grown);
   unit.buffer.capacity = size;
 }
 
 // Index of the first LF in [from, to), or `to`.
-std::size_t findLineFeed(const InputUnit& unit, std::size_t from, std::size_t to) {
-  const char* base = unit.buffer.data();
+std::size_t findLineFeed(const State& unit, std::size_t from, std::size_t to) {
+  const char* base = unit.buffer.bytes;
   const char* found = std::find(base + from, base + to, '\n');
   return static_cast<std::size_t>(found - base);
 }
@@ -92,29 +127,23 @@ std::size_t findLineFeed(const InputUnit& unit, std::size_t from, std::size_t to
 // unit may wait next, and a look-ahead call always starts at the position
 // taken); the record moves to the front of the buffer, which grows when the
 // record fills it.
-void makeRoom(InputUnit& unit) {
-  {
-    std::lock_guard<std::mutex> hold(unit.taking);
-    if (looksAhead(unit.mode) && !unit.takingStopped) {
-      int error = takeBytes(unit, unit.aheadEnd - unit.takenEnd);
-      if (error != 0) raiseInputError(unit, kReadError, error);
-    }
-    std::size_t length = unit.aheadEnd - unit.aheadBegin;
-    if (length > 0 && unit.aheadBegin > 0) {
-      std::memmove(unit.buffer.data(), unit.buffer.data() + unit.aheadBegin, length);
-    }
-    unit.aheadBegin = 0;
-    unit.aheadEnd = length;
-    unit.takenEnd = length;
+void makeRoom(State& unit) {
+  if (looksAhead(unit.mode) && !unit.takingStopped) takeBytes(unit, unit.aheadEnd - unit.takenEnd);
+  std::size_t length = unit.aheadEnd - unit.aheadBegin;
+  if (length > 0 && unit.aheadBegin > 0) {
+    std::memmove(unit.buffer.bytes, unit.buffer.bytes + unit.aheadBegin, length);
   }
-  if (unit.aheadEnd == unit.buffer.size()) growBuffer(unit);
+  unit.aheadBegin = 0;
+  unit.aheadEnd = length;
+  unit.takenEnd = length;
+  if (unit.aheadEnd == unit.buffer.capacity) growBuffer(unit);
 }
 
 // One look-ahead call into the free end of the buffer. A refused call
 // (error) leaves nothing seen and nothing taken.
-ReadResult lookAhead(InputUnit& unit) {
-  char* free = unit.buffer.data() + unit.aheadEnd;
-  std::size_t room = unit.buffer.size() - unit.aheadEnd;
+ReadResult lookAhead(State& unit) {
+  char* free = unit.buffer.bytes + unit.aheadEnd;
+  std::size_t room = unit.buffer.capacity - unit.aheadEnd;
   switch (unit.mode) {
     case InputMode::seekable:
       return readAt(unit.fd, free, room, unit.takenOffset);
@@ -125,35 +154,62 @@ ReadResult lookAhead(InputUnit& unit) {
   }
 }
 
+// One whole packet into the free end of the buffer, grown to hold it.
+ReadResult readPacket(State& unit) {
+  ReadResult size = nextPacketSize(unit.fd, unit.kind);
+  if (size.count <= 0) return size;
+  while (unit.buffer.capacity - unit.aheadEnd < static_cast<std::size_t>(size.count)) {
+    growBuffer(unit);
+  }
+  return readSome(unit.fd, unit.waits, unit.buffer.bytes + unit.aheadEnd,
+                  unit.buffer.capacity - unit.aheadEnd);
+}
+
+// At the first look-ahead of a pipe: a pipe written in packet mode is read a
+// packet at a time instead, since a take shorter than a packet would lose
+// the rest of it.
+void checkForPackets(State& unit) {
+  if (unit.mode != InputMode::pipe || unit.packetsChecked) return;
+  ReadResult packets = pipeHoldsPackets(unit.fd, unit.copy.ends);
+  if (packets.error == kConsoleSignalError) raiseConsoleEvent();
+  unit.packetsChecked = true;
+  if (packets.count > 0) {
+    unit.kind = InputSourceKind::packetPipe;
+    unit.mode = InputMode::packets;
+  }
+  // A failed check is the look-ahead's failure too: it falls back below.
+}
+
 // Reads more into the free end of the buffer; returns the bytes delivered.
-std::size_t readMore(InputUnit& unit) {
+std::size_t readMore(State& unit) {
   ReadResult result{-1, 0};
+  checkForPackets(unit);
   if (looksAhead(unit.mode)) {
     result = lookAhead(unit);
+    if (result.error == kConsoleSignalError) raiseConsoleEvent();
     // Refused: from here on one byte per read, as for any other file.
-    if (result.count < 0) {
-      std::lock_guard<std::mutex> hold(unit.taking);
-      unit.mode = InputMode::byteByByte;
-    }
+    if (result.count < 0) unit.mode = InputMode::byteByByte;
+  } else if (unit.mode == InputMode::packets) {
+    result = readPacket(unit);
   }
   bool console = unit.mode == InputMode::console;
-  if (!looksAhead(unit.mode)) {
-    std::size_t asked = console ? unit.buffer.size() - unit.aheadEnd : 1;
-    result = readSome(unit.fd, unit.buffer.data() + unit.aheadEnd, asked);
+  if (unit.mode == InputMode::console || unit.mode == InputMode::byteByByte) {
+    std::size_t asked = console ? unit.buffer.capacity - unit.aheadEnd : 1;
+    result = readSome(unit.fd, unit.waits, unit.buffer.bytes + unit.aheadEnd, asked);
   }
   if (result.count > 0) return static_cast<std::size_t>(result.count);
-  if (result.count == 0 || result.error == EPIPE) raiseInputError(unit, kEndOfFile);
-  // A terminal that hangs up aborts the read: let its console event end the
-  // run before this read reports.
-  if (console && result.error == EIO) awaitConsoleEvent(kHangUpGraceMs);
-  raiseInputError(unit, kReadError, result.error);
+  if (result.count == 0 || result.error == EPIPE) raiseError(unit, kEndOfFile);
+  // A terminal that hangs up aborts the read a moment before its SIGHUP
+  // arrives: the hang-up, not the failed read, says how the run ends.
+  if (console && result.error == EIO && awaitConsoleSignal(kHangUpGraceMs)) raiseConsoleEvent();
+  raiseFailure(unit, kReadError, result.error);
 }
 
 // Reads until the data read ahead holds an LF; returns its index.
-std::size_t fillLine(InputUnit& unit) {
+std::size_t fillLine(State& unit) {
   for (;;) {
     makeRoom(unit);
-    std::size_t asked = unit.buffer.size() - unit.aheadEnd;
+    std::size_t asked = unit.buffer.capacity - unit.aheadEnd;
     std::size_t got = readMore(unit);
     std::size_t start = unit.aheadEnd;
     unit.aheadEnd += got;
@@ -161,70 +217,83 @@ std::size_t fillLine(InputUnit& unit) {
     // A console delivery short of what was asked is all there is for now:
     // its last line ends with it. got < asked, so there is room for the LF.
     if (unit.mode == InputMode::console && got < asked &&
-        unit.buffer.data()[unit.aheadEnd - 1] != '\n') {
-      unit.buffer.data()[unit.aheadEnd++] = '\n';
+        unit.buffer.bytes[unit.aheadEnd - 1] != '\n') {
+      unit.buffer.bytes[unit.aheadEnd++] = '\n';
     }
     std::size_t lineFeed = findLineFeed(unit, start, unit.aheadEnd);
     if (lineFeed < unit.aheadEnd) return lineFeed;
   }
 }
 
+// A redirected input may never wait, so now and then it looks for a console
+// signal on its own, before the next record counts as used.
+void checkForConsoleEvent(State& unit) {
+  if (--unit.recordsUntilEventCheck > 0) return;
+  unit.recordsUntilEventCheck = kRecordsBetweenEventChecks;
+  if (consoleSignalWaiting()) raiseConsoleEvent();
+}
+
 }  // namespace
 
 LineBuffer::~LineBuffer() { std::free(bytes); }
 
-bool readsFromConsole(InputUnit& unit) {
+void setBeforeConsoleRead(InputUnit& unit, UnitHook hook) {
+  InputUnitAccess::of(unit).beforeConsoleRead = hook;
+}
+
+bool readsFromConsole(InputUnit& input) {
+  State& unit = InputUnitAccess::of(input);
   decideMode(unit);
   return unit.mode == InputMode::console;
 }
 
-void releasePromptBeforeRead(InputUnit& unit) {
-  if (unit.sharedOutput != nullptr && readsFromConsole(unit)) releasePrompt(*unit.sharedOutput);
-}
-
-void readRecord(InputUnit& unit) {
-  bool console = readsFromConsole(unit);
-  if (console && unit.sharedOutput != nullptr) lineFeedBeforeFetch(*unit.sharedOutput);
-
+void readRecord(InputUnit& input) {
+  State& unit = InputUnitAccess::of(input);
+  if (readsFromConsole(input)) {
+    if (unit.beforeConsoleRead.call != nullptr) unit.beforeConsoleRead.call(unit.beforeConsoleRead.context);
+  } else {
+    checkForConsoleEvent(unit);
+  }
   std::size_t lineFeed = findLineFeed(unit, unit.aheadBegin, unit.aheadEnd);
   if (lineFeed == unit.aheadEnd) lineFeed = fillLine(unit);
-  {
-    // From here the record counts as used: its bytes are owed to the file.
-    std::lock_guard<std::mutex> hold(unit.taking);
-    unit.recordBegin = unit.aheadBegin;
-    unit.aheadBegin = lineFeed + 1;
-  }
+  // From here the record counts as used: its bytes are owed to the file.
+  unit.recordBegin = unit.aheadBegin;
+  unit.aheadBegin = lineFeed + 1;
   unit.recordEnd = lineFeed;
-  if (unit.recordEnd > unit.recordBegin && unit.buffer.data()[unit.recordEnd - 1] == '\r') {
+  if (unit.recordEnd > unit.recordBegin && unit.buffer.bytes[unit.recordEnd - 1] == '\r') {
     --unit.recordEnd;
   }
   if (unit.recordEnd - unit.recordBegin == 1 &&
-      unit.buffer.data()[unit.recordBegin] == kEndOfInputMark) {
-    raiseInputError(unit, kEndOfFile);
+      unit.buffer.bytes[unit.recordBegin] == kEndOfInputMark) {
+    raiseError(unit, kEndOfFile);
   }
 }
 
-std::string_view currentRecord(const InputUnit& unit) {
-  return {unit.buffer.data() + unit.recordBegin, unit.recordEnd - unit.recordBegin};
+std::string_view currentRecord(const InputUnit& input) {
+  const State& unit = InputUnitAccess::of(input);
+  return {unit.buffer.bytes + unit.recordBegin, unit.recordEnd - unit.recordBegin};
 }
 
-void takeUsedInput(InputUnit& unit) {
-  std::lock_guard<std::mutex> hold(unit.taking);
-  takeOwedBytes(unit);
-}
+void takeUsedInput(InputUnit& input) { takeOwedBytes(InputUnitAccess::of(input)); }
 
-void stopTakingInput(InputUnit& unit) {
-  std::lock_guard<std::mutex> hold(unit.taking);
+void stopTakingInput(InputUnit& input) {
+  State& unit = InputUnitAccess::of(input);
   try {
     takeOwedBytes(unit);
-  } catch (const FatalError&) {
+  } catch (const UnitError&) {
     // The run ends with a report of its own already; nothing more to take.
+  } catch (const ConsoleEventRaised&) {
+    // Already ending: the signal only cut the take short.
   }
   unit.takingStopped = true;
 }
 
+std::size_t lineBufferSize(const InputUnit& unit) {
+  return InputUnitAccess::of(unit).buffer.capacity;
+}
+
 void raiseInputError(const InputUnit& unit, MessageCode code, int osError) {
-  raiseUnitError(code, unit.number, unit.fileName, osError);
+  raiseError(InputUnitAccess::of(unit), code, osError);
 }
 
 }  // namespace polloss

@@ -14,6 +14,11 @@
 //   pipe or FIFO      tee(2) into a pipe of the unit's own and read the copy;
 //                     taking is a read(2) of exactly the bytes used;
 //   stream socket     recv(2) with MSG_PEEK; taking as for a pipe;
+//   packet pipe (O_DIRECT) or SOCK_SEQPACKET socket: one whole packet per
+//                     read(2), taken as it is read (a part of a packet cannot
+//                     be left behind: the rest of it would be lost);
+//   datagram socket   refused at the first fetch with error 39: it has no end
+//                     of input, and a datagram can be lost;
 //   anything else, or when the look-ahead call is refused: one byte per
 //                     read(2), never past the record's LF.
 // The position taken never passes the LF of the last record used. Bytes of a
@@ -22,11 +27,15 @@
 // takeUsedInput, which every write and every ending calls first: whenever
 // the process writes or ends, the position stands exactly after the same
 // bytes that one-byte reads would have taken.
+//
+// Every wait of a fetch or a take also watches the console signals, and a
+// look-ahead fetch looks for one every kRecordsBetweenEventChecks records
+// even when it need not wait: a console signal ends the fetch with
+// ConsoleEventRaised, before the next record counts as used.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <string_view>
 
 #include "base/message_catalogue.h"
@@ -36,11 +45,23 @@
 namespace polloss {
 
 // How the unit reads, decided at the first fetch.
-enum class InputMode : unsigned char { undecided, console, seekable, pipe, socket, byteByByte };
+enum class InputMode : unsigned char {
+  undecided,
+  console,
+  seekable,
+  pipe,
+  socket,
+  packets,
+  byteByByte,
+};
 
 // The line buffer holds at most this many bytes by default: a line that
 // fills it without an LF ends the read with error 22.
 constexpr std::size_t kDefaultMaxLineBuffer = std::size_t{256} << 20;  // 256 MiB
+
+// Records fetched from what was read ahead between two looks for a console
+// signal that nothing waited for.
+constexpr unsigned kRecordsBetweenEventChecks = 256;
 
 // A malloc'd byte buffer, grown with realloc so that a large one can move its
 // pages instead of copying them.
@@ -52,9 +73,6 @@ struct LineBuffer {
   LineBuffer(const LineBuffer&) = delete;
   LineBuffer& operator=(const LineBuffer&) = delete;
   ~LineBuffer();
-  std::size_t size() const { return capacity; }
-  char* data() { return bytes; }
-  const char* data() const { return bytes; }
 };
 
 // The unit's own pipe for copies of a piped standard input.
@@ -66,14 +84,16 @@ struct CopyPipe {
   ~CopyPipe() { closePipe(ends); }
 };
 
-struct InputUnit {
+namespace detail {
+// The unit's state; only input_unit.cpp looks inside.
+struct InputState {
   int fd = 0;
   int number = 5;
   const char* fileName = "CONIN$";
-  // The output whose ConsoleLineState the reads share when fd is a console.
-  OutputUnit* sharedOutput = nullptr;
   std::size_t maxBufferSize = kDefaultMaxLineBuffer;
   InputMode mode = InputMode::undecided;
+  InputSourceKind kind = InputSourceKind::other;
+  WaitStyle waits = WaitStyle::noWaitCall;
   LineBuffer buffer;            // grows by doubling, up to maxBufferSize
   std::size_t recordBegin = 0;  // current record: [recordBegin, recordEnd)
   std::size_t recordEnd = 0;
@@ -84,27 +104,45 @@ struct InputUnit {
   std::size_t takenEnd = 0;
   std::int64_t takenOffset = 0;  // seekable: the file offset of takenEnd
   CopyPipe copy;                 // pipe: where tee(2) puts its copies
-  // Held while the bookkeeping above changes or bytes are taken; never while
-  // another lock is taken.
-  std::mutex taking;
-  bool takingStopped = false;  // the run is ending: nothing more is taken
+  bool packetsChecked = false;   // pipe: whether it holds packets is known
+  bool takingStopped = false;    // the run is ending: nothing more is taken
+  unsigned recordsUntilEventCheck = kRecordsBetweenEventChecks;
+  UnitHook beforeConsoleRead;
 };
+}  // namespace detail
+
+// Standard input (unit 5, "CONIN$") on descriptor `fd`; a line that fills
+// `maxLineBuffer` bytes without an LF ends the read with error 22.
+class InputUnit {
+ public:
+  explicit InputUnit(int fd = 0, std::size_t maxLineBuffer = kDefaultMaxLineBuffer) {
+    state_.fd = fd;
+    state_.maxBufferSize = maxLineBuffer;
+  }
+
+ private:
+  friend struct InputUnitAccess;  // input_unit.cpp
+  detail::InputState state_;
+};
+
+// Before every fetch from a console the unit calls `hook`: the process's
+// units release standard output's held prompt and pay its owed LF there, so
+// the user types on the prompt's line (see process_units).
+void setBeforeConsoleRead(InputUnit& unit, UnitHook hook);
 
 // True when the unit reads from a console (a character device). Decides the
 // unit's mode when no fetch has yet.
 bool readsFromConsole(InputUnit& unit);
 
-// At the start of each read: a console read first shows the held prompt.
-void releasePromptBeforeRead(InputUnit& unit);
-
-// Makes the next line the current record. Throws FatalError:
+// Makes the next line the current record. Throws UnitError:
 //   24 at end of input ("abc" with no LF at the end of a redirected input,
 //      a record that is exactly "\x1A", a read of 0 bytes, EPIPE);
-//   39 for any other failed read (a hung-up terminal's read first waits a
-//      moment for the hang-up event to end the run);
-//   22 when the line fills maxBufferSize bytes without an LF, or the buffer
+//   39 for any other failed read, and for a datagram socket (ESOCKTNOSUPPORT);
+//   22 when the line fills maxLineBuffer bytes without an LF, or the buffer
 //      cannot grow;
-//   38 (unit 6) when the LF owed to the console cannot be written.
+// and ConsoleEventRaised when a console signal arrives (a hung-up terminal's
+// failed read first waits a moment for the hang-up's signal). The console
+// hook's own errors pass through.
 // "ab\r\n" -> record "ab"; "a\rb\n" -> record "a\rb"; "\r\r\n" -> "\r".
 void readRecord(InputUnit& unit);
 
@@ -113,15 +151,18 @@ std::string_view currentRecord(const InputUnit& unit);
 
 // Takes from the file the bytes of the records used and not yet taken (none
 // unless the unit looks ahead). Call before anything is written. Throws
-// FatalError 39 when the file refuses. "a\nb\n" from a file, one record
+// UnitError 39 when the file refuses, ConsoleEventRaised when a console
+// signal arrives while the take waits. "a\nb\n" from a file, one record
 // used: the file offset goes from 0 to 2.
 void takeUsedInput(InputUnit& unit);
 
-// For the thread that ends the run, once the ending is its own and before its
-// report: takes the used bytes as takeUsedInput does (a failure is ignored:
-// the run ends anyway) and stops all taking, so that no thread takes another
-// byte before the process ends. Calling it again does nothing.
+// For the ending, before its report: takes the used bytes as takeUsedInput
+// does (a failure or a console signal is ignored: the run ends anyway) and
+// stops all taking. Calling it again does nothing.
 void stopTakingInput(InputUnit& unit);
+
+// The size of the line buffer now (it grows by doubling as lines need).
+std::size_t lineBufferSize(const InputUnit& unit);
 
 [[noreturn]] void raiseInputError(const InputUnit& unit, MessageCode code, int osError = 0);
 

@@ -3,25 +3,44 @@
 #include "base/fatal_error.h"
 #include "base/platform.h"
 #include "console/fixed_field.h"
-#include "console/input_unit.h"
 
 namespace polloss {
 
+struct OutputUnitAccess {
+  static detail::OutputState& of(OutputUnit& unit) { return unit.state_; }
+  static const detail::OutputState& of(const OutputUnit& unit) { return unit.state_; }
+};
+
 namespace {
 
-void emit(OutputUnit& unit, const std::string& bytes) {
-  if (unit.input != nullptr) takeUsedInput(*unit.input);
-  int error = writeAll(unit.fd, bytes.data(), bytes.size());
+using State = detail::OutputState;
+
+// Writes `bytes` whatever the unit's state; callers check writable().
+void emit(State& unit, std::string_view bytes) {
+  if (unit.beforeWrite.call != nullptr) unit.beforeWrite.call(unit.beforeWrite.context);
+  if (!unit.waitsKnown) {
+    unit.waits = waitStyleOf(unit.fd);
+    unit.waitsKnown = true;
+  }
+  int error = writeAll(unit.fd, unit.waits, bytes.data(), bytes.size());
+  if (error == kConsoleSignalError) {
+    // Part of the record may be out: the line stands cut, and nothing more
+    // (an owed LF least of all) is written after it.
+    unit.cut = true;
+    raiseConsoleEvent();
+  }
   if (error != 0) raiseUnitError(kWriteError, unit.number, unit.fileName, error);
 }
 
-void startRecord(OutputUnit& unit) {
+bool writable(const State& unit) { return !unit.closed && !unit.cut; }
+
+void startRecord(State& unit) {
   unit.record.assign(1, ' ');
   unit.column = 0;
 }
 
 // Puts `text` at the current column; a skip before it leaves blanks.
-void put(OutputUnit& unit, std::string_view text) {
+void put(State& unit, std::string_view text) {
   std::size_t end = unit.column + text.size();
   if (unit.record.size() < end) unit.record.resize(end, ' ');
   unit.record.replace(unit.column, text.size(), text);
@@ -29,7 +48,7 @@ void put(OutputUnit& unit, std::string_view text) {
 }
 
 // The bytes of a finished record (withCr) or of a released prompt.
-std::string lineBytes(const OutputUnit& unit, bool withCr) {
+std::string lineBytes(const State& unit, bool withCr) {
   std::string bytes;
   if (unit.line.promptOpen) {
     bytes = unit.record;
@@ -41,7 +60,7 @@ std::string lineBytes(const OutputUnit& unit, bool withCr) {
   return bytes;
 }
 
-void finishRecord(OutputUnit& unit) {
+void finishRecord(State& unit) {
   emit(unit, lineBytes(unit, true));
   unit.line.lineEndOwed = true;
   unit.line.promptOpen = false;
@@ -49,9 +68,11 @@ void finishRecord(OutputUnit& unit) {
 
 }  // namespace
 
-void writeRecord(OutputUnit& unit, OutputLayout layout, std::span<const float> values) {
-  std::lock_guard<std::mutex> guard(unit.inUse);
-  if (unit.closed) return;
+void setBeforeWrite(OutputUnit& unit, UnitHook hook) { OutputUnitAccess::of(unit).beforeWrite = hook; }
+
+void writeRecord(OutputUnit& output, OutputLayout layout, std::span<const float> values) {
+  State& unit = OutputUnitAccess::of(output);
+  if (!writable(unit)) return;
   if (unit.line.promptHeld) {
     unit.line.promptHeld = false;
     unit.column = unit.record.size();
@@ -87,9 +108,9 @@ void writeRecord(OutputUnit& unit, OutputLayout layout, std::span<const float> v
   }
 }
 
-void releasePrompt(OutputUnit& unit) {
-  std::lock_guard<std::mutex> guard(unit.inUse);
-  if (unit.closed || !unit.line.promptHeld) return;
+void releasePrompt(OutputUnit& output) {
+  State& unit = OutputUnitAccess::of(output);
+  if (!writable(unit) || !unit.line.promptHeld) return;
   emit(unit, lineBytes(unit, false));
   unit.line.lineEndOwed = false;
   unit.line.promptOpen = true;
@@ -97,18 +118,17 @@ void releasePrompt(OutputUnit& unit) {
   unit.record.clear();
 }
 
-void lineFeedBeforeFetch(OutputUnit& unit) {
-  std::lock_guard<std::mutex> guard(unit.inUse);
-  if (unit.closed) return;
+void lineFeedBeforeFetch(OutputUnit& output) {
+  State& unit = OutputUnitAccess::of(output);
+  if (!writable(unit)) return;
   if (unit.line.lineEndOwed) emit(unit, "\n");
   unit.line.lineEndOwed = false;
   unit.line.promptOpen = false;
 }
 
-bool finishOutput(OutputUnit& unit) {
-  std::unique_lock<std::mutex> guard(unit.inUse, std::try_to_lock);
-  if (!guard.owns_lock()) return false;
-  if (unit.closed) return true;
+void finishOutput(OutputUnit& output) {
+  State& unit = OutputUnitAccess::of(output);
+  if (!writable(unit)) return;
   unit.closed = true;
   unit.line.promptHeld = false;
   unit.record.clear();
@@ -116,14 +136,16 @@ bool finishOutput(OutputUnit& unit) {
     unit.line.lineEndOwed = false;
     emit(unit, "\n");
   }
-  return true;
 }
 
-void writeLineEndBeforeReport(OutputUnit& unit) {
-  std::lock_guard<std::mutex> guard(unit.inUse);
-  if (unit.closed || !unit.line.lineEndOwed) return;
+void writeLineEndBeforeReport(OutputUnit& output, int reportFd) {
+  State& unit = OutputUnitAccess::of(output);
+  if (!writable(unit) || !unit.line.lineEndOwed || !sameOpenFile(unit.fd, reportFd)) return;
   unit.line.lineEndOwed = false;
-  writeAll(unit.fd, "\n", 1);
+  WaitStyle waits = waitStyleOf(unit.fd);
+  writeAll(unit.fd, waits, "\n", 1);
 }
+
+ConsoleLineState lineState(const OutputUnit& unit) { return OutputUnitAccess::of(unit).line; }
 
 }  // namespace polloss

@@ -5,17 +5,16 @@
 // something follows. A statement ending in a hold item is a prompt: it waits
 // unwritten until the next console read releases it, so the user types on the
 // prompt's line. Every finished record, released prompt and lone LF is one
-// write(2), made at once; a failed write throws FatalError 38 for the unit.
+// write(2), made at once.
 #pragma once
 
-#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
 
-namespace polloss {
+#include "base/platform.h"
 
-struct InputUnit;
+namespace polloss {
 
 enum class OutputItemKind { text, fixedField, skip, lineBreak, hold };
 
@@ -46,27 +45,54 @@ struct ConsoleLineState {
   bool promptHeld = false;   // the record buffer holds an unwritten prompt
 };
 
-struct OutputUnit {
+// A call a unit makes before it does something (see setBeforeWrite and
+// setBeforeConsoleRead): `call(context)`. It may throw what the unit's own
+// operations throw.
+struct UnitHook {
+  void (*call)(void* context) = nullptr;
+  void* context = nullptr;
+};
+
+namespace detail {
+// The unit's state; only output_record.cpp looks inside.
+struct OutputState {
   int fd = 1;
   int number = 6;
   const char* fileName = "CONOUT$";
+  WaitStyle waits = WaitStyle::never;
+  bool waitsKnown = false;
   ConsoleLineState line;
   std::string record;      // column 1 (index 0) is the spacing control
   std::size_t column = 0;  // index where the next item goes
-  bool closed = false;     // set by finishOutput; a closed unit writes nothing more
-  std::mutex inUse;        // held by whichever thread is writing through the unit
-  // Standard input, when this is standard output: the records it has used
-  // are taken from its file before every write (takeUsedInput).
-  InputUnit* input = nullptr;
+  bool closed = false;     // finishOutput ran; nothing more is written
+  bool cut = false;        // a console event gave up a write: nothing more is written
+  UnitHook beforeWrite;
+};
+}  // namespace detail
+
+// Standard output (unit 6, "CONOUT$") on descriptor `fd`.
+class OutputUnit {
+ public:
+  explicit OutputUnit(int fd = 1) { state_.fd = fd; }
+
+ private:
+  friend struct OutputUnitAccess;  // output_record.cpp
+  detail::OutputState state_;
 };
 
-// Every function below that writes first takes the records `input` has used,
-// but for writeLineEndBeforeReport, whose caller has settled the input.
-//
+// Every write first calls `hook`: the process's units take the records
+// standard input has used (takeUsedInput), so that the file position always
+// stands after the bytes that led to what is written.
+void setBeforeWrite(OutputUnit& unit, UnitHook hook);
+
 // Writes one statement. Examples, starting from a fresh unit:
 //   {text " Maximum", lineBreak}      -> "Maximum\r" then "\n\r" (two writes)
 //   {text " Enter ", hold}            -> nothing yet; promptHeld set
 //   then {text " Done"}               -> continues the held record: "Enter  Done\r"
+// A failed write throws UnitError 38 for the unit. A console signal that
+// arrives while the write waits for room throws ConsoleEventRaised; the
+// record may then stand cut short, and the unit writes nothing more (not
+// even an owed LF): the run ends with no further byte on standard output.
 void writeRecord(OutputUnit& unit, OutputLayout layout, std::span<const float> values);
 
 // Writes a held prompt with no line end (LF first when one is owed):
@@ -79,13 +105,17 @@ void releasePrompt(OutputUnit& unit);
 void lineFeedBeforeFetch(OutputUnit& unit);
 
 // Closes the unit at program end: writes an owed LF; a held prompt is
-// dropped unwritten. Returns false, doing nothing, when another thread is
-// writing through the unit at this moment (so the end never waits on it).
-bool finishOutput(OutputUnit& unit);
+// dropped unwritten. Throws as writeRecord does. A second call, or a call
+// after a cut write, writes nothing.
+void finishOutput(OutputUnit& unit);
 
-// Before a report that goes to this very handle: pays an owed LF so the report
-// starts on a line of its own. A failure is ignored: the report that follows
-// meets the same handle and says what there is to say.
-void writeLineEndBeforeReport(OutputUnit& unit);
+// Before a report written to `reportFd`: when that is the very open file the
+// unit writes to, pays an owed LF so the report starts on a line of its own.
+// A failure is ignored: the report that follows meets the same file and says
+// what there is to say.
+void writeLineEndBeforeReport(OutputUnit& unit, int reportFd);
+
+// The line state, as the next write will see it.
+ConsoleLineState lineState(const OutputUnit& unit);
 
 }  // namespace polloss

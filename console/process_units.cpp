@@ -4,15 +4,20 @@ namespace polloss {
 
 namespace {
 
-// Made together, on first use, so that each knows the other before any
-// thread can reach them.
+void takeUsedInputOf(void* input) { takeUsedInput(*static_cast<InputUnit*>(input)); }
+
+void prepareConsoleRead(void* output) {
+  OutputUnit& unit = *static_cast<OutputUnit*>(output);
+  releasePrompt(unit);
+  lineFeedBeforeFetch(unit);
+}
+
+// Made together, on first use, so that each knows the other before either
+// reads or writes.
 struct ProcessUnits {
-  InputUnit input;
-  OutputUnit output;
-  ProcessUnits() {
-    input.sharedOutput = &output;
-    output.input = &input;
-  }
+  InputUnit input{0};
+  OutputUnit output{1};
+  ProcessUnits() { coupleUnits(input, output); }
 };
 
 ProcessUnits& processUnits() {
@@ -21,6 +26,11 @@ ProcessUnits& processUnits() {
 }
 
 }  // namespace
+
+void coupleUnits(InputUnit& input, OutputUnit& output) {
+  setBeforeWrite(output, UnitHook{takeUsedInputOf, &input});
+  setBeforeConsoleRead(input, UnitHook{prepareConsoleRead, &output});
+}
 
 OutputUnit& standardOutput() { return processUnits().output; }
 

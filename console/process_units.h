@@ -1,7 +1,5 @@
 // The process's own two units: standard input (unit 5, "CONIN$") and standard
-// output (unit 6, "CONOUT$"). When standard input is a console the reads share
-// standard output's line state; whatever the kind, every write through
-// standard output first takes the records standard input has used.
+// output (unit 6, "CONOUT$"), coupled as coupleUnits says.
 #pragma once
 
 #include "console/input_unit.h"
@@ -11,5 +9,14 @@ namespace polloss {
 
 InputUnit& standardInput();
 OutputUnit& standardOutput();
+
+// The two hooks that couple an input and an output unit:
+//   before every write on `output`, `input` takes the records it has used
+//   (takeUsedInput), so the file position stands after what led to it;
+//   before every console fetch on `input`, `output` releases a held prompt
+//   and pays an owed LF (releasePrompt, lineFeedBeforeFetch), so the user
+//   types on the prompt's line.
+// The process's units are coupled when they are made; tests couple their own.
+void coupleUnits(InputUnit& input, OutputUnit& output);
 
 }  // namespace polloss

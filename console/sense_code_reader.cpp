@@ -10,7 +10,6 @@ SenseCode senseCodeOf(std::string_view record) {
 }
 
 void readSenseCode(InputUnit& unit, SenseCode& code) {
-  releasePromptBeforeRead(unit);
   readRecord(unit);
   code = senseCodeOf(currentRecord(unit));
 }

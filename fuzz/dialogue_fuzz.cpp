@@ -1,5 +1,5 @@
 // The whole dialogue over arbitrary standard-input bytes: it ends by the stop
-// rule or with one FatalError.
+// rule or with one UnitError or MathError.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -8,19 +8,22 @@
 
 #include "base/fatal_error.h"
 #include "calc/dialogue.h"
+#include "console/process_units.h"
 #include "fuzz_input.h"
 
 using namespace polloss;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   polloss_fuzz::MemoryInput input(data, size);
-  OutputUnit output;
-  output.fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+  OutputUnit output(sink);
+  coupleUnits(input.unit, output);
   try {
     runDialogue(input.unit, output);
-  } catch (const FatalError&) {
+  } catch (const UnitError&) {
     // One report's worth: the run would end here.
+  } catch (const MathError&) {
   }
-  ::close(output.fd);
+  ::close(sink);
   return 0;
 }

@@ -1,5 +1,5 @@
 // The free-form reader over arbitrary lines: reads pairs until the input
-// ends or is refused, each read ending in values or one FatalError.
+// ends or is refused, each read ending in values or one UnitError.
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     // Every read takes at least one line, so this ends with the input.
     for (;;) readRealPair(input.unit, first, second);
-  } catch (const FatalError& error) {
-    if (error.kind != FatalKind::catalogue) __builtin_trap();
+  } catch (const UnitError&) {
+    // End of input or an input error: the run would end with its report.
   }
   return 0;
 }

@@ -61,8 +61,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (bounds.minLossDb != bounds.minLossDb || bounds.maxLossDb != bounds.maxLossDb) {
       __builtin_trap();
     }
-  } catch (const FatalError& error) {
-    if (error.kind != FatalKind::math) __builtin_trap();
+  } catch (const MathError&) {
+    // A degenerate factor: the run would end with the math report.
   }
   return 0;
 }

@@ -21,8 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const unsigned high = record.size() > 1 ? static_cast<unsigned char>(record[1]) : 0x20u;
       if (code != (low | (high << 8))) __builtin_trap();
     }
-  } catch (const FatalError& error) {
-    if (error.kind != FatalKind::catalogue) __builtin_trap();
+  } catch (const UnitError&) {
+    // End of input or an input error: the run would end with its report.
   }
   return 0;
 }

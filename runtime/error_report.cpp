@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "base/platform.h"
-#include "runtime/termination.h"
 
 namespace polloss {
 
@@ -16,17 +15,17 @@ constexpr int kStandardError = 2;
 constexpr std::string_view kSystemWord = "kestrel";
 constexpr std::string_view kNoSystemText = "FormatMessage failed for sysmem message number ";
 constexpr int kMaxFrameLines = 20;
-constexpr std::uint32_t kMathStatus = 3;
 
 // Reports are composed and written with no heap at all, so that a run that
 // ends because memory ran out can still say so.
 void writeToStandardError(std::string_view text) {
   char bytes[2 * DiagnosticBuffer::kCapacity];
   constexpr std::size_t kChunk = sizeof bytes / 2;
+  WaitStyle waits = waitStyleOf(kStandardError);
   for (std::size_t done = 0; done < text.size(); done += kChunk) {
     std::size_t count = toTextStream(text.substr(done, kChunk), bytes);
     // Nowhere left to say that standard error failed.
-    writeAll(kStandardError, bytes, count);
+    if (writeAll(kStandardError, waits, bytes, count) != 0) return;
   }
 }
 
@@ -126,30 +125,21 @@ void reportSystemError(int osError) {
   writeToStandardError(contents(buffer));
 }
 
-void reportIoError(OutputUnit& output, const FatalError& error) {
-  if (sameOpenFile(output.fd, kStandardError)) writeLineEndBeforeReport(output);
+void reportIoError(OutputUnit& output, const UnitError& error) {
+  writeLineEndBeforeReport(output, kStandardError);
   if (error.osError != 0) reportSystemError(error.osError);
   reportError(error.code, error.unitNumber, error.fileName);
-  finishRun(output, error.code);
 }
 
-void reportMathError(OutputUnit& output, const FatalError& error) {
+void reportMathError(const MathError& error) {
   DiagnosticBuffer buffer;
   append(buffer, "\r\nrun-time error M");
-  appendNumber(buffer, error.mathNumber);
+  appendNumber(buffer, error.number);
   append(buffer, ": MATH\r\n- ");
-  append(buffer, error.mathText);
+  append(buffer, error.text);
   append(buffer, "\r\n");
   writeTraceback(buffer);
   writeToStandardError(contents(buffer));
-  finishRun(output, kMathStatus);
-}
-
-void reportFatalError(OutputUnit& output, const FatalError& error) {
-  claimEndingForDialogue();
-  settleInputForEnding(output);
-  if (error.kind == FatalKind::math) reportMathError(output, error);
-  reportIoError(output, error);
 }
 
 void appendTracebackLine(DiagnosticBuffer& buffer, std::string_view image, std::uint32_t pc) {

@@ -45,7 +45,9 @@ void appendReportLine(DiagnosticBuffer& buffer, MessageCode code, int number,
                       std::string_view name);
 
 // Writes the report of `code`, with the traceback when it is severe. Ending
-// the run is the caller's part.
+// the run is the caller's part (endRun). A write that cannot go on at once
+// waits as every wait does; given up (a console signal), the rest of the
+// report is dropped.
 void reportError(MessageCode code, int unitNumber, std::string_view fileName);
 void reportError(MessageCode code, std::string_view eventName);
 
@@ -53,18 +55,14 @@ void reportError(MessageCode code, std::string_view eventName);
 // "kestrel: FormatMessage failed for sysmem message number N" with no line end.
 void reportSystemError(int osError);
 
-// For a catalogue FatalError: the LF owed on `output` (the process's standard
-// output) first when it is the very same handle as standard error, the
-// system-error line when there is an OS error, then the report. Ends the run
-// with the error's code as status.
-[[noreturn]] void reportIoError(OutputUnit& output, const FatalError& error);
+// For a UnitError: the LF owed on `output` (the process's standard output)
+// first when it is the very same open file as standard error, the
+// system-error line when there is an OS error, then the report.
+void reportIoError(OutputUnit& output, const UnitError& error);
 
 // "\r\nrun-time error M6202: MATH\r\n- log10: SING error\r\n" and the
-// traceback; ends the process with status 3.
-[[noreturn]] void reportMathError(OutputUnit& output, const FatalError& error);
-
-// What the entry point does with any FatalError: one of the two above.
-[[noreturn]] void reportFatalError(OutputUnit& output, const FatalError& error);
+// traceback.
+void reportMathError(const MathError& error);
 
 // The traceback block: the header, then up to 20 frame lines, innermost first.
 void writeTraceback(DiagnosticBuffer& buffer);

@@ -1,21 +1,35 @@
 // polloss: the least and greatest polarization loss between two antennas.
-// Takes no arguments; talks on standard input, output and error.
+// Talks on standard input, output and error; --help and --version aside, it
+// ignores its arguments.
+#include <new>
+#include <stdexcept>
+
 #include "calc/dialogue.h"
 #include "console/process_units.h"
-#include "runtime/error_report.h"
 #include "runtime/start_up.h"
+#include "runtime/termination.h"
 
-int main() {
+int main(int argc, char** argv) {
   using namespace polloss;
+  InputUnit& input = standardInput();
+  OutputUnit& output = standardOutput();
   try {
-    startRun(standardOutput());
-    runDialogue(standardInput(), standardOutput());
-    stopRun(standardOutput());
-  } catch (const FatalError& error) {
-    reportFatalError(standardOutput(), error);
-  } catch (...) {
-    // Anything else comes from the standard library, and the library throws
-    // here only when it cannot have memory (std::bad_alloc, std::length_error).
-    reportFatalError(standardOutput(), outOfMemoryError());
+    answerHelpOrVersion(argc, argv);
+    startRun();
+    runDialogue(input, output);
+  } catch (const UnitError& error) {
+    endRun(input, output, error);
+  } catch (const MathError& error) {
+    endRun(input, output, error);
+  } catch (const ConsoleEventRaised& event) {
+    endRun(input, output, event);
+  } catch (const std::bad_alloc&) {
+    endRun(input, output, kOutOfMemoryError);
+  } catch (const std::length_error&) {
+    // The library's word for a string or vector that cannot grow.
+    endRun(input, output, kOutOfMemoryError);
   }
+  // The stop rule: outside the catches, since the ending writes the stop
+  // message itself and deals with its failure.
+  endRun(input, output, StopEnding{});
 }

@@ -1,20 +1,18 @@
-// The start and the normal end of a run.
+// The start of a run.
 #pragma once
-
-#include "console/output_record.h"
 
 namespace polloss {
 
-// Double-precision intermediates (SSE2 doubles), floating-point flags
-// cleared, all five exceptions masked, rounding to nearest, console events
-// handled (a console event ends the run through `output`, the process's
-// standard output). Writes nothing. Call once, first.
-void startRun(OutputUnit& output);
+// When the first argument is --help or --version: writes the usage or the
+// version to standard output and ends the process with status 0 (a failed
+// write throws UnitError 38). Any other argument is ignored: returns.
+//   polloss --version -> "polloss 1.1.0\n"
+void answerHelpOrVersion(int argc, const char* const* argv);
 
-// After the stop rule: releases a held prompt, writes " Stop - Program
-// terminated." as one record on `output`, closes it (its owed LF) and ends
-// the run with status 0. A failed write, the last LF included, throws
-// FatalError 38 (the entry point reports it).
-[[noreturn]] void stopRun(OutputUnit& output);
+// Double-precision intermediates (SSE2 doubles), floating-point flags
+// cleared, all five exceptions masked, rounding to nearest, console signals
+// watched (watchConsoleSignals: a console event then ends the run through
+// endRun). Writes nothing. Call once, before the dialogue.
+void startRun();
 
 }  // namespace polloss

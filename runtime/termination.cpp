@@ -1,58 +1,102 @@
 #include "runtime/termination.h"
 
-#include <atomic>
+#include <new>
+#include <string_view>
 
-#include "base/fatal_error.h"
 #include "base/platform.h"
-#include "console/input_unit.h"
+#include "runtime/error_report.h"
 
 namespace polloss {
 
 namespace {
 
-enum class Ender { nobody, dialogue, consoleEvent };
+struct EventEnding {
+  ConsoleEvent event;
+  std::string_view name;
+  std::uint32_t status;
+};
 
-std::atomic<Ender> endingBy{Ender::nobody};
-std::atomic<bool> unitsClosed{false};
+constexpr EventEnding kEventEndings[] = {
+    {ConsoleEvent::interrupt, "control-C", 0},
+    {ConsoleEvent::breakKey, "control-BREAK", 1},
+    {ConsoleEvent::close, "window-CLOSE", 2},
+};
+
+constexpr std::uint32_t kMathStatus = 3;
+
+constexpr OutputItem kStopLayout[] = {textItem(" Stop - Program terminated.")};
+
+const EventEnding& eventEnding(ConsoleEvent event) {
+  for (const EventEnding& ending : kEventEndings) {
+    if (ending.event == event) return ending;
+  }
+  return kEventEndings[0];
+}
+
+// The stop rule's message and the owed LF after it. Returns the ending the
+// run then has: the stop itself, or what made these writes fail.
+RunEnding writeStopMessage(OutputUnit& output) {
+  try {
+    releasePrompt(output);
+    writeRecord(output, kStopLayout, {});
+    finishOutput(output);
+    return StopEnding{};
+  } catch (const UnitError& error) {
+    return error;
+  } catch (const ConsoleEventRaised& event) {
+    return event;
+  } catch (const std::bad_alloc&) {
+    return kOutOfMemoryError;
+  }
+}
+
+void report(OutputUnit& output, const RunEnding& ending) {
+  if (const auto* error = std::get_if<UnitError>(&ending)) reportIoError(output, *error);
+  if (const auto* error = std::get_if<MathError>(&ending)) reportMathError(*error);
+  if (const auto* event = std::get_if<ConsoleEventRaised>(&ending)) {
+    reportError(kEventAbort, eventEnding(event->event).name);
+  }
+}
+
+void closeOutput(OutputUnit& output) {
+  try {
+    finishOutput(output);
+  } catch (const UnitError&) {
+    // The report has said how the run ends; the same dead output again
+    // would only repeat it.
+  } catch (const ConsoleEventRaised&) {
+    // The wait was given up: the run is ending already.
+  }
+}
 
 }  // namespace
 
-void claimEndingForDialogue() {
-  // Already ours (the stop message failed): the report goes on.
-  if (endingBy.load() == Ender::dialogue) return;
-  // A hung-up terminal wakes the blocked read before its SIGHUP is taken:
-  // the pending event, not the failed read, tells how the run ends.
-  if (consoleEventPending()) waitForever();
-  Ender expected = Ender::nobody;
-  if (!endingBy.compare_exchange_strong(expected, Ender::dialogue) &&
-      expected == Ender::consoleEvent) {
-    waitForever();
+std::uint32_t endingStatus(const RunEnding& ending) {
+  if (const auto* error = std::get_if<UnitError>(&ending)) return error->code;
+  if (std::holds_alternative<MathError>(ending)) return kMathStatus;
+  if (const auto* event = std::get_if<ConsoleEventRaised>(&ending)) {
+    return eventEnding(event->event).status;
   }
+  return 0;
 }
 
-void settleInputForEnding(OutputUnit& output) {
-  if (output.input != nullptr) stopTakingInput(*output.input);
-}
-
-bool claimEndingForEvent() {
-  Ender expected = Ender::nobody;
-  return endingBy.compare_exchange_strong(expected, Ender::consoleEvent) ||
-         expected == Ender::consoleEvent;
-}
-
-void closeUnits(OutputUnit& output) {
-  // Standard input has nothing to flush; the process's end closes it.
-  if (!unitsClosed.exchange(true)) finishOutput(output);
-}
-
-void finishRun(OutputUnit& output, std::uint32_t status) {
-  try {
-    closeUnits(output);
-  } catch (const FatalError&) {
-    // The run already ends with a report of its own; a second one for the
-    // same dead output would only repeat it.
+void endRun(InputUnit& input, OutputUnit& output, RunEnding ending) {
+  if (!std::holds_alternative<ConsoleEventRaised>(ending) && consoleSignalWaiting()) {
+    ending = ConsoleEventRaised{takeConsoleEvent()};
   }
-  endProcess(status);
+  // Bytes once seen that a take would wait for were taken by another reader:
+  // waiting would only take someone else's.
+  limitWaits(0);
+  stopTakingInput(input);
+  limitWaits(-1);
+  if (std::holds_alternative<StopEnding>(ending)) {
+    ending = writeStopMessage(output);
+    if (std::holds_alternative<StopEnding>(ending)) endProcess(0);
+  }
+  if (std::holds_alternative<ConsoleEventRaised>(ending)) limitWaits(kEventEndingWaitMs);
+  report(output, ending);
+  closeOutput(output);
+  endProcess(endingStatus(ending));
 }
 
 }  // namespace polloss

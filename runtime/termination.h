@@ -1,39 +1,51 @@
-// How a run ends. Every ending passes through finishRun; the dialogue thread
-// and the console-event thread agree on who ends the run so that only one
-// report is ever written.
+// How a run ends: one routine for every cause.
 #pragma once
 
 #include <cstdint>
+#include <variant>
 
+#include "base/fatal_error.h"
+#include "console/input_unit.h"
 #include "console/output_record.h"
 
 namespace polloss {
 
-// Called by the dialogue thread before it reports or stops. If a console
-// event is pending or already ending the run, waits for that (the process
-// ends there) instead of returning. Calling it again is harmless.
-void claimEndingForDialogue();
+// The stop rule fired: the normal end.
+struct StopEnding {};
 
-// Called by whichever thread ends the run, once the ending is its own and
-// before anything is reported: standard input (output.input) gives up the
-// records it has used and takes nothing more.
-void settleInputForEnding(OutputUnit& output);
+// What ends a run. Memory exhaustion is the UnitError kOutOfMemoryError.
+using RunEnding = std::variant<StopEnding, UnitError, MathError, ConsoleEventRaised>;
 
-// Called by the event thread. False when the dialogue thread is already
-// ending the run; the event is then left alone.
-bool claimEndingForEvent();
+// The exit status of an ending (its low 8 bits are what Linux keeps):
+//   StopEnding -> 0; UnitError -> its code (0xC0000018 for end of input);
+//   MathError -> 3; interrupt, break, close events -> 0, 1, 2.
+std::uint32_t endingStatus(const RunEnding& ending);
 
-// Closes `output`, the process's standard output (an owed LF is written, a held prompt dropped;
-// skipped when the other thread is writing through it), at most once per
-// process: a second call closes nothing. Throws FatalError 38 when the owed
-// LF cannot be written.
-void closeUnits(OutputUnit& output);
+// Ends the run, the process's units `input` and `output` with it, and never
+// returns. In this order:
+//   1. a console signal already waiting decides how the run ends (a hung-up
+//      terminal fails its read a moment before the hang-up's signal);
+//   2. standard input takes the records it has used, and nothing more (it
+//      never waits for them: bytes it saw that are gone were taken by another
+//      reader of the same pipe);
+//   3. the stop rule writes its message as one record (released prompt
+//      first) and closes standard output with its owed LF; a failure there
+//      ends the run with that error (38), a console signal with that event;
+//   4. otherwise the report goes to standard error: the catalogue report of a
+//      UnitError (LF first when standard output is that very file), the math
+//      report, or the console event's one line; once a console event ends
+//      the run, no wait lasts more than kEventEndingWaitMs;
+//   5. standard output is closed: its owed LF, unless a console signal cut
+//      its last write short (or a failure here is ignored: the report has
+//      said what there is to say);
+//   6. the process ends with endingStatus.
+// Every write of the ending that fails or waits past a console signal is
+// given up, never reported a second time: there is only ever one ending.
+// Not async-signal-safe: it runs where the dialogue ran, never in a handler.
+[[noreturn]] void endRun(InputUnit& input, OutputUnit& output, RunEnding ending);
 
-// Closes the units as closeUnits does, then ends the process with `status`
-// (its low 8 bits on Linux). A failure of the last LF is not reported here:
-// every caller but the normal end has already written the report that says
-// how the run ends, and the normal end closes the units itself first.
-// Not async-signal-safe: runs on ordinary threads only.
-[[noreturn]] void finishRun(OutputUnit& output, std::uint32_t status);
+// How long an ending that a console event began may wait for a full
+// standard output or standard error.
+constexpr int kEventEndingWaitMs = 1000;
 
 }  // namespace polloss

@@ -5,36 +5,40 @@
 #include <gtest/gtest.h>
 
 #include "base/fatal_error.h"
+#include "console/process_units.h"
 #include "support/dialogue_bytes.h"
 #include "support/input_source.h"
 #include "support/write_capture.h"
 
 namespace {
 
-using polloss::FatalError;
-
 using testsupport::kTitle;
 using testsupport::redirectedPassLine;
 
 struct Outcome {
   std::string output;
-  bool stopped = false;         // runDialogue returned
-  polloss::FatalError error{};  // when it did not
+  bool stopped = false;  // runDialogue returned
+  // When it did not: what it raised (a code, or a math error's number).
+  polloss::MessageCode code = 0;
+  int unitNumber = 0;
+  int mathNumber = 0;
 };
 
 // Runs the dialogue over `input` from a file, the output joined.
 Outcome run(const std::string& input) {
   testsupport::FileInput in(input);
   testsupport::WriteCapture screen;
-  polloss::OutputUnit out;
-  out.fd = screen.writeFd;
-  in.unit.sharedOutput = &out;
+  polloss::OutputUnit out(screen.writeFd);
+  polloss::coupleUnits(in.unit, out);
   Outcome outcome;
   try {
     polloss::runDialogue(in.unit, out);
     outcome.stopped = true;
-  } catch (const FatalError& error) {
-    outcome.error = error;
+  } catch (const polloss::UnitError& error) {
+    outcome.code = error.code;
+    outcome.unitNumber = error.unitNumber;
+  } catch (const polloss::MathError& error) {
+    outcome.mathNumber = error.number;
   }
   for (const std::string& write : screen.writes()) outcome.output += write;
   return outcome;
@@ -112,13 +116,10 @@ TEST(Dialogue, FailuresLeaveWhatWasWrittenAndRaise) {
     Outcome outcome = run(c.input);
     ASSERT_FALSE(outcome.stopped) << c.name;
     EXPECT_EQ(outcome.output, c.output) << c.name;
+    EXPECT_EQ(outcome.code, c.code) << c.name;
+    EXPECT_EQ(outcome.mathNumber, c.mathNumber) << c.name;
     if (c.code != 0) {
-      EXPECT_EQ(outcome.error.kind, polloss::FatalKind::catalogue) << c.name;
-      EXPECT_EQ(outcome.error.code, c.code) << c.name;
-      EXPECT_EQ(outcome.error.unitNumber, 5) << c.name;
-    } else {
-      EXPECT_EQ(outcome.error.kind, polloss::FatalKind::math) << c.name;
-      EXPECT_EQ(outcome.error.mathNumber, c.mathNumber) << c.name;
+      EXPECT_EQ(outcome.unitNumber, 5) << c.name;
     }
   }
 }

@@ -17,7 +17,6 @@
 namespace {
 
 using polloss::computeLossBounds;
-using polloss::FatalError;
 using polloss::LossBounds;
 using polloss::SenseCode;
 
@@ -124,11 +123,10 @@ const MathErrorCase kMathErrorCases[] = {
 TEST(LossModel, DegenerateFactorsRaiseMathErrors) {
   for (const MathErrorCase& c : kMathErrorCases) {
     SCOPED_TRACE(testing::Message() << c.xmitDb << "/" << c.recrDb);
-    FatalError error = testsupport::fatalErrorOf(
+    polloss::MathError error = testsupport::mathErrorOf(
         [&] { computeLossBounds(c.xmitDb, c.recrDb, c.senseXmit, c.senseRecr); });
-    EXPECT_EQ(error.kind, polloss::FatalKind::math);
-    EXPECT_EQ(error.mathNumber, c.number);
-    EXPECT_STREQ(error.mathText, c.text);
+    EXPECT_EQ(error.number, c.number);
+    EXPECT_STREQ(error.text, c.text);
   }
 }
 
@@ -186,8 +184,8 @@ TEST(LossModel, FactorToDbErrorRule) {
     try {
       float db = polloss::factorToDb(c.factor);
       EXPECT_EQ(c.error, 0) << c.factor << " gave " << db;
-    } catch (const FatalError& error) {
-      EXPECT_EQ(error.mathNumber, c.error) << c.factor;
+    } catch (const polloss::MathError& error) {
+      EXPECT_EQ(error.number, c.error) << c.factor;
     }
   }
   EXPECT_EQ(polloss::factorToDb(1.0f), 0.0f);

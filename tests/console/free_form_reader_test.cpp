@@ -43,7 +43,7 @@ struct Outcome {
 Outcome readPairFrom(polloss::InputUnit& unit, float first = 1.5f, float second = 2.5f) {
   try {
     polloss::readRealPair(unit, first, second);
-  } catch (const polloss::FatalError& error) {
+  } catch (const polloss::UnitError& error) {
     return {error.code, bitsOf(first), bitsOf(second)};
   }
   return {0, bitsOf(first), bitsOf(second)};
@@ -301,9 +301,8 @@ TEST(FreeFormErrors, ReportsNameStandardInput) {
   UnitFromText source("x\n");
   float first = 1.5f;
   float second = 2.5f;
-  polloss::FatalError error =
-      testsupport::fatalErrorOf([&] { polloss::readRealPair(source.unit, first, second); });
-  EXPECT_EQ(error.kind, polloss::FatalKind::catalogue);
+  polloss::UnitError error =
+      testsupport::unitErrorOf([&] { polloss::readRealPair(source.unit, first, second); });
   EXPECT_EQ(error.code, polloss::kSyntaxError);
   EXPECT_EQ(error.unitNumber, 5);
   EXPECT_STREQ(error.fileName, "CONIN$");
@@ -385,8 +384,7 @@ TEST(FreeFormLines, ReadsFromAPipe) {
   const std::string_view bytes = "\n3,\n(4,1) 9\n";
   ASSERT_EQ(write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   close(fds[1]);
-  polloss::InputUnit unit;
-  unit.fd = fds[0];
+  polloss::InputUnit unit(fds[0]);
   const Outcome outcome = readPairFrom(unit);
   close(fds[0]);
   EXPECT_EQ(outcome.error, 0u);

@@ -15,13 +15,14 @@
 #include <gtest/gtest.h>
 
 #include "base/fatal_error.h"
+#include "console/process_units.h"
 #include "support/fatal_error_of.h"
 #include "support/input_source.h"
 #include "support/write_capture.h"
 
 namespace {
 
-using polloss::FatalError;
+using polloss::UnitError;
 using polloss::InputUnit;
 
 // Reads records until the unit raises; returns them and the error's code.
@@ -37,7 +38,7 @@ Drained drain(InputUnit& unit) {
       polloss::readRecord(unit);
       drained.records.emplace_back(polloss::currentRecord(unit));
     }
-  } catch (const FatalError& error) {
+  } catch (const UnitError& error) {
     drained.error = error.code;
   }
   return drained;
@@ -88,31 +89,39 @@ TEST(InputUnit, LongLinesDoubleTheBuffer) {
   ASSERT_EQ(drained.records.size(), 2u);
   EXPECT_EQ(drained.records[0], line);
   EXPECT_EQ(drained.records[1], "short");
-  EXPECT_EQ(input.unit.buffer.size(), doubledToHold(line.size() + 1));  // 65536
+  EXPECT_EQ(polloss::lineBufferSize(input.unit), doubledToHold(line.size() + 1));  // 65536
 }
 
-// Input on a pipe that holds all of `bytes`, its writer closed.
+// A pipe that holds all of `bytes`, its writer closed; -1 on failure.
+int filledPipe(const std::string& bytes) {
+  int fds[2];
+  if (::pipe(fds) != 0) return -1;
+  ::fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(bytes.size() + 4096));
+  bool whole = ::write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+  ::close(fds[1]);
+  if (whole) return fds[0];
+  ::close(fds[0]);
+  return -1;
+}
+
+// Input on a pipe that holds all of `bytes`.
 struct PipeInput {
+  int fd;
   InputUnit unit;
-  explicit PipeInput(const std::string& bytes) {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    ::fcntl(fds[1], F_SETPIPE_SZ, static_cast<int>(bytes.size() + 4096));
-    if (::write(fds[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
-      unit.fd = fds[0];
-    }
-    ::close(fds[1]);
-  }
-  ~PipeInput() { ::close(unit.fd); }
+  explicit PipeInput(const std::string& bytes, std::size_t maxLineBuffer)
+      : fd(filledPipe(bytes)), unit(fd, maxLineBuffer) {}
+  ~PipeInput() { ::close(fd); }
+  PipeInput(const PipeInput&) = delete;
+  PipeInput& operator=(const PipeInput&) = delete;
 };
 
-// How many bytes of the input are left to the next reader.
-std::size_t leftIn(const InputUnit& unit, std::size_t total) {
+// How many bytes of the input on `fd` are left to the next reader.
+std::size_t leftIn(int fd, std::size_t total) {
   int waiting = 0;
-  if (::ioctl(unit.fd, FIONREAD, &waiting) == 0 && ::lseek(unit.fd, 0, SEEK_CUR) < 0) {
+  if (::ioctl(fd, FIONREAD, &waiting) == 0 && ::lseek(fd, 0, SEEK_CUR) < 0) {
     return static_cast<std::size_t>(waiting);
   }
-  return total - static_cast<std::size_t>(::lseek(unit.fd, 0, SEEK_CUR));
+  return total - static_cast<std::size_t>(::lseek(fd, 0, SEEK_CUR));
 }
 
 // A line that fills the buffer's cap without an LF ends with error 22, having
@@ -137,8 +146,7 @@ const CapCase kCapCases[] = {
 template <typename Input>
 void checkCapCase(const CapCase& c, const char* kind) {
   std::string bytes = std::string(c.lineLength, 'x') + "\nrest";
-  Input input(bytes);
-  input.unit.maxBufferSize = c.cap;
+  Input input(bytes, c.cap);
   polloss::MessageCode error = 0;
   std::size_t taken = 0;
   try {
@@ -147,14 +155,14 @@ void checkCapCase(const CapCase& c, const char* kind) {
     polloss::takeUsedInput(input.unit);
     taken = c.lineLength + 1;
     polloss::readRecord(input.unit);
-  } catch (const FatalError& raised) {
+  } catch (const UnitError& raised) {
     error = raised.code;
     if (error == polloss::kRecordTooLong) taken = c.cap;
     if (error == polloss::kEndOfFile) taken = bytes.size();
   }
   EXPECT_EQ(error, c.error) << c.name << kind;
-  EXPECT_EQ(input.unit.buffer.size(), c.bufferSize) << c.name << kind;
-  EXPECT_EQ(leftIn(input.unit, bytes.size()), bytes.size() - taken) << c.name << kind;
+  EXPECT_EQ(polloss::lineBufferSize(input.unit), c.bufferSize) << c.name << kind;
+  EXPECT_EQ(leftIn(input.fd, bytes.size()), bytes.size() - taken) << c.name << kind;
 }
 
 TEST(InputUnit, LineBufferCapAndGrowthFromAFileAndAPipe) {
@@ -170,13 +178,13 @@ TEST(InputUnit, RedirectedReadNeverTakesAByteBeyondTheLineFeed) {
   testsupport::FileInput input("first\nsecond\nthird\n");
   polloss::readRecord(input.unit);
   EXPECT_EQ(polloss::currentRecord(input.unit), "first");
-  EXPECT_LE(::lseek(input.unit.fd, 0, SEEK_CUR), 6);
+  EXPECT_LE(::lseek(input.fd, 0, SEEK_CUR), 6);
   polloss::takeUsedInput(input.unit);
-  EXPECT_EQ(::lseek(input.unit.fd, 0, SEEK_CUR), 6);
+  EXPECT_EQ(::lseek(input.fd, 0, SEEK_CUR), 6);
   polloss::readRecord(input.unit);
-  EXPECT_LE(::lseek(input.unit.fd, 0, SEEK_CUR), 13);
+  EXPECT_LE(::lseek(input.fd, 0, SEEK_CUR), 13);
   polloss::takeUsedInput(input.unit);
-  EXPECT_EQ(::lseek(input.unit.fd, 0, SEEK_CUR), 13);
+  EXPECT_EQ(::lseek(input.fd, 0, SEEK_CUR), 13);
 }
 
 TEST(InputUnit, PipeInputReadsLineByLine) {
@@ -184,8 +192,7 @@ TEST(InputUnit, PipeInputReadsLineByLine) {
   ASSERT_EQ(::pipe(fds), 0);
   std::string bytes = "1,2\nRI\n";
   ASSERT_EQ(::write(fds[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  InputUnit unit;
-  unit.fd = fds[0];
+  InputUnit unit(fds[0]);
   polloss::readRecord(unit);
   EXPECT_EQ(polloss::currentRecord(unit), "1,2");
   polloss::takeUsedInput(unit);
@@ -199,7 +206,7 @@ TEST(InputUnit, PipeInputReadsLineByLine) {
   ASSERT_EQ(::ioctl(fds[0], FIONREAD, &waiting), 0);
   EXPECT_EQ(waiting, 0);
   ::close(fds[1]);
-  FatalError error = testsupport::fatalErrorOf([&] { polloss::readRecord(unit); });
+  UnitError error = testsupport::unitErrorOf([&] { polloss::readRecord(unit); });
   EXPECT_EQ(error.code, polloss::kEndOfFile);
   EXPECT_EQ(error.unitNumber, 5);
   EXPECT_STREQ(error.fileName, "CONIN$");
@@ -208,68 +215,83 @@ TEST(InputUnit, PipeInputReadsLineByLine) {
 }
 
 TEST(InputUnit, FailedReadRaisesError39WithTheSystemCode) {
-  InputUnit unit;
-  unit.fd = ::open("/", O_RDONLY | O_DIRECTORY);  // read(2) of a directory: EISDIR
-  ASSERT_GE(unit.fd, 0);
-  FatalError error = testsupport::fatalErrorOf([&] { polloss::readRecord(unit); });
+  const int directory = ::open("/", O_RDONLY | O_DIRECTORY);  // read(2) of a directory: EISDIR
+  ASSERT_GE(directory, 0);
+  InputUnit unit(directory);
+  UnitError error = testsupport::unitErrorOf([&] { polloss::readRecord(unit); });
   EXPECT_EQ(error.code, polloss::kReadError);
   EXPECT_EQ(error.osError, EISDIR);
-  ::close(unit.fd);
+  ::close(directory);
 }
 
 // A terminal in canonical mode with echo off, its master end for the test.
 // Signal keys are off too, so a typed 0x1A reaches the reader as data.
-class ConsoleInputTest : public testing::Test {
- protected:
+struct Terminal {
   int master = -1;
   int slave = -1;
-  testsupport::WriteCapture screen;
-  polloss::OutputUnit output;
-  InputUnit unit;
-
-  void SetUp() override {
-    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  Terminal() {
+    if (::openpty(&master, &slave, nullptr, nullptr, nullptr) != 0) return;
     termios modes;
     ::tcgetattr(slave, &modes);
     modes.c_lflag &= ~static_cast<tcflag_t>(ECHO | ISIG);
     ::tcsetattr(slave, TCSANOW, &modes);
-    output.fd = screen.writeFd;
-    unit.fd = slave;
-    unit.sharedOutput = &output;
   }
-  void TearDown() override {
+  ~Terminal() {
     ::close(master);
     ::close(slave);
+  }
+  Terminal(const Terminal&) = delete;
+  Terminal& operator=(const Terminal&) = delete;
+};
+
+class ConsoleInputTest : public testing::Test {
+ protected:
+  Terminal terminal;
+  int& master = terminal.master;
+  int& slave = terminal.slave;
+  testsupport::WriteCapture screen;
+  polloss::OutputUnit output{screen.writeFd};
+  InputUnit unit{terminal.slave};
+
+  void SetUp() override {
+    ASSERT_GE(slave, 0);
+    polloss::coupleUnits(unit, output);
   }
   void type(const std::string& keys) {
     ASSERT_EQ(::write(master, keys.data(), keys.size()), static_cast<ssize_t>(keys.size()));
   }
 };
 
+constexpr polloss::OutputItem kRecord[] = {polloss::textItem(" Result")};
+constexpr polloss::OutputItem kPrompt[] = {polloss::textItem(" Enter "), polloss::holdItem()};
+
 TEST_F(ConsoleInputTest, ConsoleIsSeenAndFetchPaysTheOwedLineFeed) {
   EXPECT_TRUE(polloss::readsFromConsole(unit));
-  output.line.lineEndOwed = true;
-  output.line.promptOpen = true;
+  polloss::writeRecord(output, kRecord, {});
+  EXPECT_EQ(screen.writes(), (std::vector<std::string>{"Result\r"}));
   type("RI\n");
   polloss::readRecord(unit);
   EXPECT_EQ(polloss::currentRecord(unit), "RI");
   EXPECT_EQ(screen.writes(), (std::vector<std::string>{"\n"}));
-  EXPECT_FALSE(output.line.lineEndOwed);
-  EXPECT_FALSE(output.line.promptOpen);
+  EXPECT_FALSE(polloss::lineState(output).lineEndOwed);
+  EXPECT_FALSE(polloss::lineState(output).promptOpen);
 }
 
 TEST_F(ConsoleInputTest, ReleasesTheHeldPromptOnlyAtAConsole) {
-  constexpr polloss::OutputItem prompt[] = {polloss::textItem(" Enter "), polloss::holdItem()};
-  polloss::writeRecord(output, prompt, {});
-  polloss::releasePromptBeforeRead(unit);
-  EXPECT_EQ(screen.writes(), (std::vector<std::string>{"Enter "}));
+  polloss::writeRecord(output, kRecord, {});
+  polloss::writeRecord(output, kPrompt, {});
+  screen.writes();
+  type("x\n");
+  polloss::readRecord(unit);
+  // The prompt with the owed LF in front, then nothing more is owed.
+  EXPECT_EQ(screen.writes(), (std::vector<std::string>{"\nEnter "}));
 
   testsupport::FileInput file("x\n");
-  file.unit.sharedOutput = &output;
-  polloss::writeRecord(output, prompt, {});
-  polloss::releasePromptBeforeRead(file.unit);
+  polloss::coupleUnits(file.unit, output);
+  polloss::writeRecord(output, kPrompt, {});
+  polloss::readRecord(file.unit);
   EXPECT_TRUE(screen.writes().empty());
-  EXPECT_TRUE(output.line.promptHeld);
+  EXPECT_TRUE(polloss::lineState(output).promptHeld);
 }
 
 TEST_F(ConsoleInputTest, EndOfFileKeyCompletesAPartLineOrEndsTheInput) {
@@ -277,7 +299,7 @@ TEST_F(ConsoleInputTest, EndOfFileKeyCompletesAPartLineOrEndsTheInput) {
   polloss::readRecord(unit);
   EXPECT_EQ(polloss::currentRecord(unit), "abc");
   type("\x04");  // on an empty line: a read of nothing
-  EXPECT_EQ(testsupport::fatalErrorOf([&] { polloss::readRecord(unit); }).code,
+  EXPECT_EQ(testsupport::unitErrorOf([&] { polloss::readRecord(unit); }).code,
             polloss::kEndOfFile);
 }
 
@@ -312,12 +334,12 @@ TEST_F(ConsoleInputTest, LongConsoleLineFillsAndDoublesTheBuffer) {
   type(line + "\n");
   polloss::readRecord(unit);
   EXPECT_EQ(polloss::currentRecord(unit), line);
-  EXPECT_EQ(unit.buffer.size(), doubledToHold(line.size() + 1));  // 4096
+  EXPECT_EQ(polloss::lineBufferSize(unit), doubledToHold(line.size() + 1));  // 4096
 }
 
 TEST_F(ConsoleInputTest, ControlZLineEndsConsoleInput) {
   type("\x1A\n");
-  EXPECT_EQ(testsupport::fatalErrorOf([&] { polloss::readRecord(unit); }).code,
+  EXPECT_EQ(testsupport::unitErrorOf([&] { polloss::readRecord(unit); }).code,
             polloss::kEndOfFile);
 }
 

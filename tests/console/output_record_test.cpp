@@ -35,15 +35,14 @@ const float kResultValues[] = {-9.569945f, -167.0914f};
 class OutputRecordTest : public testing::Test {
  protected:
   testsupport::WriteCapture capture;
-  OutputUnit unit;
-  void SetUp() override { unit.fd = capture.writeFd; }
+  OutputUnit unit{capture.writeFd};
 };
 
 TEST_F(OutputRecordTest, TitleIsTwoRecordsEachOneWrite) {
   polloss::writeRecord(unit, kTitle, {});
   EXPECT_EQ(capture.writes(), (Writes{"Maximum & Minimum Polarization Loss\r", "\n\r"}));
-  EXPECT_TRUE(unit.line.lineEndOwed);
-  EXPECT_FALSE(unit.line.promptOpen);
+  EXPECT_TRUE(polloss::lineState(unit).lineEndOwed);
+  EXPECT_FALSE(polloss::lineState(unit).promptOpen);
 }
 
 TEST_F(OutputRecordTest, ConsolePassReleasesPromptsAndOwesTheResultLineEnd) {
@@ -68,7 +67,7 @@ TEST_F(OutputRecordTest, ConsolePassReleasesPromptsAndOwesTheResultLineEnd) {
   polloss::lineFeedBeforeFetch(unit);
   polloss::releasePrompt(unit);  // nothing held: nothing written
   polloss::writeRecord(unit, kStop, {});
-  ASSERT_TRUE(polloss::finishOutput(unit));
+  polloss::finishOutput(unit);
   EXPECT_EQ(capture.writes(), (Writes{"Stop - Program terminated.\r", "\n"}));
 }
 
@@ -89,7 +88,7 @@ TEST_F(OutputRecordTest, StopMessageAfterReleasedPromptKeepsItsSpacingBlank) {
   capture.writes();
   polloss::releasePrompt(unit);
   polloss::writeRecord(unit, kStop, {});
-  ASSERT_TRUE(polloss::finishOutput(unit));
+  polloss::finishOutput(unit);
   EXPECT_EQ(capture.writes(), (Writes{"\nEnter Axial Ratios (dB) Xmit, Recr (0,0 stop) ",
                                       " Stop - Program terminated.\r", "\n"}));
 }
@@ -98,23 +97,12 @@ TEST_F(OutputRecordTest, FinishDropsAHeldPromptAndWritesOnlyTheOwedLineEnd) {
   polloss::writeRecord(unit, kTitle, {});
   polloss::writeRecord(unit, kPrompt, {});
   capture.writes();
-  ASSERT_TRUE(polloss::finishOutput(unit));
+  polloss::finishOutput(unit);
   EXPECT_EQ(capture.writes(), (Writes{"\n"}));
-  EXPECT_TRUE(unit.closed);
   // A closed unit writes nothing more, and a second finish writes nothing.
   polloss::writeRecord(unit, kStop, {});
-  ASSERT_TRUE(polloss::finishOutput(unit));
+  polloss::finishOutput(unit);
   EXPECT_TRUE(capture.writes().empty());
-}
-
-TEST_F(OutputRecordTest, FinishSkipsAUnitAnotherThreadIsWriting) {
-  polloss::writeRecord(unit, kTitle, {});
-  capture.writes();
-  unit.inUse.lock();
-  EXPECT_FALSE(polloss::finishOutput(unit));
-  unit.inUse.unlock();
-  EXPECT_TRUE(capture.writes().empty());
-  EXPECT_FALSE(unit.closed);
 }
 
 TEST_F(OutputRecordTest, SkipCountsOnlyWhenSomethingFollows) {
@@ -141,11 +129,9 @@ TEST(OutputRecordFailure, FailedWriteRaisesError38ForUnit6) {
   ignore.sa_handler = SIG_IGN;
   struct sigaction previous {};
   ::sigaction(SIGPIPE, &ignore, &previous);
-  OutputUnit unit;
-  unit.fd = fds[1];
-  polloss::FatalError error =
-      testsupport::fatalErrorOf([&] { polloss::writeRecord(unit, kStop, {}); });
-  EXPECT_EQ(error.kind, polloss::FatalKind::catalogue);
+  OutputUnit unit(fds[1]);
+  polloss::UnitError error =
+      testsupport::unitErrorOf([&] { polloss::writeRecord(unit, kStop, {}); });
   EXPECT_EQ(error.code, polloss::kWriteError);
   EXPECT_EQ(error.unitNumber, 6);
   EXPECT_STREQ(error.fileName, "CONOUT$");

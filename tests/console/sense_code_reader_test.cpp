@@ -45,7 +45,7 @@ TEST(SenseCode, ReadTakesOneFreshLineEach) {
 TEST(SenseCode, EndOfInputRaises24AndLeavesTheCode) {
   testsupport::FileInput input("LE");  // a last line without LF is no line
   SenseCode code = 0x1234;
-  EXPECT_EQ(testsupport::fatalErrorOf([&] { polloss::readSenseCode(input.unit, code); }).code,
+  EXPECT_EQ(testsupport::unitErrorOf([&] { polloss::readSenseCode(input.unit, code); }).code,
             polloss::kEndOfFile);
   EXPECT_EQ(code, 0x1234);
 }

@@ -1,6 +1,7 @@
-// Console signals that do not come from the terminal's keys: aimed at the
-// dialogue thread alone (tgkill), arriving as input ends, or ignored by
-// whoever started the program.
+// The console signals SIGINT, SIGQUIT and SIGHUP: at each prompt of a
+// terminal session, from the terminal's keys, from kill and aimed at the
+// program's thread with tgkill; arriving as input ends; ignored by whoever
+// started the program.
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -17,48 +18,70 @@ namespace {
 struct SignalCase {
   const char* name;
   int signal;
+  const char* key;  // the terminal's key for it, or nullptr
   const char* eventName;
   int exitCode;
 };
 
 const SignalCase kSignals[] = {
-    {"Interrupt", SIGINT, "control-C", 0},
-    {"Break", SIGQUIT, "control-BREAK", 1},
-    {"Hangup", SIGHUP, "window-CLOSE", 2},
+    {"Interrupt", SIGINT, "\x03", "control-C", 0},
+    {"Break", SIGQUIT, "\x1c", "control-BREAK", 1},
+    {"Hangup", SIGHUP, nullptr, "window-CLOSE", 2},
 };
+
+enum class Sent { Key, Kill, Tgkill };
+
+const char* sentName(Sent how) {
+  switch (how) {
+    case Sent::Key:
+      return "typed at the terminal";
+    case Sent::Kill:
+      return "sent with kill";
+    case Sent::Tgkill:
+      return "aimed at the thread with tgkill";
+  }
+  return "?";
+}
 
 void sendToFirstThread(pid_t pid, int signal) { syscall(SYS_tgkill, pid, pid, signal); }
 
-// A signal aimed at the thread that waits in the read must end the run as
-// one sent to the process does, at every prompt.
-TEST(ThreadDirectedSignal, EndsTheRunAtEachPrompt) {
+// At every prompt, however it is sent, each signal ends the run with its
+// one-line report (no traceback) and its status, and nothing more reaches
+// the terminal.
+TEST(ConsoleSignal, EndsTheRunAtEachPromptWithItsReportAndStatus) {
   const std::string prompts[] = {kTitle + "\n" + kAxialPrompt, kXmitPrompt, kRecrPrompt};
   const std::string answers[] = {"3,3\n", "RI\n"};
   for (const SignalCase& c : kSignals) {
-    for (int at = 0; at < 3; ++at) {
-      SCOPED_TRACE(std::string(c.name) + " at prompt " + std::to_string(at + 1));
-      TerminalSession s;
-      ASSERT_TRUE(s.started());
-      std::string expected;
-      for (int i = 0; i <= at; ++i) {
-        if (i > 0) s.type(answers[i - 1]);
-        ASSERT_TRUE(s.expectTranscript(expected += prompts[i]));
+    for (Sent how : {Sent::Key, Sent::Kill, Sent::Tgkill}) {
+      if (how == Sent::Key && c.key == nullptr) continue;
+      for (int at = 0; at < 3; ++at) {
+        SCOPED_TRACE(std::string(c.name) + " " + sentName(how) + " at prompt " +
+                     std::to_string(at + 1));
+        TerminalSession s;
+        ASSERT_TRUE(s.started());
+        std::string expected;
+        for (int i = 0; i <= at; ++i) {
+          if (i > 0) s.type(answers[i - 1]);
+          ASSERT_TRUE(s.expectTranscript(expected += prompts[i]));
+        }
+        if (how == Sent::Key) s.type(c.key);
+        if (how == Sent::Kill) kill(s.pid(), c.signal);
+        if (how == Sent::Tgkill) sendToFirstThread(s.pid(), c.signal);
+        s.drain();
+        s.finish();
+        ASSERT_FALSE(s.timedOut()) << s.describe();
+        EXPECT_EQ(s.termSignal(), 0) << s.describe();
+        EXPECT_EQ(s.err(), consoleEventReport(c.eventName)) << s.describe();
+        EXPECT_EQ(s.exitCode(), c.exitCode) << s.describe();
+        EXPECT_EQ(s.transcript(), expected) << "nothing more on the terminal; " << s.describe();
       }
-      sendToFirstThread(s.pid(), c.signal);
-      s.drain();
-      s.finish();
-      ASSERT_FALSE(s.timedOut()) << s.describe();
-      EXPECT_EQ(s.termSignal(), 0) << s.describe();
-      EXPECT_EQ(s.err(), consoleEventReport(c.eventName)) << s.describe();
-      EXPECT_EQ(s.exitCode(), c.exitCode) << s.describe();
-      EXPECT_EQ(s.transcript(), expected) << s.describe();
     }
   }
 }
 
 // The signal comes first and the input ends right after it: the event, not
 // the end of input, says how the run ends, and the run does not hang.
-TEST(ThreadDirectedSignal, ThenEndOfInputEndsWithTheEvent) {
+TEST(ConsoleSignal, ThenEndOfInputEndsWithTheEvent) {
   for (const SignalCase& c : kSignals) {
     SCOPED_TRACE(c.name);
     Invocation inv;
@@ -72,9 +95,8 @@ TEST(ThreadDirectedSignal, ThenEndOfInputEndsWithTheEvent) {
     EXPECT_EQ(o.termSignal, 0) << o.describe();
     EXPECT_EQ(o.err, consoleEventReport(c.eventName)) << o.describe();
     EXPECT_EQ(o.exitCode, c.exitCode) << o.describe();
-    // The title's owed LF is paid at the end unless the dialogue thread is
-    // writing through the unit at that moment (it is then skipped).
-    EXPECT_TRUE(o.out == kTitle + "\n" || o.out == kTitle) << o.describe();
+    // The title's owed LF is paid at the end.
+    EXPECT_EQ(o.out, kTitle + "\n") << o.describe();
   }
 }
 

@@ -28,36 +28,22 @@ std::vector<EndingCase> endingCases() {
   const std::string titleOnly = kTitle + "\n";
   const std::string sing = mathReportHead(6202, "log10: SING error");
   const std::string domain = mathReportHead(6201, "log10: DOMAIN error");
+  // One row per kind of ending; the reader rules behind each are the unit
+  // tests' business.
   return {
       // Standard output and error apart: the LF owed by the title's empty
       // record is paid at exit, after the report, and only on standard output.
       {"EmptyInput", "", titleOnly, endOfFileReport(), 24},
-      {"EndAtXmitSense", "3,3\n", titleOnly, endOfFileReport(), 24},
-      {"EndAtRecrSense", "3,3\nRI\n", titleOnly, endOfFileReport(), 24},
       {"EndAtAxialPromptAfterPass", "3,3\nRI\nLE\n", kTitle + kFirstPass + "\n", endOfFileReport(),
        24},
-      {"EndWhileSecondValueMissing", "3\n", titleOnly, endOfFileReport(), 24},
-      {"EndAfterTrailingComma", "3,\n", titleOnly, endOfFileReport(), 24},
-      {"EndOnlyBlankLines", "\n  \n\t\n", titleOnly, endOfFileReport(), 24},
-      {"LastLineWithoutLineFeedIsNotRead", "0 0", titleOnly, endOfFileReport(), 24},
-      {"SenseLineWithoutLineFeedIsNotRead", "3,3\nRI\nLE", titleOnly, endOfFileReport(), 24},
-      {"CtrlZRecordEndsInput", "\x1a\n0,0\n", titleOnly, endOfFileReport(), 24},
       {"WordForAxialRatios", "abc\n", titleOnly, syntaxErrorReport(), 59},
-      {"TwoSignsInARow", "--3 4\n", titleOnly, syntaxErrorReport(), 59},
-      {"LetterAfterSecondValue", "3 4x\n", titleOnly, syntaxErrorReport(), 59},
-      {"RepeatWithoutCount", "*5\n", titleOnly, syntaxErrorReport(), 59},
       {"SyntaxErrorInSecondPass", "3,3\nRI\nLE\nx 4\n", kTitle + kFirstPass + "\n",
        syntaxErrorReport(), 59},
       {"FirstValueBeyondFloatRange", "1E39 4\n", titleOnly, conversionErrorReport(), 64},
-      {"SecondValueBeyondFloatRange", "4 1E39\n", titleOnly, conversionErrorReport(), 64},
-      {"QuotedTextForNumber", "4 '3'\n", titleOnly, conversionErrorReport(), 64},
-      {"FractionalRepeatCount", "2.5*5\n", titleOnly, conversionErrorReport(), 64},
       {"ZeroFactorMinusOppositeSenses", "9.542425,9.542425\nRI\nLE\n", titleOnly, sing, 3},
-      {"ZeroFactorMinusBothLinear", "200,200\nRI\nRI\n", titleOnly, sing, 3},
       {"ZeroFactorAfterGoodPass", "3,3\nRI\nLE\n9.542425,9.542425\nRI\nLE\n0,0\n",
        kTitle + kFirstPass + "\n", sing, 3},
       {"InfiniteRatioGivesNaNFactor", "800,3\nRI\nRI\n", titleOnly, domain, 3},
-      {"InvertedZeroRhoGivesNaNFactor", "0.0000005,0\nRI\nLE\n", titleOnly, domain, 3},
   };
 }
 
@@ -151,15 +137,20 @@ TEST(ConsoleLikeInput, EndlessLineGivesRecordTooLong) {
 
 // --- Failed writes ------------------------------------------------------------
 
+// A descriptor the program opens for itself (a copy of a piped input, the
+// console signals) never takes the place of the closed standard output.
 TEST(FailedWrite, ClosedStdoutGivesBadFileDescriptorAndStatus38) {
-  Invocation inv;
-  inv.input = "0,0\n";
-  inv.out = OutputKind::Closed;
-  Outcome o = runPolloss(inv);
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_TRUE(
-      IsReportWithTraceback(o.err, systemErrorLine("Bad file descriptor") + writeErrorReport()));
-  EXPECT_EQ(o.exitCode, 38) << o.describe();
+  for (InputKind in : {InputKind::File, InputKind::Pipe}) {
+    Invocation inv;
+    inv.input = "0,0\n";
+    inv.in = in;
+    inv.out = OutputKind::Closed;
+    Outcome o = runPolloss(inv);
+    ASSERT_FALSE(o.timedOut) << o.describe();
+    EXPECT_TRUE(
+        IsReportWithTraceback(o.err, systemErrorLine("Bad file descriptor") + writeErrorReport()));
+    EXPECT_EQ(o.exitCode, 38) << o.describe();
+  }
 }
 
 TEST(FailedWrite, PipeWithoutReaderGivesBrokenPipeAndStatus38) {
@@ -173,23 +164,27 @@ TEST(FailedWrite, PipeWithoutReaderGivesBrokenPipeAndStatus38) {
   EXPECT_EQ(o.exitCode, 38) << o.describe();
 }
 
-// The result record fails and is reported; the LF still owed by the title's
-// empty record fails too when the run closes standard output, but the run
-// already ends with its report, so there is no second one.
+// The result record (or the stop message) fails and is reported; the LF
+// still owed by the title's empty record fails too when the run closes
+// standard output, but the run already ends with its report, so there is no
+// second one.
 TEST(FailedWrite, ReaderLeavingAfterTitleGivesOneReport) {
-  Invocation inv;
-  inv.input = "3,3\nRI\nLE\n0,0\n";
-  inv.in = InputKind::Pipe;
-  inv.out = OutputKind::Pipe;
-  inv.closeOutputAfter = kTitle.size();
-  inv.inputAfterReaderGone = true;
-  Outcome o = runPolloss(inv);
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_EQ(o.out, kTitle) << o.describe();
-  EXPECT_EQ(o.termSignal, 0) << "SIGPIPE must not end the program; " << o.describe();
-  const std::string report = systemErrorLine("Broken pipe") + writeErrorReport();
-  EXPECT_TRUE(IsReportWithTraceback(o.err, report));
-  EXPECT_EQ(o.exitCode, 38) << o.describe();
+  for (const char* input : {"3,3\nRI\nLE\n0,0\n", "0,0\n"}) {
+    SCOPED_TRACE(printable(input));
+    Invocation inv;
+    inv.input = input;
+    inv.in = InputKind::Pipe;
+    inv.out = OutputKind::Pipe;
+    inv.closeOutputAfter = kTitle.size();
+    inv.inputAfterReaderGone = true;
+    Outcome o = runPolloss(inv);
+    ASSERT_FALSE(o.timedOut) << o.describe();
+    EXPECT_EQ(o.out, kTitle) << o.describe();
+    EXPECT_EQ(o.termSignal, 0) << "SIGPIPE must not end the program; " << o.describe();
+    const std::string report = systemErrorLine("Broken pipe") + writeErrorReport();
+    EXPECT_TRUE(IsReportWithTraceback(o.err, report));
+    EXPECT_EQ(o.exitCode, 38) << o.describe();
+  }
 }
 
 // --- Standard output and standard error on one open file ----------------------

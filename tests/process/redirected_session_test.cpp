@@ -91,40 +91,5 @@ TEST(RedirectedSession, PassesKeepTheirStateAndEachWriteOneLine) {
   }
 }
 
-// The program reads redirected input one byte at a time: whatever follows the
-// line that stopped it is left for the next reader of the same input.
-class LeavesRestOfInput : public ::testing::TestWithParam<InputKind> {};
-
-TEST_P(LeavesRestOfInput, NextCommandReadsRestOfInput) {
-  Invocation inv;
-  inv.input = "0,0\nrest of file\n";
-  inv.in = GetParam();
-  inv.out = OutputKind::Pipe;
-  inv.argv = {"/bin/sh", "-c", "\"$0\"; cat", pollossBinary()};
-  Outcome o = runPolloss(inv);
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_EQ(o.out, kTitle + redirectedStopTail() + "rest of file\n") << o.describe();
-  EXPECT_EQ(o.err, "") << o.describe();
-  EXPECT_EQ(o.exitCode, 0) << o.describe();
-}
-
-TEST_P(LeavesRestOfInput, NextCommandReadsRestAfterFullPass) {
-  Invocation inv;
-  inv.input = "3,3 trailing words\nRIGHT\nLE\n0,0\n1\n2\n";
-  inv.in = GetParam();
-  inv.out = OutputKind::Pipe;
-  inv.argv = {"/bin/sh", "-c", "\"$0\"; cat", pollossBinary()};
-  Outcome o = runPolloss(inv);
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_EQ(o.out, kNormalSessionOutput + "1\n2\n") << o.describe();
-  EXPECT_EQ(o.exitCode, 0) << o.describe();
-}
-
-INSTANTIATE_TEST_SUITE_P(FileAndPipe, LeavesRestOfInput,
-                         ::testing::Values(InputKind::File, InputKind::Pipe),
-                         [](const auto& testCase) {
-                           return std::string(inputName(testCase.param));
-                         });
-
 }  // namespace
 }  // namespace polloss_test

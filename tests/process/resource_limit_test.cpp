@@ -1,7 +1,5 @@
-// Runs under limits on threads and memory: the run goes on where it can and
-// otherwise ends with a report and its status, never with a crash.
-#include <unistd.h>
-
+// Runs under limits on descriptors and memory: the run goes on where it can
+// and otherwise ends with a report and its status, never with a crash.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -19,64 +17,40 @@ const std::string kFullOutput =
     kTitle + redirectedPassLine("  -9.57", "-167.09") + redirectedStopTail();
 const std::string kOutOfMemoryReport = severeReportLine(41, "insufficient virtual memory");
 
-// The command that runs the binary with no thread to spare: at most one
-// process for its user. Root is never held to that limit, so as root the
-// run also drops to an unprivileged user.
-std::vector<std::string> withoutThreads() {
-  std::vector<std::string> argv;
-  if (geteuid() == 0) {
-    argv = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+// The command that runs the binary with no descriptor to be had for the
+// console signals.
+std::vector<std::string> withoutDescriptors() {
+  return {"/usr/bin/env", std::string("LD_PRELOAD=") + POLLOSS_REFUSED_SIGNALFD, pollossBinary()};
+}
+
+TEST(DescriptorLimit, RunGoesOnWithoutWatchingTheConsoleSignals) {
+  for (InputKind in : {InputKind::File, InputKind::Pipe}) {
+    Invocation inv;
+    inv.argv = withoutDescriptors();
+    inv.in = in;
+    inv.input = kPassInput;
+    Outcome o = runPolloss(inv);
+    ASSERT_FALSE(o.timedOut) << o.describe();
+    EXPECT_EQ(o.termSignal, 0) << o.describe();
+    EXPECT_EQ(o.err, "") << o.describe();
+    EXPECT_EQ(o.out, kFullOutput) << o.describe();
+    EXPECT_EQ(o.exitCode, 0) << o.describe();
   }
-  argv.insert(argv.end(), {"/usr/bin/prlimit", "--nproc=1", pollossBinary()});
-  return argv;
 }
 
-bool execFailed(const Outcome& o) { return o.exitCode == 126 || o.exitCode == 127; }
-
-TEST(ThreadLimit, RunGoesOnWithoutTheEventThread) {
-  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers start threads of their own";
+// Unwatched, a console signal keeps its default action.
+TEST(DescriptorLimit, ConsoleSignalKeepsItsDefaultAction) {
   Invocation inv;
-  inv.argv = withoutThreads();
-  inv.input = kPassInput;
-  Outcome o = runPolloss(inv);
-  if (execFailed(o)) GTEST_SKIP() << "cannot run as an unprivileged user: " << o.describe();
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_EQ(o.termSignal, 0) << o.describe();
-  EXPECT_EQ(o.err, "") << o.describe();
-  EXPECT_EQ(o.out, kFullOutput) << o.describe();
-  EXPECT_EQ(o.exitCode, 0) << o.describe();
-}
-
-// Without the event thread a console signal keeps its default action.
-TEST(ThreadLimit, ConsoleSignalKeepsItsDefaultAction) {
-  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers start threads of their own";
-  Invocation inv;
-  inv.argv = withoutThreads();
+  inv.argv = withoutDescriptors();
   inv.in = InputKind::Pipe;
   inv.out = OutputKind::Pipe;
   inv.input = kPassInput;
   inv.signalAfterOutput = kTitle.size();
   inv.signal = SIGINT;
   Outcome o = runPolloss(inv);
-  if (execFailed(o)) GTEST_SKIP() << "cannot run as an unprivileged user: " << o.describe();
   ASSERT_FALSE(o.timedOut) << o.describe();
   EXPECT_EQ(o.termSignal, SIGINT) << o.describe();
   EXPECT_EQ(o.err, "") << o.describe();
-}
-
-// A large stack limit makes every default thread stack large; a bounded
-// address space then has no room for one. The event thread asks for little.
-TEST(MemoryLimit, LargeStackLimitLeavesRoomForTheEventThread) {
-  if (kSanitizedBuild) GTEST_SKIP() << "needs an address-space limit";
-  Invocation inv;
-  inv.argv = {"/bin/sh", "-c", "ulimit -s 65536; ulimit -v 40000; exec \"$0\"", pollossBinary()};
-  inv.input = kPassInput;
-  Outcome o = runPolloss(inv);
-  ASSERT_FALSE(o.timedOut) << o.describe();
-  EXPECT_EQ(o.termSignal, 0) << o.describe();
-  EXPECT_EQ(o.err, "") << o.describe();
-  EXPECT_EQ(o.out, kFullOutput) << o.describe();
-  EXPECT_EQ(o.exitCode, 0) << o.describe();
 }
 
 // A number of 4 MiB digits is converted from the line as it stands: no copy

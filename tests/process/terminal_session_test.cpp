@@ -64,59 +64,7 @@ TEST(TerminalSession, StdoutToFileHoldsReleasedPromptsWithoutAnswers) {
   EXPECT_EQ(s.exitCode(), 0) << s.describe();
 }
 
-// --- Console events -------------------------------------------------------------
-
-enum class Where { AxialPrompt, XmitSensePrompt };
-
-struct EventCase {
-  const char* name;
-  const char* key;  // typed at the terminal; nullptr: the action is SIGHUP
-  const char* eventName;
-  int exitCode;
-};
-
-void PrintTo(const EventCase& c, std::ostream* os) { *os << c.name; }
-void PrintTo(Where w, std::ostream* os) {
-  *os << (w == Where::AxialPrompt ? "at axial prompt" : "at sense prompt");
-}
-
-class ConsoleEvent : public ::testing::TestWithParam<std::tuple<EventCase, Where>> {};
-
-TEST_P(ConsoleEvent, ReportWithoutTracebackAndEventStatus) {
-  const auto& [c, where] = GetParam();
-  TerminalSession s;
-  ASSERT_TRUE(s.started());
-  std::string expected = kFirstPrompt;
-  ASSERT_TRUE(s.expectTranscript(expected));
-  if (where == Where::XmitSensePrompt) {
-    s.type("3,3\n");
-    ASSERT_TRUE(s.expectTranscript(expected += kXmitPrompt));
-  }
-  if (c.key != nullptr) {
-    s.type(c.key);
-  } else {
-    kill(s.pid(), SIGHUP);
-  }
-  s.drain();
-  s.finish();
-  ASSERT_FALSE(s.timedOut()) << s.describe();
-  EXPECT_EQ(s.termSignal(), 0) << s.describe();
-  EXPECT_EQ(s.err(), consoleEventReport(c.eventName)) << s.describe();
-  EXPECT_EQ(s.exitCode(), c.exitCode) << s.describe();
-  EXPECT_EQ(s.transcript(), expected) << "nothing more on standard output; " << s.describe();
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ConsoleEvent,
-    ::testing::Combine(::testing::Values(EventCase{"Interrupt", "\x03", "control-C", 0},
-                                         EventCase{"Break", "\x1c", "control-BREAK", 1},
-                                         EventCase{"Hangup", nullptr, "window-CLOSE", 2}),
-                       ::testing::Values(Where::AxialPrompt, Where::XmitSensePrompt)),
-    [](const auto& testCase) {
-      return std::string(std::get<0>(testCase.param).name) +
-             (std::get<1>(testCase.param) == Where::AxialPrompt ? "AtAxialPrompt"
-                                                                : "AtSensePrompt");
-    });
+// --- Console events (the signal keys at each prompt: console_signal_test) ------
 
 // Closing the terminal fails the blocked read a moment before the hang-up
 // signal arrives; the run must still end as a close event, every time.

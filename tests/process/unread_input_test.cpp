@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <random>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -287,7 +288,6 @@ TEST_P(UnreadInput, InterruptWhileReadAheadLeavesTheRecordsNotYetUsed) {
       testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
   std::string written = readAllFrom(out[0]);
   ::close(out[0]);
-  ::close(errFd);
   EXPECT_EQ(end.exitCode, 0);
 
   std::size_t shown = 0;
@@ -296,10 +296,19 @@ TEST_P(UnreadInput, InterruptWhileReadAheadLeavesTheRecordsNotYetUsed) {
     ++shown;
   }
   ASSERT_LT(shown, static_cast<std::size_t>(kPasses));
+  // The record the run was writing stays unwritten, and no LF follows the
+  // last one written: nothing more is written once the signal cuts the wait.
+  std::string expected = kTitle;
+  for (std::size_t i = 0; i < shown; ++i) expected += redirectedPassLine("  -9.57", "-167.09");
+  EXPECT_TRUE(written == expected) << written.size() << " bytes written, " << expected.size()
+                                   << " expected";
+  ::lseek(errFd, 0, SEEK_SET);
+  EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
   // The pass whose result was being written had used its three records.
   std::string left = input.unread();
   EXPECT_EQ(left.size(), bytes.size() - (shown + 1) * kPass.size()) << shown << " results shown";
   EXPECT_TRUE(left == bytes.substr(bytes.size() - left.size()));
+  ::close(errFd);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, UnreadInput,
@@ -509,6 +518,444 @@ TEST(NonBlockingStreams, InputNotYetThereAndOutputFullAreWaitedFor) {
   expected += redirectedStopTail();
   EXPECT_TRUE(written == expected)
       << written.size() << " bytes written, " << expected.size() << " expected";
+}
+
+}  // namespace
+}  // namespace polloss_test
+
+namespace polloss_test {
+namespace {
+
+// --- Console signals and what the run leaves of its input ----------------------
+
+// Bytes taken from an input of passes (kPass each) agree with the results
+// written: the position stands on a record boundary after every pass whose
+// result is out, and at most within the pass after it.
+::testing::AssertionResult TakenAgreesWithResults(std::size_t taken, std::size_t results) {
+  const std::size_t inPass = taken % kPass.size();
+  const bool onRecord = inPass == 0 || inPass == 4 || inPass == 7;  // "3,3\n" "RI\n" "LE\n"
+  if (onRecord && taken >= results * kPass.size() && taken <= (results + 1) * kPass.size()) {
+    return ::testing::AssertionSuccess();
+  }
+  return ::testing::AssertionFailure()
+         << taken << " bytes taken, " << results << " results written (a pass is "
+         << kPass.size() << " bytes)";
+}
+
+std::size_t resultsIn(const std::string& out) {
+  std::size_t count = 0;
+  for (std::size_t at = out.find("Minimum Loss"); at != std::string::npos;
+       at = out.find("Minimum Loss", at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::string passLines(std::size_t count) {
+  std::string lines;
+  for (std::size_t i = 0; i < count; ++i) lines += redirectedPassLine("  -9.57", "-167.09");
+  return lines;
+}
+
+// Many interrupts at random moments of a long run from a file, a pipe and a
+// socket (standard output a file, so the run never waits there): every
+// result written is for lines taken, and every line taken but those of the
+// pass under way has its result written.
+TEST(SlowConsoleSignalEnding, NoResultIsWrittenForALineLeftUntaken) {
+  constexpr int kPasses = 100000;
+  std::string bytes;
+  for (int i = 0; i < kPasses; ++i) bytes += kPass;
+  bytes += "0,0\n";
+  std::mt19937 random(14);
+  std::uniform_int_distribution<int> delayMs(1, 40);
+  for (Source source : {Source::File, Source::Pipe, Source::Socket}) {
+    for (int round = 0; round < 25; ++round) {
+      SCOPED_TRACE(std::string(sourceName(source)) + " round " + std::to_string(round));
+      SharedInput input(source, bytes);
+      ASSERT_TRUE(input.ready());
+      int outFd = makeTempFile("");
+      int errFd = makeTempFile("");
+      pid_t pid = startPolloss(input.childFd, outFd, errFd);
+      std::thread feeder;
+      if (input.feedFd >= 0) {
+        feeder = std::thread([&] {
+          input.feed(bytes);
+          input.endFeed();
+        });
+      }
+      // Signals are watched before the title is written.
+      while (::lseek(outFd, 0, SEEK_END) < static_cast<off_t>(kTitle.size())) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
+      ::kill(pid, SIGINT);
+      testsupport::ChildEnd end =
+          testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+      // What the run left: read to the end while the feeder finishes.
+      std::string left = input.feedFd >= 0 ? readAllFrom(input.keepFd) : input.unread();
+      if (feeder.joinable()) feeder.join();
+      ::lseek(outFd, 0, SEEK_SET);
+      const std::string out = readAllFrom(outFd);
+      ::lseek(errFd, 0, SEEK_SET);
+      const std::string err = readAllFrom(errFd);
+      ::close(outFd);
+      ::close(errFd);
+      ASSERT_FALSE(end.timedOut);
+      ASSERT_EQ(end.exitCode, 0) << printable(err);
+      ASSERT_EQ(err, consoleEventReport("control-C")) << "the run ended before the signal";
+      const std::size_t results = resultsIn(out);
+      EXPECT_TRUE(out == kTitle + passLines(results) + "\n") << "exact lines and the owed LF";
+      EXPECT_TRUE(TakenAgreesWithResults(bytes.size() - left.size(), results));
+    }
+  }
+}
+
+// A standard error that nobody reads (its pipe full): the interrupt still
+// ends the run, its report given up, and standard output stops there.
+TEST(ConsoleSignalEnding, StuckStandardErrorStillEndsTheRun) {
+  std::string bytes;
+  for (int i = 0; i < 100000; ++i) bytes += kPass;
+  bytes += "0,0\n";
+  int in = makeTempFile(bytes);
+  int outFd = makeTempFile("");
+  int err[2];
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC | O_NONBLOCK), 0);
+  const std::string filler(4096, 'x');
+  while (::write(err[1], filler.data(), filler.size()) > 0) {
+  }
+  pid_t pid = startPolloss(in, outFd, err[1]);
+  while (::lseek(outFd, 0, SEEK_END) < static_cast<off_t>(kTitle.size())) {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ::kill(pid, SIGINT);
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.exitCode, 0);
+  ::lseek(outFd, 0, SEEK_SET);
+  const std::string out = readAllFrom(outFd);
+  const std::size_t results = resultsIn(out);
+  EXPECT_TRUE(out == kTitle + passLines(results) + "\n");
+  EXPECT_TRUE(TakenAgreesWithResults(static_cast<std::size_t>(::lseek(in, 0, SEEK_CUR)), results));
+  ::close(in);
+  ::close(outFd);
+  ::close(err[0]);
+  ::close(err[1]);
+}
+
+// A run whose report waits on a stuck standard error, then an interrupt:
+// the run ends as it was ending (one ending only: the error's status), not
+// as the interrupt.
+TEST(ConsoleSignalEnding, SignalDuringAnotherEndingsReportKeepsThatEnding) {
+  int in = makeTempFile("abc\n");
+  int outFd = makeTempFile("");
+  int err[2];
+  ASSERT_EQ(::pipe2(err, O_CLOEXEC), 0);
+  ::fcntl(err[1], F_SETFL, O_NONBLOCK);
+  const std::string filler(4096, 'x');
+  while (::write(err[1], filler.data(), filler.size()) > 0) {
+  }
+  ::fcntl(err[1], F_SETFL, 0);
+  pid_t pid = startPolloss(in, outFd, err[1]);
+  ASSERT_TRUE(waitUntilAsleep(pid, [] { return true; }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ::kill(pid, SIGINT);
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.termSignal, 0);
+  EXPECT_EQ(end.exitCode, 59);
+  ::lseek(outFd, 0, SEEK_SET);
+  EXPECT_EQ(readAllFrom(outFd), kTitle + "\n");
+  ::close(in);
+  ::close(outFd);
+  ::close(err[0]);
+  ::close(err[1]);
+}
+
+// A standard output pipe that holds `room` more bytes: its capacity cut to a
+// page and the rest filled. Returns the filler written.
+std::string fillPipeLeaving(int writeFd, std::size_t room) {
+  ::fcntl(writeFd, F_SETPIPE_SZ, 4096);
+  const int capacity = ::fcntl(writeFd, F_GETPIPE_SZ);
+  std::string filler(static_cast<std::size_t>(capacity) - room, 'x');
+  if (::write(writeFd, filler.data(), filler.size()) != static_cast<ssize_t>(filler.size())) {
+    return "";
+  }
+  return filler;
+}
+
+int pipeBytes(int fd) {
+  int waiting = -1;
+  ::ioctl(fd, FIONREAD, &waiting);
+  return waiting;
+}
+
+// The stop message waits for room in a full standard output when the
+// interrupt comes: the run ends as the interrupt (report, status 0), with
+// nothing more on standard output, and does not hang.
+TEST(ConsoleSignalEnding, InterruptWhileTheStopMessageWaitsEndsTheRun) {
+  int in = makeTempFile("0,0\nrest\n");
+  int out[2];
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const std::string filler = fillPipeLeaving(out[1], kTitle.size() + 8);
+  ASSERT_FALSE(filler.empty());
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(in, out[1], errFd);
+  ::close(out[1]);
+  ASSERT_TRUE(waitUntilAsleep(pid, [&] {
+    return pipeBytes(out[0]) == static_cast<int>(filler.size() + kTitle.size());
+  }));
+  ::kill(pid, SIGINT);
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.termSignal, 0);
+  EXPECT_EQ(end.exitCode, 0);
+  EXPECT_TRUE(readAllFrom(out[0]) == filler + kTitle);
+  ::lseek(errFd, 0, SEEK_SET);
+  EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
+  EXPECT_EQ(readAllFrom(in), "rest\n");
+  ::close(in);
+  ::close(out[0]);
+  ::close(errFd);
+}
+
+// Another reader drains the pipe the run reads: the bytes of the second pass,
+// seen by the run, are gone when it comes to take them, so its take waits.
+// An interrupt then ends the run at once, and the run takes nothing that
+// arrives later.
+TEST(ConsoleSignalEnding, InterruptWhileATakeWaitsEndsTheRunAtOnce) {
+  int in[2];
+  int out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
+  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+  const std::string filler = fillPipeLeaving(out[1], kTitle.size() + 8);
+  ASSERT_FALSE(filler.empty());
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(in[0], out[1], errFd);
+  ::close(out[1]);
+  ASSERT_EQ(::write(in[1], (kPass + kPass).data(), 2 * kPass.size()),
+            static_cast<ssize_t>(2 * kPass.size()));
+  // The first result waits for room; the first pass is taken by then.
+  ASSERT_TRUE(waitUntilAsleep(pid, [&] {
+    return pipeBytes(out[0]) == static_cast<int>(filler.size() + kTitle.size()) &&
+           pipeBytes(in[0]) == static_cast<int>(kPass.size());
+  }));
+  char second[16];
+  ASSERT_EQ(::read(in[0], second, sizeof second), static_cast<ssize_t>(kPass.size()));
+  // Room for the first result: the run goes on to the second pass's take.
+  std::string written;
+  const std::string firstResult = redirectedPassLine("  -9.57", "-167.09");
+  while (written.size() < filler.size() + kTitle.size() + firstResult.size()) {
+    char buffer[4096];
+    ssize_t n = ::read(out[0], buffer, sizeof buffer);
+    ASSERT_GT(n, 0);
+    written.append(buffer, static_cast<std::size_t>(n));
+  }
+  ASSERT_TRUE(waitUntilAsleep(pid, [] { return true; }));
+  ::kill(pid, SIGINT);
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.exitCode, 0);
+  written += readAllFrom(out[0]);
+  EXPECT_TRUE(written == filler + kTitle + firstResult + "\n");
+  ::lseek(errFd, 0, SEEK_SET);
+  EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
+  ASSERT_EQ(::write(in[1], "rest\n", 5), 5);
+  ::close(in[1]);
+  EXPECT_EQ(readAllFrom(in[0]), "rest\n");
+  ::close(in[0]);
+  ::close(out[0]);
+  ::close(errFd);
+}
+
+// An interrupt while the run waits for the next record, with the records
+// before it used: the next reader gets exactly what follows them.
+class EventBetweenRecords : public ::testing::TestWithParam<Source> {};
+
+TEST_P(EventBetweenRecords, NextReaderGetsExactlyWhatFollowsTheRecordsUsed) {
+  struct Case {
+    std::string before;  // fed before the interrupt
+    std::string after;   // fed after it: all left to the next reader
+    std::size_t results;
+  };
+  const Case cases[] = {
+      {"3,3\n", "RI\nLE\nrest\n", 0},
+      {"3,3\nRI\n", "LE\nrest\n", 0},
+      {kPass, "3,3\nrest\n", 1},
+      {kPass + "3,3\nRI\nL", "E\nrest\n", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(printable(c.before));
+    SharedInput input(GetParam(), "");
+    ASSERT_TRUE(input.ready());
+    int outFd = makeTempFile("");
+    int errFd = makeTempFile("");
+    pid_t pid = startPolloss(input.childFd, outFd, errFd);
+    input.feed(c.before);
+    ASSERT_TRUE(waitUntilAsleep(pid, [&] {
+      return c.results == 0 || ::lseek(outFd, 0, SEEK_END) > static_cast<off_t>(kTitle.size());
+    }));
+    ::kill(pid, SIGINT);
+    testsupport::ChildEnd end =
+        testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    EXPECT_EQ(end.exitCode, 0);
+    input.feed(c.after);
+    EXPECT_EQ(printable(input.unread()), printable(c.after));
+    ::lseek(outFd, 0, SEEK_SET);
+    EXPECT_EQ(printable(readAllFrom(outFd)), printable(kTitle + passLines(c.results) + "\n"));
+    ::close(outFd);
+    ::close(errFd);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, EventBetweenRecords,
+                         ::testing::Values(Source::Pipe, Source::Fifo, Source::Socket),
+                         [](const auto& param) { return std::string(sourceName(param.param)); });
+
+// --- Packets -------------------------------------------------------------------
+
+// A pipe written in packet mode and a SOCK_SEQPACKET socket: each read takes
+// a whole packet, so no byte of one is thrown away; the packets after the one
+// that held the last record used are left to the next reader.
+enum class PacketSource { Pipe, Socket };
+
+struct PacketInput {
+  int childFd = -1;
+  int feedFd = -1;
+  explicit PacketInput(PacketSource source) {
+    int fds[2];
+    if (source == PacketSource::Pipe && ::pipe2(fds, O_CLOEXEC | O_DIRECT) == 0) {
+      childFd = fds[0];
+      feedFd = fds[1];
+    }
+    if (source == PacketSource::Socket &&
+        ::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, fds) == 0) {
+      childFd = fds[0];
+      feedFd = fds[1];
+    }
+  }
+  ~PacketInput() {
+    if (childFd >= 0) ::close(childFd);
+    if (feedFd >= 0) ::close(feedFd);
+  }
+  PacketInput(const PacketInput&) = delete;
+  PacketInput& operator=(const PacketInput&) = delete;
+  void send(const std::string& packet) const {
+    ASSERT_EQ(::write(feedFd, packet.data(), packet.size()), static_cast<ssize_t>(packet.size()));
+  }
+  // The packets left, one string each, once the writer is gone.
+  std::vector<std::string> left() {
+    if (::shutdown(feedFd, SHUT_WR) != 0) {
+      ::close(feedFd);
+      feedFd = -1;
+    }
+    std::vector<std::string> packets;
+    std::string buffer(1 << 17, '\0');
+    for (;;) {
+      ssize_t n = ::read(childFd, buffer.data(), buffer.size());
+      if (n <= 0) return packets;
+      packets.emplace_back(buffer.data(), static_cast<std::size_t>(n));
+    }
+  }
+};
+
+TEST(PacketInput, WholePacketsAreReadAndThoseAfterTheLastOneUsedAreLeft) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> packets;
+    int status;
+    std::string out;
+    std::vector<std::string> left;
+  };
+  const std::string stopped = kTitle + redirectedPassLine("  -9.57", "-167.09") + redirectedStopTail();
+  const std::vector<Case> cases = {
+      {"lines across packets",
+       {"3,", "3\nR", "I\nLE\n0,0\nrest of the packet\n", "next\n", "last\n"},
+       0,
+       stopped,
+       {"next\n", "last\n"}},
+      {"a line of its own per packet", {"3,3\n", "RI\n", "LE\n", "0,0\n", "next\n"}, 0, stopped,
+       {"next\n"}},
+      {"end of input inside a packet", {"3,3\nRI\n", "LE\n"}, 24,
+       kTitle + redirectedPassLine("  -9.57", "-167.09") + "\n", {}},
+  };
+  for (PacketSource source : {PacketSource::Pipe, PacketSource::Socket}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(source == PacketSource::Pipe ? "pipe: " : "socket: ") + c.name);
+      PacketInput input(source);
+      ASSERT_GE(input.childFd, 0);
+      for (const std::string& packet : c.packets) input.send(packet);
+      int outFd = makeTempFile("");
+      int errFd = makeTempFile("");
+      pid_t pid = startPolloss(input.childFd, outFd, errFd);
+      if (c.status == 24) {
+        // The end of input: the writer goes away once the run has read it all.
+        ASSERT_TRUE(waitUntilAsleep(pid, [] { return true; }));
+        ::shutdown(input.feedFd, SHUT_WR);
+        if (source == PacketSource::Pipe) {
+          ::close(input.feedFd);
+          input.feedFd = -1;
+        }
+      }
+      testsupport::ChildEnd end =
+          testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+      EXPECT_EQ(end.exitCode, c.status);
+      ::lseek(outFd, 0, SEEK_SET);
+      EXPECT_EQ(printable(readAllFrom(outFd)), printable(c.out));
+      if (input.feedFd >= 0) {
+        EXPECT_EQ(input.left(), c.left);
+      }
+      ::close(outFd);
+      ::close(errFd);
+    }
+  }
+}
+
+// A packet longer than the first look-ahead block, read whole.
+TEST(PacketInput, ALongPacketIsReadWhole) {
+  PacketInput input(PacketSource::Socket);
+  ASSERT_GE(input.childFd, 0);
+  input.send(std::string(100000, ' ') + "0,0\nrest\n");
+  input.send("next\n");
+  int outFd = makeTempFile("");
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(input.childFd, outFd, errFd);
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_EQ(end.exitCode, 0);
+  ::lseek(outFd, 0, SEEK_SET);
+  EXPECT_EQ(readAllFrom(outFd), kTitle + redirectedStopTail());
+  EXPECT_EQ(input.left(), std::vector<std::string>{"next\n"});
+  ::close(outFd);
+  ::close(errFd);
+}
+
+// A datagram socket has no end of input and may lose datagrams: refused.
+TEST(PacketInput, DatagramSocketIsRefusedWithError39) {
+  int fds[2];
+  ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, fds), 0);
+  ASSERT_EQ(::write(fds[1], "0,0\n", 4), 4);
+  int outFd = makeTempFile("");
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(fds[0], outFd, errFd);
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_FALSE(end.timedOut);
+  EXPECT_EQ(end.exitCode, 39);
+  ::lseek(outFd, 0, SEEK_SET);
+  EXPECT_EQ(readAllFrom(outFd), kTitle + "\n");
+  ::lseek(errFd, 0, SEEK_SET);
+  EXPECT_TRUE(IsReportWithTraceback(
+      readAllFrom(errFd), systemErrorLine("Socket type not supported") +
+                              severeReportLine(39, "error during read, unit 5, file CONIN$")));
+  ::close(fds[0]);
+  ::close(fds[1]);
+  ::close(outFd);
+  ::close(errFd);
 }
 
 }  // namespace

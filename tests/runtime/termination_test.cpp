@@ -1,9 +1,9 @@
 #include "runtime/termination.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <chrono>
-#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -11,58 +11,44 @@
 
 namespace {
 
-// Runs `body` in a child process and says how it ended within `seconds`.
-testsupport::ChildEnd endOfChild(void (*body)(), int seconds) {
+using polloss::RunEnding;
+
+TEST(Termination, EveryEndingHasItsStatus) {
+  const struct {
+    RunEnding ending;
+    std::uint32_t status;
+  } cases[] = {
+      {polloss::StopEnding{}, 0},
+      {polloss::UnitError{polloss::kEndOfFile, 5, "CONIN$", 0}, 0xC0000018u},
+      {polloss::kOutOfMemoryError, 0xC0000029u},
+      {polloss::MathError{6202, "log10: SING error"}, 3},
+      {polloss::ConsoleEventRaised{polloss::ConsoleEvent::interrupt}, 0},
+      {polloss::ConsoleEventRaised{polloss::ConsoleEvent::breakKey}, 1},
+      {polloss::ConsoleEventRaised{polloss::ConsoleEvent::close}, 2},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(polloss::endingStatus(c.ending), c.status) << c.ending.index();
+  }
+}
+
+// Runs endRun on an ending in a child process (its reports to /dev/null)
+// and says how the child ended.
+testsupport::ChildEnd endingOf(const RunEnding& ending) {
   pid_t child = ::fork();
   if (child == 0) {
-    body();
-    ::_exit(0);
+    int null = ::open("/dev/null", O_RDWR);
+    ::dup2(null, 2);
+    polloss::InputUnit input(null);
+    polloss::OutputUnit output(null);
+    polloss::endRun(input, output, ending);
   }
-  return testsupport::reapChild(child,
-                                std::chrono::steady_clock::now() + std::chrono::seconds(seconds));
+  return testsupport::reapChild(child, std::chrono::steady_clock::now() + std::chrono::seconds(5));
 }
 
-// The stop message failed after the dialogue thread had claimed the ending,
-// and a console signal is pending: the report of the failure must go on.
-void claimAgainWithSignalPending() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGINT);
-  ::pthread_sigmask(SIG_BLOCK, &set, nullptr);
-  polloss::claimEndingForDialogue();
-  ::raise(SIGINT);
-  polloss::claimEndingForDialogue();
-  ::_exit(7);
-}
-
-TEST(Termination, DialogueThatOwnsTheEndingIsNotStoppedByALaterEvent) {
-  testsupport::ChildEnd end = endOfChild(claimAgainWithSignalPending, 5);
-  EXPECT_FALSE(end.timedOut);
-  EXPECT_EQ(end.exitCode, 7);
-}
-
-// An event has begun to end the run: the dialogue writes no report of its
-// own and is ended by the event.
-void claimAfterEvent() {
-  if (!polloss::claimEndingForEvent()) ::_exit(1);
-  polloss::claimEndingForDialogue();
-  ::_exit(8);
-}
-
-TEST(Termination, DialogueWaitsWhenAnEventEndsTheRun) {
-  // Nothing but the event may end it: here no event ever does.
-  EXPECT_TRUE(endOfChild(claimAfterEvent, 1).timedOut);
-}
-
-void finishWithSevereStatus() {
-  polloss::OutputUnit output;
-  polloss::finishRun(output, 0xC0000018u);  // low 8 bits: 24
-}
-
-TEST(Termination, FinishRunDeliversTheLowByteOfTheStatus) {
-  testsupport::ChildEnd end = endOfChild(finishWithSevereStatus, 5);
-  EXPECT_FALSE(end.timedOut);
-  EXPECT_EQ(end.exitCode, 24);
+TEST(Termination, EndRunDeliversTheLowByteOfTheStatus) {
+  EXPECT_EQ(endingOf(polloss::UnitError{polloss::kEndOfFile, 5, "CONIN$", 0}).exitCode, 24);
+  EXPECT_EQ(endingOf(polloss::ConsoleEventRaised{polloss::ConsoleEvent::close}).exitCode, 2);
+  EXPECT_EQ(endingOf(polloss::StopEnding{}).exitCode, 0);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The FatalError an action raises, for tests of the code that raises it.
+// The error an action raises, for tests of the code that raises it.
 //
-//   FatalError error = fatalErrorOf([&] { polloss::readRecord(unit); });
+//   UnitError error = unitErrorOf([&] { polloss::readRecord(unit); });
 //   EXPECT_EQ(error.code, polloss::kEndOfFile);
 #pragma once
 
@@ -10,18 +10,28 @@
 
 namespace testsupport {
 
-// Runs `action` and returns the FatalError it raises. When it raises none,
-// the test fails, and the result is a catalogue error with every field zero,
-// so the caller's own checks of the error fail at the caller's lines too.
-template <typename Action>
-polloss::FatalError fatalErrorOf(Action&& action) {
+// Runs `action` and returns the Error it raises. When it raises none, the
+// test fails, and the result has every field zero, so the caller's own
+// checks of the error fail at the caller's lines too.
+template <typename Error, typename Action>
+Error raisedBy(Action&& action) {
   try {
     action();
-  } catch (const polloss::FatalError& error) {
+  } catch (const Error& error) {
     return error;
   }
-  ADD_FAILURE() << "no FatalError was raised";
-  return polloss::FatalError{polloss::FatalKind::catalogue};
+  ADD_FAILURE() << "the expected error was not raised";
+  return Error{};
+}
+
+template <typename Action>
+polloss::UnitError unitErrorOf(Action&& action) {
+  return raisedBy<polloss::UnitError>(action);
+}
+
+template <typename Action>
+polloss::MathError mathErrorOf(Action&& action) {
+  return raisedBy<polloss::MathError>(action);
 }
 
 }  // namespace testsupport

@@ -1,5 +1,5 @@
 // Input units over in-memory bytes: a memfd (a regular file, so the unit
-// reads it as redirected input) or a pipe.
+// reads it as redirected input).
 #pragma once
 
 #include <string>
@@ -24,9 +24,11 @@ inline int memoryFile(std::string_view bytes) {
 
 // A unit on a memfd holding `bytes`; closes the fd when done.
 struct FileInput {
+  int fd;
   polloss::InputUnit unit;
-  explicit FileInput(std::string_view bytes) { unit.fd = memoryFile(bytes); }
-  ~FileInput() { ::close(unit.fd); }
+  explicit FileInput(std::string_view bytes, std::size_t maxLineBuffer = polloss::kDefaultMaxLineBuffer)
+      : fd(memoryFile(bytes)), unit(fd, maxLineBuffer) {}
+  ~FileInput() { ::close(fd); }
   FileInput(const FileInput&) = delete;
   FileInput& operator=(const FileInput&) = delete;
 };
