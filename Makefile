@@ -14,10 +14,11 @@ all:
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-# The build speaks only when it fails, so that once it is built the screen
-# shows nothing but the calculator.
+# The build says one line while it first builds and speaks again only when it
+# fails, so that once it is built the screen shows nothing but the calculator.
 run:
 	@mkdir -p build
+	@[ -x build/release/polloss ] || echo "building polloss (first time only)…"
 	@{ cmake --preset release && cmake --build --preset release -j $(JOBS); } >$(RUN_LOG) 2>&1 \
 	  || { cat $(RUN_LOG); exit 1; }
 	@exec ./build/release/polloss
