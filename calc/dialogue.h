@@ -18,7 +18,7 @@ struct DialogueState {
 };
 
 // Runs the dialogue on `in` and `out` until the stop rule; every failure
-// comes out as a FatalError. With input "3,3\nRI\nLE\n0,0\n" from a file,
+// comes out as a UnitError or MathError. With input "3,3\nRI\nLE\n0,0\n" from a file,
 // `out` receives:
 //   "Maximum & Minimum Polarization Loss\r\n\r\nEnter Axial Ratios (dB) Xmit, Recr (0,0 stop)"
 //   "  Enter Xmit Pol. Sense (RI,LE)  Enter Recr Pol. Sense (RI,LE)  Minimum Loss (dB) =   -9.57"

@@ -18,7 +18,7 @@ struct LossBounds {
 };
 
 // Axial ratios in dB and the codes typed for the two senses (only whether
-// they are equal matters). Throws a math FatalError (6202 for a zero factor,
+// they are equal matters). Throws a MathError (6202 for a zero factor,
 // 6201 for a NaN one) and then writes nothing.
 //   3, 3, "RI", "RI"  -> -2.588597e-7, -0.5080975
 //   3, 3, "RI", "LE"  -> -9.569945, -167.0914

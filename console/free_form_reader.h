@@ -9,7 +9,7 @@ namespace polloss {
 // `second`. A position that receives no value (an empty value, or any
 // position after a slash) keeps its variable unchanged. At a console the held
 // prompt is released first. The read starts on a fresh line; the rest of its
-// last line is never looked at. Throws FatalError 24, 59, 64 (or the fetch's
+// last line is never looked at. Throws UnitError 24, 59, 64 (or the fetch's
 // 39, 22, 38). With first = 1.5, second = 2.5 before the read:
 //   "3,4"          -> 3.0, 4.0       ",4"    -> 1.5, 4.0      "3/"  -> 3.0, 2.5
 //   "2*5"          -> 5.0, 5.0       "T F"   -> -1.0, 0.0     "(3,1) 4" -> 3.0, 4.0

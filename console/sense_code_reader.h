@@ -12,7 +12,7 @@ namespace polloss {
 SenseCode senseCodeOf(std::string_view record);
 
 // Releases the held prompt at a console, fetches the next line and stores
-// senseCodeOf(line) into `code`. Throws the fetch's FatalError (24, 39, 22,
+// senseCodeOf(line) into `code`. Throws the fetch's UnitError (24, 39, 22,
 // 38) and then leaves `code` unchanged.
 void readSenseCode(InputUnit& unit, SenseCode& code);
 

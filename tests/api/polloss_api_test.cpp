@@ -49,8 +49,8 @@ struct CheckedDb {
 CheckedDb checkedDb(float factor) {
   try {
     return {polloss::factorToDb(factor), 0};
-  } catch (const polloss::FatalError& error) {
-    return {error.mathNumber == 6202 ? -kInf : kNaN, error.mathNumber};
+  } catch (const polloss::MathError& error) {
+    return {error.number == 6202 ? -kInf : kNaN, error.number};
   }
 }
 
@@ -78,8 +78,8 @@ Result pollossResult(float xmitDb, float recrDb, bool same) {
     EXPECT_EQ(status, POLLOSS_OK);
     EXPECT_EQ(bitsOf(bounds.minLossDb), bitsOf(plus.db));
     EXPECT_EQ(bitsOf(bounds.maxLossDb), bitsOf(minus.db));
-  } catch (const polloss::FatalError& error) {
-    EXPECT_EQ(error.mathNumber, plus.mathError != 0 ? plus.mathError : minus.mathError);
+  } catch (const polloss::MathError& error) {
+    EXPECT_EQ(error.number, plus.mathError != 0 ? plus.mathError : minus.mathError);
   }
   return {status, plus.db, minus.db};
 }

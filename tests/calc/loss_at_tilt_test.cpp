@@ -100,10 +100,10 @@ TEST(LossAtTilt, LossInDbAtTheQuadrantsIsTheBoundOrItsMathError) {
           EXPECT_EQ(bitsOf(atTilt()), bitsOf(polloss::factorToDb(factors[i]))) << tilts[i];
           break;
         case polloss::FactorFault::zero:
-          EXPECT_EQ(testsupport::fatalErrorOf(atTilt).mathNumber, 6202) << tilts[i];
+          EXPECT_EQ(testsupport::mathErrorOf(atTilt).number, 6202) << tilts[i];
           break;
         case polloss::FactorFault::notANumber:
-          EXPECT_EQ(testsupport::fatalErrorOf(atTilt).mathNumber, 6201) << tilts[i];
+          EXPECT_EQ(testsupport::mathErrorOf(atTilt).number, 6201) << tilts[i];
           break;
       }
     }
@@ -144,9 +144,9 @@ TEST(LossAtTilt, ATiltWithNoAngleGivesNaNAndTheDomainError) {
   PolarizationTerms terms = computePolarizationTerms(3, 3, kRI, kLE);
   for (float tilt : {kNaN, kInf, -kInf}) {
     EXPECT_TRUE(std::isnan(factorAtTilt(terms, tilt))) << tilt;
-    polloss::FatalError error = testsupport::fatalErrorOf(
+    polloss::MathError error = testsupport::mathErrorOf(
         [&] { polloss::computeLossAtTilt(3, 3, kRI, kLE, tilt); });
-    EXPECT_EQ(error.mathNumber, 6201) << tilt;
+    EXPECT_EQ(error.number, 6201) << tilt;
   }
   // The largest float is a multiple of 180: it has an angle, aligned.
   EXPECT_EQ(bitsOf(factorAtTilt(terms, std::numeric_limits<float>::max())),
@@ -191,7 +191,7 @@ TEST(LossAtTilt, MeanFactorLiesBetweenTheBoundsAndIsTheMeanOverAUniformGrid) {
   }
   EXPECT_EQ(polloss::meanFactor(computePolarizationTerms(200, 200, kRI, kRI)), 0.5f);
   EXPECT_TRUE(std::isnan(polloss::meanFactor(computePolarizationTerms(800, 3, kRI, kRI))));
-  EXPECT_EQ(testsupport::fatalErrorOf([] { polloss::computeMeanLoss(800, 3, kRI, kRI); }).mathNumber,
+  EXPECT_EQ(testsupport::mathErrorOf([] { polloss::computeMeanLoss(800, 3, kRI, kRI); }).number,
             6201);
   EXPECT_EQ(bitsOf(polloss::computeMeanLoss(3, 3, kRI, kLE)),
             bitsOf(polloss::factorToDb(polloss::meanFactor(computePolarizationTerms(3, 3, kRI, kLE)))));
