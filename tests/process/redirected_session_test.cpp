@@ -93,3 +93,50 @@ TEST(RedirectedSession, PassesKeepTheirStateAndEachWriteOneLine) {
 
 }  // namespace
 }  // namespace polloss_test
+
+namespace polloss_test {
+namespace {
+
+// --help and --version as the first argument answer and end with status 0,
+// reading nothing; any other argument is ignored and the dialogue runs.
+TEST(CommandLine, HelpAndVersionAnswerAndOtherArgumentsAreIgnored) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> outContains;  // empty: the whole dialogue runs
+  };
+  const Case cases[] = {
+      {{"--version"}, {std::string("polloss ") + POLLOSS_VERSION + "\n"}},
+      {{"--help"},
+       {"Usage: polloss", "Enter Axial Ratios (dB) Xmit, Recr (0,0 stop)", "(0,0)",
+        "polloss-sweep", "man polloss"}},
+      {{"--help", "extra"}, {"Usage: polloss"}},
+      {{"extra", "--help"}, {}},
+      {{"-h"}, {}},
+      {{"--versions"}, {}},
+  };
+  for (const Case& c : cases) {
+    std::string name;
+    for (const std::string& a : c.arguments) name += a + " ";
+    SCOPED_TRACE(name);
+    Invocation inv;
+    inv.argv = {pollossBinary()};
+    inv.argv.insert(inv.argv.end(), c.arguments.begin(), c.arguments.end());
+    inv.input = kNormalSession;
+    Outcome o = runPolloss(inv);
+    ASSERT_FALSE(o.timedOut) << o.describe();
+    EXPECT_EQ(o.err, "") << o.describe();
+    EXPECT_EQ(o.exitCode, 0) << o.describe();
+    if (c.outContains.empty()) {
+      EXPECT_EQ(o.out, kNormalSessionOutput) << o.describe();
+    }
+    for (const std::string& text : c.outContains) {
+      EXPECT_NE(o.out.find(text), std::string::npos) << text << "\n" << o.describe();
+    }
+    if (c.arguments[0] == "--version") {
+      EXPECT_EQ(o.out, c.outContains[0]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace polloss_test

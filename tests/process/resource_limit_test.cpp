@@ -24,6 +24,7 @@ std::vector<std::string> withoutDescriptors() {
 }
 
 TEST(DescriptorLimit, RunGoesOnWithoutWatchingTheConsoleSignals) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' runtimes must be loaded first";
   for (InputKind in : {InputKind::File, InputKind::Pipe}) {
     Invocation inv;
     inv.argv = withoutDescriptors();
@@ -40,6 +41,7 @@ TEST(DescriptorLimit, RunGoesOnWithoutWatchingTheConsoleSignals) {
 
 // Unwatched, a console signal keeps its default action.
 TEST(DescriptorLimit, ConsoleSignalKeepsItsDefaultAction) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' runtimes must be loaded first";
   Invocation inv;
   inv.argv = withoutDescriptors();
   inv.in = InputKind::Pipe;
