@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cfenv>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -11,7 +12,6 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
-#include <limits.h>
 #include <linux/kcmp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
@@ -125,6 +125,8 @@ WaitStyle waitStyleOf(int fd) {
   return WaitStyle::noWaitCall;
 }
 
+// preadv2 writes through the iovec the buffer is put in.
+// NOLINTNEXTLINE(readability-non-const-parameter)
 ReadResult readSome(int fd, WaitStyle& style, char* buffer, std::size_t size) {
   return waited(fd, POLLIN, style, [&](int flags) {
     iovec part{buffer, size};

@@ -141,7 +141,7 @@ void makeRoom(State& unit) {
 
 // One look-ahead call into the free end of the buffer. A refused call
 // (error) leaves nothing seen and nothing taken.
-ReadResult lookAhead(State& unit) {
+ReadResult lookAhead(const State& unit) {
   char* free = unit.buffer.bytes + unit.aheadEnd;
   std::size_t room = unit.buffer.capacity - unit.aheadEnd;
   switch (unit.mode) {
@@ -208,6 +208,12 @@ std::size_t readMore(State& unit) {
 // Reads until the data read ahead holds an LF; returns its index.
 std::size_t fillLine(State& unit) {
   for (;;) {
+    // A look-ahead call need not wait, so the unit looks for a console signal
+    // first, while nothing of the record being read is taken yet.
+    if (unit.mode != InputMode::console && unit.mode != InputMode::byteByByte &&
+        consoleSignalWaiting()) {
+      raiseConsoleEvent();
+    }
     makeRoom(unit);
     std::size_t asked = unit.buffer.capacity - unit.aheadEnd;
     std::size_t got = readMore(unit);
@@ -225,8 +231,9 @@ std::size_t fillLine(State& unit) {
   }
 }
 
-// A redirected input may never wait, so now and then it looks for a console
-// signal on its own, before the next record counts as used.
+// Records already read ahead need no call at all: now and then the unit
+// looks for a console signal on its own, before the next record counts as
+// used.
 void checkForConsoleEvent(State& unit) {
   if (--unit.recordsUntilEventCheck > 0) return;
   unit.recordsUntilEventCheck = kRecordsBetweenEventChecks;

@@ -28,10 +28,11 @@
 // the process writes or ends, the position stands exactly after the same
 // bytes that one-byte reads would have taken.
 //
-// Every wait of a fetch or a take also watches the console signals, and a
-// look-ahead fetch looks for one every kRecordsBetweenEventChecks records
-// even when it need not wait: a console signal ends the fetch with
-// ConsoleEventRaised, before the next record counts as used.
+// Every wait of a fetch or a take also watches the console signals; a fetch
+// that reads ahead looks for one before each look-ahead call, and every
+// kRecordsBetweenEventChecks records, even when it need not wait. A console
+// signal ends the fetch with ConsoleEventRaised, before the next record
+// counts as used.
 #pragma once
 
 #include <cstddef>
@@ -59,9 +60,9 @@ enum class InputMode : unsigned char {
 // fills it without an LF ends the read with error 22.
 constexpr std::size_t kDefaultMaxLineBuffer = std::size_t{256} << 20;  // 256 MiB
 
-// Records fetched from what was read ahead between two looks for a console
-// signal that nothing waited for.
-constexpr unsigned kRecordsBetweenEventChecks = 256;
+// Records fetched between two looks for a console signal when no call was
+// made for them (a look-ahead block can hold many thousands).
+constexpr unsigned kRecordsBetweenEventChecks = 4096;
 
 // A malloc'd byte buffer, grown with realloc so that a large one can move its
 // pages instead of copying them.
@@ -132,7 +133,7 @@ void setBeforeConsoleRead(InputUnit& unit, UnitHook hook);
 
 // True when the unit reads from a console (a character device). Decides the
 // unit's mode when no fetch has yet.
-bool readsFromConsole(InputUnit& unit);
+bool readsFromConsole(InputUnit& input);
 
 // Makes the next line the current record. Throws UnitError:
 //   24 at end of input ("abc" with no LF at the end of a redirected input,
@@ -144,22 +145,22 @@ bool readsFromConsole(InputUnit& unit);
 // failed read first waits a moment for the hang-up's signal). The console
 // hook's own errors pass through.
 // "ab\r\n" -> record "ab"; "a\rb\n" -> record "a\rb"; "\r\r\n" -> "\r".
-void readRecord(InputUnit& unit);
+void readRecord(InputUnit& input);
 
 // The current record, valid until the next readRecord.
-std::string_view currentRecord(const InputUnit& unit);
+std::string_view currentRecord(const InputUnit& input);
 
 // Takes from the file the bytes of the records used and not yet taken (none
 // unless the unit looks ahead). Call before anything is written. Throws
 // UnitError 39 when the file refuses, ConsoleEventRaised when a console
 // signal arrives while the take waits. "a\nb\n" from a file, one record
 // used: the file offset goes from 0 to 2.
-void takeUsedInput(InputUnit& unit);
+void takeUsedInput(InputUnit& input);
 
 // For the ending, before its report: takes the used bytes as takeUsedInput
 // does (a failure or a console signal is ignored: the run ends anyway) and
 // stops all taking. Calling it again does nothing.
-void stopTakingInput(InputUnit& unit);
+void stopTakingInput(InputUnit& input);
 
 // The size of the line buffer now (it grows by doubling as lines need).
 std::size_t lineBufferSize(const InputUnit& unit);

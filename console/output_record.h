@@ -93,27 +93,27 @@ void setBeforeWrite(OutputUnit& unit, UnitHook hook);
 // arrives while the write waits for room throws ConsoleEventRaised; the
 // record may then stand cut short, and the unit writes nothing more (not
 // even an owed LF): the run ends with no further byte on standard output.
-void writeRecord(OutputUnit& unit, OutputLayout layout, std::span<const float> values);
+void writeRecord(OutputUnit& output, OutputLayout layout, std::span<const float> values);
 
 // Writes a held prompt with no line end (LF first when one is owed):
 //   owed LF, held " Enter " -> "\nEnter "; promptOpen set.
 // Does nothing when no prompt is held.
-void releasePrompt(OutputUnit& unit);
+void releasePrompt(OutputUnit& output);
 
 // Before an input line is fetched from the console: writes an owed LF, then
 // marks the line as owing nothing and having no open prompt.
-void lineFeedBeforeFetch(OutputUnit& unit);
+void lineFeedBeforeFetch(OutputUnit& output);
 
 // Closes the unit at program end: writes an owed LF; a held prompt is
 // dropped unwritten. Throws as writeRecord does. A second call, or a call
 // after a cut write, writes nothing.
-void finishOutput(OutputUnit& unit);
+void finishOutput(OutputUnit& output);
 
 // Before a report written to `reportFd`: when that is the very open file the
 // unit writes to, pays an owed LF so the report starts on a line of its own.
 // A failure is ignored: the report that follows meets the same file and says
 // what there is to say.
-void writeLineEndBeforeReport(OutputUnit& unit, int reportFd);
+void writeLineEndBeforeReport(OutputUnit& output, int reportFd);
 
 // The line state, as the next write will see it.
 ConsoleLineState lineState(const OutputUnit& unit);

@@ -529,12 +529,16 @@ namespace {
 // --- Console signals and what the run leaves of its input ----------------------
 
 // Bytes taken from an input of passes (kPass each) agree with the results
-// written: the position stands on a record boundary after every pass whose
-// result is out, and at most within the pass after it.
-::testing::AssertionResult TakenAgreesWithResults(std::size_t taken, std::size_t results) {
+// written: the position stands after every pass whose result is out, and at
+// most at the end of the pass after it; on a record boundary unless the run
+// was waiting for the rest of a line (whose bytes so far it has taken, as
+// one-byte reads would have).
+::testing::AssertionResult TakenAgreesWithResults(std::size_t taken, std::size_t results,
+                                                  bool mayWaitMidLine) {
   const std::size_t inPass = taken % kPass.size();
   const bool onRecord = inPass == 0 || inPass == 4 || inPass == 7;  // "3,3\n" "RI\n" "LE\n"
-  if (onRecord && taken >= results * kPass.size() && taken <= (results + 1) * kPass.size()) {
+  if ((onRecord || mayWaitMidLine) && taken >= results * kPass.size() &&
+      taken <= (results + 1) * kPass.size()) {
     return ::testing::AssertionSuccess();
   }
   return ::testing::AssertionFailure()
@@ -605,7 +609,8 @@ TEST(SlowConsoleSignalEnding, NoResultIsWrittenForALineLeftUntaken) {
       ASSERT_EQ(err, consoleEventReport("control-C")) << "the run ended before the signal";
       const std::size_t results = resultsIn(out);
       EXPECT_TRUE(out == kTitle + passLines(results) + "\n") << "exact lines and the owed LF";
-      EXPECT_TRUE(TakenAgreesWithResults(bytes.size() - left.size(), results));
+      EXPECT_TRUE(
+          TakenAgreesWithResults(bytes.size() - left.size(), results, source != Source::File));
     }
   }
 }
@@ -637,7 +642,8 @@ TEST(ConsoleSignalEnding, StuckStandardErrorStillEndsTheRun) {
   const std::string out = readAllFrom(outFd);
   const std::size_t results = resultsIn(out);
   EXPECT_TRUE(out == kTitle + passLines(results) + "\n");
-  EXPECT_TRUE(TakenAgreesWithResults(static_cast<std::size_t>(::lseek(in, 0, SEEK_CUR)), results));
+  EXPECT_TRUE(
+      TakenAgreesWithResults(static_cast<std::size_t>(::lseek(in, 0, SEEK_CUR)), results, false));
   ::close(in);
   ::close(outFd);
   ::close(err[0]);
