@@ -62,7 +62,7 @@ constexpr std::size_t kDefaultMaxLineBuffer = std::size_t{256} << 20;  // 256 Mi
 
 // Records fetched between two looks for a console signal when no call was
 // made for them (a look-ahead block can hold many thousands).
-constexpr unsigned kRecordsBetweenEventChecks = 4096;
+constexpr unsigned kRecordsBetweenEventChecks = 65536;
 
 // A malloc'd byte buffer, grown with realloc so that a large one can move its
 // pages instead of copying them.
