@@ -11,8 +11,8 @@ namespace web {
 MathError mathErrorOf(float factor) {
   try {
     polloss::factorToDb(factor);
-  } catch (const polloss::FatalError& error) {
-    return MathError{error.mathNumber, error.mathText};
+  } catch (const polloss::MathError& error) {
+    return MathError{error.number, error.text};
   }
   return MathError{0, ""};
 }

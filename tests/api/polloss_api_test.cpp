@@ -311,8 +311,8 @@ template <typename Step>
 Result checkedSingle(Step step) {
   try {
     return {POLLOSS_OK, step(), 0};
-  } catch (const polloss::FatalError& error) {
-    return error.mathNumber == 6202 ? Result{POLLOSS_ZERO_FACTOR, -kInf, 0}
+  } catch (const polloss::MathError& error) {
+    return error.number == 6202 ? Result{POLLOSS_ZERO_FACTOR, -kInf, 0}
                                     : Result{POLLOSS_NAN_FACTOR, kNaN, 0};
   }
 }
