@@ -64,7 +64,7 @@ void check(float value, int width, int decimals) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const float value = polloss_fuzz::take<float>(data, size);
+  const auto value = polloss_fuzz::take<float>(data, size);
   if (size > 0) {
     const int decimals = polloss_fuzz::take<std::uint8_t>(data, size) % 13;
     const int width = decimals + 3 + polloss_fuzz::take<std::uint8_t>(data, size) % (18 - decimals);

@@ -49,11 +49,11 @@ void checkTilt(float xmit, float recr, SenseCode senseXmit, SenseCode senseRecr,
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  const float xmit = polloss_fuzz::take<float>(data, size);
-  const float recr = polloss_fuzz::take<float>(data, size);
-  const SenseCode senseXmit = polloss_fuzz::take<SenseCode>(data, size);
-  const SenseCode senseRecr = polloss_fuzz::take<SenseCode>(data, size);
-  const float tilt = polloss_fuzz::take<float>(data, size);
+  const auto xmit = polloss_fuzz::take<float>(data, size);
+  const auto recr = polloss_fuzz::take<float>(data, size);
+  const auto senseXmit = polloss_fuzz::take<SenseCode>(data, size);
+  const auto senseRecr = polloss_fuzz::take<SenseCode>(data, size);
+  const auto tilt = polloss_fuzz::take<float>(data, size);
   checkTilt(xmit, recr, senseXmit, senseRecr, tilt);
   try {
     const LossBounds bounds = computeLossBounds(xmit, recr, senseXmit, senseRecr);

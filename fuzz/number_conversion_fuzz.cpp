@@ -3,6 +3,7 @@
 // the same error for every token. The first byte picks how the rest is read:
 // as the token itself, or mapped onto the characters a number is made of, so
 // that most inputs are long, well-formed numbers near the rounding edges.
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const FloatConversion got = convertNumberToken(begin, end);
   const FloatConversion want = testsupport::oracleConvertNumberToken(begin, end);
   if (got.error != want.error) __builtin_trap();
-  if (std::memcmp(&got.value, &want.value, sizeof got.value) != 0) __builtin_trap();
+  // Bit for bit: a float compares equal to its negative zero and unequal
+  // to itself when NaN, so its bits are compared.
+  if (std::bit_cast<std::uint32_t>(got.value) != std::bit_cast<std::uint32_t>(want.value)) {
+    __builtin_trap();
+  }
   return 0;
 }

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (;;) {
       readSenseCode(input.unit, code);
       const std::string_view record = currentRecord(input.unit);
-      const unsigned low = record.size() > 0 ? static_cast<unsigned char>(record[0]) : 0x20u;
+      const unsigned low = !record.empty() ? static_cast<unsigned char>(record[0]) : 0x20u;
       const unsigned high = record.size() > 1 ? static_cast<unsigned char>(record[1]) : 0x20u;
       if (code != (low | (high << 8))) __builtin_trap();
     }

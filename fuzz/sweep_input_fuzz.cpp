@@ -27,7 +27,8 @@ std::vector<long> checkList(const char* begin, const char* end, std::size_t piec
   ListProblem problem;
   std::vector<long> lines;
   std::string bytes;
-  std::size_t fed = 0, taken = 0;
+  std::size_t fed = 0;
+  std::size_t taken = 0;
   auto total = static_cast<std::size_t>(end - begin);
   auto feed = [&] {
     std::size_t more = piece == 0 ? total - fed : std::min(piece, total - fed);

@@ -203,11 +203,11 @@ bool handOf(std::string_view text, Hand& hand) {
 std::string shownField(std::string_view text) {
   static constexpr char kHex[] = "0123456789ABCDEF";
   std::string shown;
-  for (std::size_t i = 0; i < text.size(); ++i) {
+  for (char c : text) {
     if (shown.size() >= 40) return shown + "...";
-    auto byte = static_cast<unsigned char>(text[i]);
+    auto byte = static_cast<unsigned char>(c);
     if (byte >= 0x20 && byte < 0x7f && byte != '\\') {
-      shown += text[i];
+      shown += c;
     } else {
       shown += "\\x";
       shown += kHex[byte >> 4];
@@ -227,9 +227,21 @@ std::string fieldText(const CsvField& field) {
   return text;
 }
 
+namespace {
+
+// The next quote in [at, end), or end; counts the line ends passed.
+const char* quotedTextEnd(const char* at, const char* end, int& lines) {
+  for (; at != end && *at != '"'; ++at) {
+    if (*at == '\n') ++lines;
+  }
+  return at;
+}
+
+}  // namespace
+
 void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
   record.fields.clear();
-  record.fields.push_back({std::string_view(begin, 0), false});
+  record.fields.push_back({std::string_view(begin, std::size_t{0}), false});
   record.stop = end;
   record.linesSpanned = 0;
   record.ended = false;
@@ -244,12 +256,11 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
     char c = *at;
     switch (state) {
       case CsvState::quoted:
-        if (c == '"') {
+        at = quotedTextEnd(at, end, record.linesSpanned);
+        if (at != end) {
           state = CsvState::quoteInQuoted;
-        } else if (c == '\n') {
-          ++record.linesSpanned;
+          ++at;
         }
-        ++at;
         continue;
       case CsvState::quoteInQuoted:
         if (c == '"') {  // a quote written twice
@@ -284,7 +295,7 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
     }
     if (c == ',') {
       closeField(fieldEnd);
-      record.fields.push_back({std::string_view(at + 1, 0), false});
+      record.fields.push_back({std::string_view(at + 1, std::size_t{0}), false});
       fieldStart = at + 1;
       state = CsvState::fieldStart;
     } else if (state == CsvState::quoteInQuoted) {

@@ -181,7 +181,9 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText) {
   if (step.units == 0) rejectAxis(optionName, axisText, "STEP must not be 0");
 
   int scale = std::max(start.scale, std::max(stop.scale, step.scale));
-  auto a = rescaled(start, scale), b = rescaled(stop, scale), s = rescaled(step, scale);
+  auto a = rescaled(start, scale);
+  auto b = rescaled(stop, scale);
+  auto s = rescaled(step, scale);
   std::int64_t span;
   if (!a || !b || !s || __builtin_sub_overflow(b->units, a->units, &span)) {
     rejectAxis(optionName, axisText, "out of range (at most 18 digits once START, STOP and STEP share their decimals)");
@@ -192,7 +194,7 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText) {
                             : "empty range (STOP is above START and STEP is negative)");
   }
   // span and step have one sign here, so the quotient is the last index.
-  std::uint64_t lastIndex = static_cast<std::uint64_t>(span / s->units);
+  auto lastIndex = static_cast<std::uint64_t>(span / s->units);
   if (lastIndex >= kMaxAxisPoints) {
     rejectAxis(optionName, axisText, "too many points (at most 1000000 on one axis)");
   }

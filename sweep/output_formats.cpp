@@ -49,7 +49,9 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 // Characters of UTF-8 text: its bytes that do not continue a sequence.
 std::size_t characters(std::string_view text) {
   std::size_t count = 0;
-  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  }
   return count;
 }
 
@@ -66,7 +68,8 @@ bool appendFitted(std::string& out, std::string_view text, std::size_t width) {
     out.append(width - count, ' ');
     return false;
   }
-  std::size_t kept = 0, at = 0;
+  std::size_t kept = 0;
+  std::size_t at = 0;
   for (; at < text.size(); ++at) {
     bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
     if (starts && kept++ == width - 1) break;

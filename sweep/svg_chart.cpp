@@ -31,7 +31,7 @@ std::string number(double value, int decimals) {
       std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
   std::string shown(text, stop);
   if (shown.find_first_not_of("-0.") == std::string::npos)
-    return decimals > 0 ? shown.substr(shown[0] == '-') : "0";
+    return decimals > 0 ? shown.substr(shown[0] == '-' ? 1 : 0) : "0";
   return shown;
 }
 
@@ -206,7 +206,7 @@ void drawAxes(std::string& out, const Frame& frame, std::string_view xLabel) {
   text(out, kLeft + kPlotWidth / 2, bottom + 44, xLabel, "text-anchor=\"middle\"");
   double middle = frame.top + kPanelHeight / 2;
   text(out, 24, middle, "Loss (dB)",
-       "text-anchor=\"middle\" transform=\"rotate(-90 24 " + px(middle) + ")\"");
+       R"(text-anchor="middle" transform="rotate(-90 24 )" + px(middle) + ")\"");
 }
 
 struct CurvePoint {
@@ -227,7 +227,7 @@ void drawBand(std::string& out, const std::vector<CurvePoint>& low,
     std::size_t end = start;
     while (end < n && low[end].finite && high[end].finite) ++end;
     if (end - start > 1) {
-      out += "<polygon class=\"band\" fill=\"" + std::string(colour) + "\" fill-opacity=\"" +
+      out += R"(<polygon class="band" fill=")" + std::string(colour) + "\" fill-opacity=\"" +
              number(opacity, 2) + "\" points=\"";
       for (std::size_t i = start; i < end; ++i) out += px(low[i].x) + "," + px(low[i].y) + " ";
       for (std::size_t i = end; i-- > start;) out += px(high[i].x) + "," + px(high[i].y) + " ";
@@ -314,7 +314,8 @@ void widenRange(const RowLosses& losses, double& low, double& high, bool& any) {
 // The loss axis: from just below the deepest loss that is not a null (or
 // from the floor given) to just above the highest.
 Ticks yRangeOf(const Layout& layout, std::size_t relation) {
-  double low = 0, high = 0;
+  double low = 0;
+  double high = 0;
   bool any = false;
   for (std::size_t curve : layout.chosen) {
     for (std::size_t along = 0; along < layout.swept->points.size(); ++along) {
@@ -341,7 +342,7 @@ void drawFloor(std::string& out, const Frame& frame) {
   text(out, kLeft + kPlotWidth - 6, y - 6,
        "clipped at " + number(frame.y.low, frame.y.decimals) +
            " dB: nulls and deeper losses are drawn on this line",
-       "class=\"note\" text-anchor=\"end\"");
+       R"(class="note" text-anchor="end")");
 }
 
 // Returns whether some value was clipped.
@@ -358,7 +359,8 @@ bool drawPanel(std::string& out, const Layout& layout, std::size_t panel, const 
   bool family = layout.chosen.size() > 1;
   bool clipped = false;
   for (std::size_t c = 0; c < layout.chosen.size(); ++c) {
-    std::vector<CurvePoint> low, high;
+    std::vector<CurvePoint> low;
+    std::vector<CurvePoint> high;
     for (std::size_t along = 0; along < layout.swept->points.size(); ++along) {
       const RowLosses& losses = lossAt(layout, panel, layout.chosen[c], along);
       double x = frame.xOf(layout.swept->points[along].value);
@@ -388,14 +390,14 @@ void drawLegend(std::string& out, const Layout& layout, std::string_view otherNa
   const char* first = layout.chosen.size() > 1 ? "#444444" : kColours[0];
   auto styleEntry = [&](std::string_view style, std::string_view label) {
     line(out, kLegendX, y, kLegendX + 30, y,
-         "stroke=\"" + std::string(first) + "\" stroke-width=\"2\" " + std::string(style));
+         "stroke=\"" + std::string(first) + R"(" stroke-width="2" )" + std::string(style));
     text(out, kLegendX + 38, y + 4.5, label, "");
     y += 22;
   };
   styleEntry("", "minimum loss");
   styleEntry("stroke-dasharray=\"7 4\"", "maximum loss");
   out += "<rect x=\"" + px(kLegendX) + "\" y=\"" + px(y - 7) +
-         "\" width=\"30\" height=\"14\" fill=\"" + first + "\" fill-opacity=\"0.18\"/>\n";
+         R"(" width="30" height="14" fill=")" + first + "\" fill-opacity=\"0.18\"/>\n";
   text(out, kLegendX + 38, y + 4.5, "between them", "");
   y += 22;
   if (anyDegenerate(*layout.grid)) {
@@ -408,7 +410,7 @@ void drawLegend(std::string& out, const Layout& layout, std::string_view otherNa
   y += 22;
   for (std::size_t c = 0; c < layout.chosen.size(); ++c) {
     line(out, kLegendX, y, kLegendX + 30, y,
-         "stroke=\"" + std::string(kColours[c]) + "\" stroke-width=\"3\"");
+         "stroke=\"" + std::string(kColours[c]) + R"(" stroke-width="3")");
     text(out, kLegendX + 38, y + 4.5, layout.other->points[layout.chosen[c]].text, "");
     y += 20;
   }
@@ -432,7 +434,8 @@ std::string renderSweepChart(const ChartGrid& grid) {
   std::string_view sweptName = layout.alongRecr ? "Receive axial ratio" : "Transmit axial ratio";
   std::string_view otherName = layout.alongRecr ? "Transmit axial ratio" : "Receive axial ratio";
 
-  double low = layout.swept->points.front().value, high = low;
+  double low = layout.swept->points.front().value;
+  double high = low;
   for (const GridPoint& p : layout.swept->points) {
     low = std::min(low, static_cast<double>(p.value));
     high = std::max(high, static_cast<double>(p.value));
@@ -448,7 +451,7 @@ std::string renderSweepChart(const ChartGrid& grid) {
                   static_cast<double>(panels - 1) * kPanelGap + kBottom;
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
-  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"" + px(kWidth) + "\" height=\"" +
+  out += R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + px(kWidth) + "\" height=\"" +
          px(height) + "\" viewBox=\"0 0 " + px(kWidth) + " " + px(height) + "\">\n";
   out +=
       "<style>text{font-family:DejaVu Sans,Arial,Helvetica,sans-serif;font-size:13px;fill:#222}"

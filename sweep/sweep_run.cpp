@@ -220,7 +220,8 @@ int runList(Run& run) {
   ListReader reader;
   ListRow in_row;
   ListProblem problem;
-  std::string xmitText, recrText;  // the row's ratios as the shortest decimals
+  std::string xmitText;  // the row's ratios as the shortest decimals
+  std::string recrText;
   long problems = 0;
   bool headWritten = false;
   run.rows.holding = !run.options.keepGoing;

@@ -2,12 +2,13 @@
 // list input, its chart and its exit statuses.
 #include <poll.h>
 #include <pty.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <algorithm>
 #include <fstream>
@@ -39,7 +40,7 @@ class SweepFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/polloss-sweep-XXXXXX";
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/polloss-sweep-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }
@@ -263,6 +264,7 @@ struct TerminalRun {
 TerminalRun runOnTerminal(std::vector<std::string> args) {
   args.insert(args.begin(), sweepBinary());
   std::vector<char*> argv;
+  argv.reserve(args.size() + 1);
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
   termios mode{};

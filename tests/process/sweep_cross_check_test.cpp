@@ -116,12 +116,15 @@ void expectPollossStops(const Pass& p) {
 
 TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndStopsAt) {
   std::vector<std::string> grid = {"--xmit", "0:9:0.5", "--recr", "-1:8:0.5"};
-  std::vector<std::string> table = grid, csv = grid;
+  std::vector<std::string> table = grid;
+  std::vector<std::string> csv = grid;
   table.insert(table.end(), {"-f", "table"});
   csv.insert(csv.end(), {"-f", "csv"});
-  Outcome tableRun = runSweep(table), csvRun = runSweep(csv);
+  Outcome tableRun = runSweep(table);
+  Outcome csvRun = runSweep(csv);
   ASSERT_EQ(tableRun.exitCode, 3) << "0/0 with opposite senses is degenerate";
-  std::vector<std::string> tableLines = linesOf(tableRun.out), csvLines = linesOf(csvRun.out);
+  std::vector<std::string> tableLines = linesOf(tableRun.out);
+  std::vector<std::string> csvLines = linesOf(csvRun.out);
   ASSERT_EQ(tableLines.size(), 1u + 19u * 19u * 2u);
   ASSERT_EQ(csvLines.size(), tableLines.size());
   std::size_t minAt = lossFieldAt(tableLines[0], "Min Loss (dB)");
@@ -162,7 +165,8 @@ TEST(SweepCrossCheck, AListOfHandednessWordsIsWhatPollossPrintsForTheSameRelatio
   Outcome tableRun = runSweep({"-i", "-", "-f", "table"}, list);
   Outcome csvRun = runSweep({"-i", "-", "-f", "csv"}, list);
   ASSERT_EQ(csvRun.exitCode, 0) << csvRun.describe();
-  std::vector<std::string> tableLines = linesOf(tableRun.out), csvLines = linesOf(csvRun.out);
+  std::vector<std::string> tableLines = linesOf(tableRun.out);
+  std::vector<std::string> csvLines = linesOf(csvRun.out);
   ASSERT_EQ(csvLines.size(), static_cast<std::size_t>(n) + 1);
   ASSERT_EQ(tableLines.size(), csvLines.size());
   std::size_t minAt = lossFieldAt(tableLines[0], "Min Loss (dB)");

@@ -1,9 +1,10 @@
 // The documentation tells the truth: --help, the manual's OPTIONS and the
 // option parser name the same options, and the manual pages' EXAMPLES run
 // as printed (with the output they show, where they show one).
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <regex>
@@ -92,7 +93,9 @@ struct Example {
 // the rest is their output; otherwise every line is a command.
 std::vector<Example> examplesOf(const std::string& page) {
   std::vector<Example> examples;
-  bool inside = false, prompted = false, continuing = false;
+  bool inside = false;
+  bool prompted = false;
+  bool continuing = false;
   for (const std::string& raw : section(page, "EXAMPLES")) {
     if (raw == ".EX") {
       examples.emplace_back();
@@ -107,14 +110,10 @@ std::vector<Example> examplesOf(const std::string& page) {
     if (line.rfind("$ ", 0) == 0) {
       prompted = continuing = true;
       e.commands += line.substr(2) + "\n";
-    } else if (prompted && continuing && line.rfind("  ", 0) == 0) {
-      e.commands += line + "\n";
-    } else if (prompted) {
-      continuing = false;
-      e.output += line + "\n";
-    } else {
-      e.commands += line + "\n";
+      continue;
     }
+    continuing = continuing && line.rfind("  ", 0) == 0;
+    (prompted && !continuing ? e.output : e.commands) += line + "\n";
   }
   return examples;
 }
@@ -142,7 +141,9 @@ TEST(SweepDocs, EveryManualExampleRunsAsPrinted) {
       if (example.commands == "polloss\n") continue;
       Outcome o = runExample(example, pattern);
       EXPECT_EQ(o.exitCode, 0) << page << ":\n" << example.commands << o.describe();
-      if (!example.output.empty()) EXPECT_EQ(o.out, example.output) << example.commands;
+      if (!example.output.empty()) {
+        EXPECT_EQ(o.out, example.output) << example.commands;
+      }
       ++ran;
     }
     std::string clean = std::string("rm -rf '") + pattern + "'";

@@ -2,11 +2,12 @@
 // outputs on one file, files that cannot be made or written, endless input
 // and memory that runs out. Nothing aborts, nothing lands in the wrong file,
 // and a run that fails before writing leaves no file behind.
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
+
+#include <cstdlib>
 
 #include <fstream>
 #include <sstream>
@@ -24,7 +25,7 @@ class SweepFaults : public ::testing::Test {
  protected:
   void SetUp() override {
     const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/polloss-faults-XXXXXX";
+    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/polloss-faults-XXXXXX";
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir_ = pattern;
   }

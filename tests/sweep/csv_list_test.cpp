@@ -70,7 +70,8 @@ Reading readAll(const std::string& input, std::size_t piece = 0) {
   polloss::ListRow row;
   polloss::ListProblem problem;
   std::string bytes;
-  std::size_t fed = 0, taken = 0;
+  std::size_t fed = 0;
+  std::size_t taken = 0;
   auto feed = [&] {
     std::size_t more = piece == 0 ? input.size() - fed : std::min(piece, input.size() - fed);
     bytes.erase(0, taken);

@@ -36,7 +36,7 @@ std::vector<Curve> curvesOf(const std::string& svg) {
   return curves;
 }
 
-ChartGrid gridOf(const GridAxis& xmit, const GridAxis& recr, std::vector<SenseRelation> relations,
+ChartGrid gridOf(const GridAxis& xmit, const GridAxis& recr, const std::vector<SenseRelation>& relations,
                  std::optional<double> floorDb = std::nullopt) {
   ChartGrid grid{xmit, recr, relations, {}, floorDb};
   for (SenseRelation relation : relations) {
@@ -52,7 +52,7 @@ ChartGrid gridOf(const GridAxis& xmit, const GridAxis& recr, std::vector<SenseRe
 // The lowest tick label of a panel: the y axis's labels are right-aligned.
 std::vector<double> yLabels(const std::string& svg) {
   std::vector<double> labels;
-  std::regex label("<text x=\"[0-9.]+\" y=\"[0-9.]+\" text-anchor=\"end\">(-?[0-9.]+)</text>");
+  std::regex label(R"(<text x="[0-9.]+" y="[0-9.]+" text-anchor="end">(-?[0-9.]+)</text>)");
   for (std::sregex_iterator it(svg.begin(), svg.end(), label), end; it != end; ++it) {
     labels.push_back(std::stod((*it)[1]));
   }

@@ -17,6 +17,7 @@ using polloss::SweepOptions;
 SweepOptions parsed(std::vector<std::string> words) {
   words.insert(words.begin(), "polloss-sweep");
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   return polloss::parseSweepOptions(static_cast<int>(words.size()), argv.data());
