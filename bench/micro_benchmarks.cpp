@@ -34,13 +34,15 @@ BENCHMARK(fixedField);
 
 void lossBounds(benchmark::State& state) {
   constexpr float kRatios[] = {3.0f, 0.5f, 12.0f, 40.0f, 1.5f, 25.0f, 7.0f};
-  constexpr SenseCode kRight = 0x4952, kLeft = 0x454C;
+  constexpr SenseCode kRight = 0x4952;
+  constexpr SenseCode kLeft = 0x454C;
   std::size_t next = 0;
   for (auto _ : state) {
     std::size_t i = next++;
-    float xmit = kRatios[i % std::size(kRatios)];
-    float recr = kRatios[(i + 3) % std::size(kRatios)];
-    benchmark::DoNotOptimize(computeLossBounds(xmit, recr, kRight, i % 2 ? kLeft : kRight));
+    float xmitDb = kRatios[i % std::size(kRatios)];
+    float recrDb = kRatios[(i + 3) % std::size(kRatios)];
+    benchmark::DoNotOptimize(
+        computeLossBounds(xmitDb, recrDb, kRight, i % 2 != 0 ? kLeft : kRight));
   }
 }
 BENCHMARK(lossBounds);
@@ -48,7 +50,8 @@ BENCHMARK(lossBounds);
 // The factor at a tilt, over one pair's terms as a tilt sweep uses them.
 void factorAtTilt(benchmark::State& state) {
   constexpr float kTilts[] = {0.0f, 12.5f, 30.0f, 45.0f, 77.7f, 90.0f, 135.0f, -200.25f};
-  constexpr SenseCode kRight = 0x4952, kLeft = 0x454C;
+  constexpr SenseCode kRight = 0x4952;
+  constexpr SenseCode kLeft = 0x454C;
   const PolarizationTerms terms = computePolarizationTerms(3.0f, 10.0f, kRight, kLeft);
   std::size_t next = 0;
   for (auto _ : state) {

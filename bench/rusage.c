@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
       fprintf(stderr, "rusage: %s ended with status %d\n", argv[4], status);
       return 1;
     }
-    cpu += usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6 + usage.ru_stime.tv_sec +
-           usage.ru_stime.tv_usec / 1e6;
+    cpu += (double)usage.ru_utime.tv_sec + (double)usage.ru_utime.tv_usec / 1e6 +
+           (double)usage.ru_stime.tv_sec + (double)usage.ru_stime.tv_usec / 1e6;
     if (usage.ru_maxrss > peak) peak = usage.ru_maxrss;
   }
   printf("%.6f %ld\n", cpu, peak);

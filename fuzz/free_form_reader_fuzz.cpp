@@ -12,9 +12,10 @@ using namespace polloss;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   polloss_fuzz::MemoryInput input(data, size);
-  float first = 1.5f;
-  float second = 2.5f;
   try {
+    // Kept from one read to the next, as the reader expects.
+    float first = 1.5f;
+    float second = 2.5f;
     // Every read takes at least one line, so this ends with the input.
     for (;;) readRealPair(input.unit, first, second);
   } catch (const UnitError&) {

@@ -23,7 +23,7 @@ inline int memoryFile(const std::uint8_t* data, std::size_t size) {
     if (n <= 0) break;
     done += static_cast<std::size_t>(n);
   }
-  ::lseek(fd, 0, SEEK_SET);
+  if (fd >= 0) ::lseek(fd, 0, SEEK_SET);
   return fd;
 }
 

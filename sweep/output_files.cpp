@@ -113,8 +113,8 @@ void flushAll(Sink& sink) {
   sink.pending.clear();
 }
 
-void closeOutputs(Outputs& outputs) {
-  for (auto& to : outputs.all) {
+void closeOutputs(const Outputs& outputs) {
+  for (const auto& to : outputs.all) {
     if (to->path.empty() || to->fd < 0) continue;
     int fd = to->fd;
     to->fd = -1;

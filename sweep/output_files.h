@@ -63,7 +63,7 @@ void flushAll(Sink& sink);
 
 // Closes every file; throws an I/O SweepFailure when a close reports a
 // failed write.
-void closeOutputs(Outputs& outputs);
+void closeOutputs(const Outputs& outputs);
 
 // After a failure: closes everything and removes each file this run made
 // and never wrote to. Never throws.

@@ -26,10 +26,10 @@ constexpr const char* kColours[kMaxChartCurves] = {"#1f5fa8", "#c0392b", "#2e8b5
                                                    "#555555", "#8a8a00", "#283593", "#4e7d2a"};
 
 std::string number(double value, int decimals) {
-  char text[48];
+  char digits[48];
   auto [stop, error] =
-      std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, decimals);
-  std::string shown(text, stop);
+      std::to_chars(digits, digits + sizeof digits, value, std::chars_format::fixed, decimals);
+  std::string shown(digits, stop);
   if (shown.find_first_not_of("-0.") == std::string::npos)
     return decimals > 0 ? shown.substr(shown[0] == '-' ? 1 : 0) : "0";
   return shown;

@@ -120,7 +120,7 @@ std::vector<Example> examplesOf(const std::string& page) {
 
 Outcome runExample(const Example& example, const std::string& dir) {
   std::string bin = POLLOSS_BINARY;
-  bin = bin.substr(0, bin.rfind('/'));
+  bin.resize(bin.rfind('/'));
   Invocation inv;
   inv.argv = {"/bin/sh", "-ec", "cd '" + dir + "' && PATH='" + bin + "':$PATH && " + example.commands};
   inv.in = InputKind::Pipe;

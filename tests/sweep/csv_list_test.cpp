@@ -100,6 +100,10 @@ Reading readAll(const std::string& input, std::size_t piece = 0) {
 
 using polloss::Hand;
 
+std::string firstProblem(const Reading& reading) {
+  return reading.problems.empty() ? "" : reading.problems.front().message;
+}
+
 TEST(CsvList, RowsConvertLikePollossAndKeepTheirLines) {
   const std::string input =
       "\xEF\xBB\xBFxmit_ar_db,recr_ar_db,xmit_sense,recr_sense\r\n"
@@ -110,7 +114,7 @@ TEST(CsvList, RowsConvertLikePollossAndKeepTheirLines) {
       "40,40,RH,Lh";
   for (std::size_t piece : {0, 1, 5}) {
     Reading reading = readAll(input, piece);
-    ASSERT_TRUE(reading.problems.empty()) << reading.problems[0].message;
+    ASSERT_EQ(firstProblem(reading), "");
     ASSERT_EQ(reading.rows.size(), 4u);
     const polloss::ListRow& a = reading.rows[0];
     EXPECT_EQ(a.line, 2);
@@ -150,7 +154,7 @@ TEST(CsvList, HandsAreWordsForRightAndLeftInAnyCase) {
 TEST(CsvList, AHeaderNamesTheColumnsAndCarriesTheOthers) {
   Reading named = readAll("link,RECR_AR_DB,xmit_ar_db,xmit_sense,recr_sense,site\n"
                           "\"up, 1\",1,2,R,R,\"x\"\"y\"\n");
-  ASSERT_TRUE(named.problems.empty()) << named.problems[0].message;
+  ASSERT_EQ(firstProblem(named), "");
   ASSERT_EQ(named.rows.size(), 1u);
   EXPECT_EQ(named.rows[0].xmitDb, 2.0f);
   EXPECT_EQ(named.rows[0].recrDb, 1.0f);
@@ -224,13 +228,14 @@ TEST(CsvList, ARecordBeyondTheLimitEndsTheReading) {
 // Repeated texts are looked up, not converted again: over more texts than
 // the memo has slots, every value must still be the one its own text gives.
 TEST(CsvList, RepeatedNumbersConvertLikeFreshOnes) {
-  std::string input;
   std::vector<std::string> texts;
-  for (int round = 0; round < 3; ++round) {
-    for (int i = 0; i < 1500; ++i) {
-      std::string text = std::to_string(i * 7 % 1500) + "." + std::to_string(i % 10) + "3";
-      if (round == 0) texts.push_back(text);
-      input += text + "," + texts[static_cast<std::size_t>(i) % texts.size()] + ",RI,LE\n";
+  for (int i = 0; i < 1500; ++i) {
+    texts.push_back(std::to_string(i * 7 % 1500) + "." + std::to_string(i % 10) + "3");
+  }
+  std::string input;
+  for (std::size_t round = 0; round < 3; ++round) {
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      input += texts[i] + "," + texts[(i + round * 7) % texts.size()] + ",RI,LE\n";
     }
   }
   Reading reading = readAll(input);
