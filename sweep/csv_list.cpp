@@ -63,10 +63,12 @@ std::string convertNumber(const CsvField& field, std::string_view column, Number
       return "";
     }
   }
-  std::string why = "bad number '" + shownField(text) + "' in column " + std::string(column);
-  if (!isPlainDecimal(text)) return why;
+  auto bad = [&](std::string_view why) {
+    return "bad number '" + shownField(text) + "' in column " + std::string(column) + std::string(why);
+  };
+  if (!isPlainDecimal(text)) return bad("");
   FloatConversion conversion = convertNumberToken(text.data(), text.data() + text.size());
-  if (conversion.error != ScanError::none) return why + " (out of range)";
+  if (conversion.error != ScanError::none) return bad(" (out of range)");
   value = conversion.value;
   if (slot != nullptr) {
     std::memcpy(slot->text, text.data(), text.size());
