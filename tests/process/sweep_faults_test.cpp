@@ -187,5 +187,42 @@ TEST_F(SweepFaults, MemoryThatRunsOutEndsWithOneLine) {
   EXPECT_TRUE(completed) << "some run had enough memory";
 }
 
+// Every format as strict readers take it: Python's csv.DictReader finds
+// every row whole under the header, json.load takes the documents as UTF-8
+// (a non-UTF-8 record never reaches them), xmllint takes the chart.
+TEST_F(SweepFaults, StrictReadersTakeEveryFormat) {
+  const std::string list =
+      "\xEF\xBB\xBFsite,xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
+      "\"M\xC3\xBCnchen, roof\",3,3,RHCP,LHCP\n"
+      "\"say \"\"hi\"\"\",1.5,2,left,L\n"
+      "bad \xE9,1,1,R,R\n";
+  const std::string script =
+      "\"$SWEEP\" -i - -k -o rows.csv --summary-file summary.csv 2>/dev/null;"
+      "\"$SWEEP\" -i list.csv -k -f json -o rows.json --summary 2>/dev/null;"
+      "\"$SWEEP\" -x 0:6:0.5 -r 0:3:1 -o grid.csv --summary-file grid-summary.csv --svg c.svg;"
+      "xmllint --noout c.svg && /usr/bin/python3 -c '\n"
+      "import csv, json\n"
+      "def rows(name, fields):\n"
+      "    with open(name, newline=\"\", encoding=\"utf-8\") as f:\n"
+      "        got = list(csv.DictReader(f, strict=True))\n"
+      "    for row in got:\n"
+      "        assert None not in row and None not in row.values() and len(row) == fields, row\n"
+      "    return got\n"
+      "listed = rows(\"rows.csv\", 8)\n"
+      "assert [r[\"site\"] for r in listed] == [\"M\\u00fcnchen, roof\", \"say \\\"hi\\\"\"], listed\n"
+      "assert listed[0][\"note\"] == \"null\"\n"
+      "assert len(rows(\"grid.csv\", 6)) == 13 * 4 * 2\n"
+      "assert len(rows(\"summary.csv\", 8)) == 5 and len(rows(\"grid-summary.csv\", 8)) == 5\n"
+      "with open(\"rows.json\", encoding=\"utf-8\") as f:\n"
+      "    doc = json.load(f)\n"
+      "assert len(doc[\"rows\"]) == 2 and doc[\"rows\"][1][\"site\"] == \"say \\\"hi\\\"\", doc\n"
+      "assert [s[\"senses\"] for s in doc[\"summary\"]] == [\"same\", \"opposite\"]\n"
+      "print(\"read\")'";
+  std::ofstream(dir_ + "/list.csv", std::ios::binary) << list;
+  Outcome o = sh(script, list);
+  EXPECT_EQ(o.out, "read\n") << o.describe();
+  EXPECT_EQ(o.exitCode, 0) << o.describe();
+}
+
 }  // namespace
 }  // namespace polloss_test
