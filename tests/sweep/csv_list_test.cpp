@@ -229,6 +229,7 @@ TEST(CsvList, ARecordBeyondTheLimitEndsTheReading) {
 // the memo has slots, every value must still be the one its own text gives.
 TEST(CsvList, RepeatedNumbersConvertLikeFreshOnes) {
   std::vector<std::string> texts;
+  texts.reserve(1500);
   for (int i = 0; i < 1500; ++i) {
     texts.push_back(std::to_string(i * 7 % 1500) + "." + std::to_string(i % 10) + "3");
   }
