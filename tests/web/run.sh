@@ -33,4 +33,4 @@ fi
 bash web/build.sh
 export POLLOSS_SITE=$PWD/build/web POLLOSS_REFERENCE=$reference
 export POLLOSS_BINARY=$polloss POLLOSS_SWEEP_BINARY=$sweep
-exec node --test --test-reporter=spec tests/web/page.test.mjs
+exec node --test --test-reporter=tap tests/web/page.test.mjs
