@@ -17,46 +17,35 @@ polloss::LossFactors factorsOf(float xmitDb, float recrDb, bool sameSense) {
   return polloss::computeLossFactors(xmitDb, recrDb, kRight, sameSense ? kRight : kLeft);
 }
 
-polloss_status statusOf(const polloss::LossFactors& factors) {
-  switch (polloss::factorFaultOf(factors.factorPlus)) {
+// The status of one factor, given what a zero and a NaN factor are called.
+polloss_status faultStatus(float factor, polloss_status zero, polloss_status notANumber) {
+  switch (polloss::factorFaultOf(factor)) {
     case polloss::FactorFault::zero:
-      return POLLOSS_ZERO_PLUS_FACTOR;
+      return zero;
     case polloss::FactorFault::notANumber:
-      return POLLOSS_NAN_PLUS_FACTOR;
-    case polloss::FactorFault::none:
-      break;
-  }
-  switch (polloss::factorFaultOf(factors.factorMinus)) {
-    case polloss::FactorFault::zero:
-      return POLLOSS_ZERO_MINUS_FACTOR;
-    case polloss::FactorFault::notANumber:
-      return POLLOSS_NAN_MINUS_FACTOR;
+      return notANumber;
     case polloss::FactorFault::none:
       break;
   }
   return POLLOSS_OK;
+}
+
+// The plus factor is judged first, as polloss does.
+polloss_status statusOf(const polloss::LossFactors& factors) {
+  const polloss_status plus =
+      faultStatus(factors.factorPlus, POLLOSS_ZERO_PLUS_FACTOR, POLLOSS_NAN_PLUS_FACTOR);
+  if (plus != POLLOSS_OK) return plus;
+  return faultStatus(factors.factorMinus, POLLOSS_ZERO_MINUS_FACTOR, POLLOSS_NAN_MINUS_FACTOR);
 }
 
 polloss::PolarizationTerms termsOf(float xmitDb, float recrDb, bool sameSense) {
   return polloss::computePolarizationTerms(xmitDb, recrDb, kRight, sameSense ? kRight : kLeft);
 }
 
-polloss_status singleStatusOf(float factor) {
-  switch (polloss::factorFaultOf(factor)) {
-    case polloss::FactorFault::zero:
-      return POLLOSS_ZERO_FACTOR;
-    case polloss::FactorFault::notANumber:
-      return POLLOSS_NAN_FACTOR;
-    case polloss::FactorFault::none:
-      break;
-  }
-  return POLLOSS_OK;
-}
-
 // A single factor out, as it is or as its loss in dB.
 polloss_status writeFactor(float factor, bool inDb, float* out) {
   *out = inDb ? polloss::factorToDbQuiet(factor) : factor;
-  return singleStatusOf(factor);
+  return faultStatus(factor, POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
 }
 
 }  // namespace
