@@ -56,10 +56,15 @@ std::vector<long> checkList(const char* begin, const char* end, std::size_t piec
   }
 }
 
+// Ranges are bounded well below the program's million points: a million
+// instrumented conversions take longer than one input may, and the bound is
+// checked the same way whatever its value.
+constexpr std::size_t kFuzzAxisPoints = 4096;
+
 void checkAxis(std::string_view axisText) {
   try {
-    GridAxis axis = parseAxis("--xmit", axisText);
-    if (axis.points.empty() || axis.points.size() > kMaxAxisPoints) __builtin_trap();
+    GridAxis axis = parseAxis("--xmit", axisText, kFuzzAxisPoints);
+    if (axis.points.empty() || axis.points.size() > kFuzzAxisPoints) __builtin_trap();
     const GridPoint& p = axis.points.back();
     FloatConversion again = convertNumberToken(p.text.data(), p.text.data() + p.text.size());
     if (again.error != ScanError::none) __builtin_trap();

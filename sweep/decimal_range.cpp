@@ -163,7 +163,8 @@ Decimal valueOf(std::string_view optionName, std::string_view axisText, std::str
 
 bool isPlainDecimal(std::string_view text) { return formOf(text).valid; }
 
-GridAxis parseAxis(std::string_view optionName, std::string_view axisText) {
+GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
+                   std::size_t maxPoints) {
   std::size_t first = axisText.find(':');
   if (first == std::string_view::npos) {
     Decimal d = valueOf(optionName, axisText, axisText, "the axial ratio");
@@ -195,8 +196,11 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText) {
   }
   // span and step have one sign here, so the quotient is the last index.
   auto lastIndex = static_cast<std::uint64_t>(span / s->units);
-  if (lastIndex >= kMaxAxisPoints) {
-    rejectAxis(optionName, axisText, "too many points (at most 1000000 on one axis)");
+  if (lastIndex >= maxPoints) {
+    std::string why = "too many points (at most ";
+    why += std::to_string(maxPoints);
+    why += " on one axis)";
+    rejectAxis(optionName, axisText, why);
   }
   GridAxis axis{{}, true};
   axis.points.reserve(static_cast<std::size_t>(lastIndex) + 1);

@@ -34,13 +34,16 @@ constexpr std::size_t kMaxAxisPoints = 1000000;
 // plain decimal (isPlainDecimal) that fits 18 digits, from 1e-18 to about
 // 9.2e18, once START, STOP and STEP share one scale. Throws a usage SweepFailure
 // naming the option and the axis text: a malformed value, STEP 0, an empty range
-// (STOP beyond START against the sign of STEP), or too many points.
+// (STOP beyond START against the sign of STEP), or more than `maxPoints`
+// points (a smaller bound lets a caller refuse a range before any point of it
+// is made).
 //   "3"          -> {"3"}
 //   "0:1:0.25"   -> {"0.00", "0.25", "0.50", "0.75", "1.00"}
 //   "10:0:-4"    -> {"10", "6", "2"}          (STOP off the grid: not included)
 //   "1e-1:3e-1:1e-1" -> {"0.1", "0.2", "0.3"}
 //   "0:2:0"      -> usage error (STEP 0)      "2:1:1" -> usage error (empty)
 //   "1e41"       -> usage error (out of range) "1-2"   -> usage error (not a decimal)
-GridAxis parseAxis(std::string_view optionName, std::string_view axisText);
+GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
+                   std::size_t maxPoints = kMaxAxisPoints);
 
 }  // namespace polloss

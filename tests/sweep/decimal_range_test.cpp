@@ -101,6 +101,30 @@ TEST(DecimalRange, BadAxesAreUsageErrorsNamingTheOptionAndTheText) {
   }
 }
 
+// The bound on points counts the last point too: at the bound a range is
+// made, one past it is refused before any point is, naming the bound.
+TEST(DecimalRange, ThePointBoundIsInclusiveAndNamedInTheMessage) {
+  EXPECT_EQ(parseAxis("--recr", "0:999999:1").points.size(), 1000000u);
+  EXPECT_EQ(parseAxis("--recr", "0:9:1", 10).points.size(), 10u);
+  const struct {
+    const char* axisText;
+    std::size_t maxPoints;
+    const char* why;
+  } cases[] = {
+      {"0:1000000:1", polloss::kMaxAxisPoints, "too many points (at most 1000000 on one axis)"},
+      {"0:10:1", 10, "too many points (at most 10 on one axis)"},
+      {"10:0:-1", 10, "too many points (at most 10 on one axis)"},
+  };
+  for (const auto& c : cases) {
+    try {
+      parseAxis("--recr", c.axisText, c.maxPoints);
+      ADD_FAILURE() << c.axisText << ": accepted";
+    } catch (const SweepFailure& failure) {
+      EXPECT_EQ(failure.message, std::string("--recr '") + c.axisText + "': " + c.why);
+    }
+  }
+}
+
 // The one number syntax of axes and list fields.
 TEST(DecimalRange, PlainDecimalsAreDigitsWithAPointAndAnExponent) {
   for (const char* good : {"3", "-1.5", "+2", ".5", "5.", "2e1", "2E+01", "1e-5", "0"}) {
