@@ -67,10 +67,10 @@ void writeHead(std::string& out, const RowLayout& layout);
 
 // One row; `first` says whether it is the first row written (json commas).
 // Returns true when a table field was cut to fit its column.
-//   csv grid:  "3,3,opposite,-9.569945,-167.09138,null\n"
-//   csv list:  "3,3,RHCP,LHCP,-9.569945,-167.09138,null,uplink\n"
+//   csv grid:  "3,3,opposite,-9.569945,-167.09138,xpol_null\n"
+//   csv list:  "3,3,RHCP,LHCP,-9.569945,-167.09138,xpol_null,uplink\n"
 //   json grid: {"xmit_ar_db":3,"recr_ar_db":3,"senses":"opposite","min_loss_db":-9.569945,
-//               "max_loss_db":-167.09138,"note":"null"}
+//               "max_loss_db":-167.09138,"note":"xpol_null"}
 bool writeRow(std::string& out, const RowLayout& layout, const SweepRow& row, bool first);
 
 // Closes the rows: json "\n]" (or "]" after no row); nothing for table and csv.

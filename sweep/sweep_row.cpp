@@ -43,7 +43,7 @@ std::string_view noteName(RowNote note) {
     case RowNote::none:
       break;
     case RowNote::null:
-      return "null";
+      return "xpol_null";
     case RowNote::degenerate:
       return "degenerate";
   }

@@ -73,7 +73,9 @@ struct SweepRow {
   RowLosses losses;
 };
 
-// "same", "opposite"; "RHCP", "LHCP"; "", "null", "degenerate".
+// "same", "opposite"; "RHCP", "LHCP"; "", "xpol_null", "degenerate". The
+// note of a cross-polar null is not "null", which pandas and JSON readers
+// would take for a missing value.
 std::string_view relationName(SenseRelation relation);
 std::string_view handName(Hand hand);
 std::string_view noteName(RowNote note);

@@ -132,7 +132,9 @@ void writeJson(std::string& out, const Entry& entry) {
   writeJsonExtreme(out, "min_loss_db", s.best);
   out += ",\"worst\":";
   writeJsonExtreme(out, "max_loss_db", s.worst);
-  out += ",\"null\":";
+  out += ",\"";
+  out += noteName(RowNote::null);
+  out += "\":";
   writeJsonExtreme(out, "", s.null);
   out += '}';
 }
@@ -170,7 +172,7 @@ void writeSummary(std::string& out, OutputFormat format, const SweepSummary& sum
         const RelationSummary& s = *entries[i].summary;
         writeCsvExtreme(out, "best", entries[i], s.best);
         writeCsvExtreme(out, "worst", entries[i], s.worst);
-        if (s.null.found) writeCsvExtreme(out, "null", entries[i], s.null);
+        if (s.null.found) writeCsvExtreme(out, noteName(RowNote::null), entries[i], s.null);
       }
       return;
     case OutputFormat::json:

@@ -44,7 +44,7 @@ void addToSummary(SweepSummary& summary, const SweepRow& row);
 // fields, after an empty line unless standalone. CSV: always a table of its
 // own (never appended to the rows), with the header
 //   case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows
-// and a "null" case (loss_db empty) when a relation has nulls. JSON:
+// and an "xpol_null" case (loss_db empty) when a relation has nulls. JSON:
 // ,"summary":[...] inside the rows' document (call before writeTail), or
 // {"summary":[...]} standalone.
 void writeSummary(std::string& out, OutputFormat format, const SweepSummary& summary,

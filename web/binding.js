@@ -58,7 +58,7 @@ function pollossInterface(wasm) {
   // The two linear polarization factors behind lossBounds (1 is no loss):
   // factorPlus gives the minimum loss, factorMinus the maximum; crossPolarNull
   // says whether the maximum loss is deeper than the float model resolves
-  // (polloss-sweep's "null").
+  // (polloss-sweep's "xpol_null").
   //   lossFactors(3, 3, true) -> { factorPlus: 0.9999999403953552, factorMinus: 0.8895907402038574,
   //                                crossPolarNull: false, status: 0, message: 'ok' }
   function lossFactors(xmitDb, recrDb, sameSense) {
@@ -214,7 +214,7 @@ function pollossInterface(wasm) {
   //   polloss-sweep --xmit xmitAxis --recr recrAxis --senses senses -f csv
   // or an Error with polloss-sweep's message.
   //   sweepCsv('3', '3', 'opposite')
-  //     -> 'xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,3,opposite,-9.569945,-167.09138,null\n'
+  //     -> 'xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,3,opposite,-9.569945,-167.09138,xpol_null\n'
   function sweepCsv(xmitAxis, recrAxis, senses = 'both') {
     const { ok, text } = runSweep(xmitAxis, recrAxis, senses);
     if (!ok) throw new Error(text(0) || text(1) || text(2));

@@ -90,11 +90,11 @@ TEST(SweepCommand, EachFormatAndTheSummaryReachStandardOutput) {
   } cases[] = {
       {{"-x", "3", "-r", "3", "-s", "opposite", "-f", "table"},
        "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)  Note\n"
-       "           3             3  opposite          -9.57        -167.09  null\n",
+       "           3             3  opposite          -9.57        -167.09  xpol_null\n",
        ""},
       {{"-x", "3", "-r", "3", "-s", "opposite", "-f", "json"},
        "{\"rows\":[\n{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"senses\":\"opposite\","
-       "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138,\"note\":\"null\"}\n]}\n",
+       "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138,\"note\":\"xpol_null\"}\n]}\n",
        ""},
       // CSV stays one table: the summary is a table of its own, on
       // standard error unless --summary-file gives it a place.
@@ -108,11 +108,11 @@ TEST(SweepCommand, EachFormatAndTheSummaryReachStandardOutput) {
        "{\"summary\":[\n{\"senses\":\"same\",\"rows\":1,\"degenerate_rows\":0,"
        "\"best\":{\"min_loss_db\":-2.588597e-07,\"xmit_ar_db\":3,\"recr_ar_db\":3,"
        "\"rows_at_extreme\":1},\"worst\":{\"max_loss_db\":-0.50809747,\"xmit_ar_db\":3,"
-       "\"recr_ar_db\":3,\"rows_at_extreme\":1},\"null\":null},\n"
+       "\"recr_ar_db\":3,\"rows_at_extreme\":1},\"xpol_null\":null},\n"
        "{\"senses\":\"opposite\",\"rows\":1,\"degenerate_rows\":0,"
        "\"best\":{\"min_loss_db\":-9.569945,\"xmit_ar_db\":3,\"recr_ar_db\":3,"
        "\"rows_at_extreme\":1},\"worst\":null,"
-       "\"null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"rows_at_extreme\":1}}\n]}\n",
+       "\"xpol_null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"rows_at_extreme\":1}}\n]}\n",
        ""},
   };
   for (const auto& c : cases) {
@@ -161,7 +161,7 @@ TEST_F(SweepFiles, AListFromAFileOrStandardInputWritesOneRowPerRow) {
       "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\r\n3,3,RI,LE\r\n2,1,LE,RI\r\n10,3,LE,LE\r\n";
   const std::string expected =
       "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note\n"
-      "3,3,RHCP,LHCP,-9.569945,-167.09138,null\n"
+      "3,3,RHCP,LHCP,-9.569945,-167.09138,xpol_null\n"
       "2,1,LHCP,RHCP,-15.354175,-24.934935,\n"
       "10,3,LHCP,LHCP,-0.42355496,-1.9708045,\n";
   std::string file = path("pairs.csv");
@@ -191,7 +191,7 @@ TEST(SweepCommand, UnreadableRowsAreAllReportedAndStopEverythingUnlessKeepGoing)
   EXPECT_EQ(lenient.exitCode, 1) << lenient.describe();
   EXPECT_EQ(lenient.out,
             "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note\n"
-            "3,3,RHCP,LHCP,-9.569945,-167.09138,null\n"
+            "3,3,RHCP,LHCP,-9.569945,-167.09138,xpol_null\n"
             "2,1,LHCP,RHCP,-15.354175,-24.934935,\n");
   EXPECT_EQ(lenient.err, problems);
 
@@ -296,14 +296,14 @@ TEST_F(SweepFiles, ATerminalGetsATableAndAFileCsvByDefault) {
   EXPECT_EQ(table.exitCode, 0);
   EXPECT_EQ(table.out,
             "Xmit AR (dB)  Recr AR (dB)  Senses    Min Loss (dB)  Max Loss (dB)  Note\n"
-            "           3             3  opposite          -9.57        -167.09  null\n");
+            "           3             3  opposite          -9.57        -167.09  xpol_null\n");
   std::string file = path("rows.csv");
   TerminalRun toFile = runOnTerminal({"-x", "3", "-r", "3", "-s", "opposite", "-o", file});
   EXPECT_EQ(toFile.exitCode, 0);
   EXPECT_EQ(toFile.out, "");
   EXPECT_EQ(contents(file),
             "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
-            "3,3,opposite,-9.569945,-167.09138,null\n");
+            "3,3,opposite,-9.569945,-167.09138,xpol_null\n");
 }
 
 }  // namespace

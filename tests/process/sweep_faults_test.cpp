@@ -210,7 +210,7 @@ TEST_F(SweepFaults, StrictReadersTakeEveryFormat) {
       "    return got\n"
       "listed = rows(\"rows.csv\", 8)\n"
       "assert [r[\"site\"] for r in listed] == [\"M\\u00fcnchen, roof\", \"say \\\"hi\\\"\"], listed\n"
-      "assert listed[0][\"note\"] == \"null\"\n"
+      "assert listed[0][\"note\"] == \"xpol_null\"\n"
       "assert len(rows(\"grid.csv\", 6)) == 13 * 4 * 2\n"
       "assert len(rows(\"summary.csv\", 8)) == 5 and len(rows(\"grid-summary.csv\", 8)) == 5\n"
       "with open(\"rows.json\", encoding=\"utf-8\") as f:\n"

@@ -87,21 +87,21 @@ TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
   };
   EXPECT_EQ(written(OutputFormat::csv, true, rows, {"link", "site"}),
             "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,link,site\n"
-            "3,3,RHCP,LHCP,-9.569945,-167.09138,null,\"up,1\",ok\n"
+            "3,3,RHCP,LHCP,-9.569945,-167.09138,xpol_null,\"up,1\",ok\n"
             "800,3,LHCP,LHCP,nan,nan,degenerate,\"q\"\"x\",\xC3\xA9t\xC3\xA9 and a long name past 24\n");
   bool cut = false;
   EXPECT_EQ(written(OutputFormat::table, true, rows, {"link", "site"}, &cut),
             "   Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense  Min Loss (dB)  Max Loss (dB)"
             "  Note        link      site\n"
             "              3                3  RHCP        LHCP                -9.57        -167.09"
-            "  null        up,1      ok\n"
+            "  xpol_null   up,1      ok\n"
             "            800                3  LHCP        LHCP                  nan            nan"
             "  degenerate  q\"x       \xC3\xA9t\xC3\xA9 and\xE2\x80\xA6\n");
   EXPECT_TRUE(cut);
   EXPECT_EQ(written(OutputFormat::json, true, rows, {"link", "site"}),
             "{\"rows\":[\n"
             "{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"xmit_sense\":\"RHCP\",\"recr_sense\":\"LHCP\","
-            "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138,\"note\":\"null\","
+            "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138,\"note\":\"xpol_null\","
             "\"link\":\"up,1\",\"site\":\"ok\"},\n"
             "{\"xmit_ar_db\":800,\"recr_ar_db\":3,\"xmit_sense\":\"LHCP\",\"recr_sense\":\"LHCP\","
             "\"min_loss_db\":null,\"max_loss_db\":null,\"note\":\"degenerate\","

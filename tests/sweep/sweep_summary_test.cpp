@@ -64,18 +64,18 @@ TEST(SweepSummary, ExtremesTiesNullsAndDegenerateRowsInEachFormat) {
             "worst,same,-3,1,1,1,4,1\n"
             "best,opposite,-8.5,4,4,1,4,1\n"
             "worst,opposite,-30,4,3,1,4,1\n"
-            "null,opposite,,3,3,2,4,1\n");
+            "xpol_null,opposite,,3,3,2,4,1\n");
   EXPECT_EQ(
       summarised(OutputFormat::json, false),
       ",\n\"summary\":[\n"
       "{\"senses\":\"same\",\"rows\":4,\"degenerate_rows\":1,"
       "\"best\":{\"min_loss_db\":-0.25,\"xmit_ar_db\":0,\"recr_ar_db\":2,\"rows_at_extreme\":2},"
       "\"worst\":{\"max_loss_db\":-3,\"xmit_ar_db\":1,\"recr_ar_db\":1,\"rows_at_extreme\":1},"
-      "\"null\":null},\n"
+      "\"xpol_null\":null},\n"
       "{\"senses\":\"opposite\",\"rows\":4,\"degenerate_rows\":1,"
       "\"best\":{\"min_loss_db\":-8.5,\"xmit_ar_db\":4,\"recr_ar_db\":4,\"rows_at_extreme\":1},"
       "\"worst\":{\"max_loss_db\":-30,\"xmit_ar_db\":4,\"recr_ar_db\":3,\"rows_at_extreme\":1},"
-      "\"null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"rows_at_extreme\":2}}\n"
+      "\"xpol_null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"rows_at_extreme\":2}}\n"
       "]");
 }
 
@@ -93,7 +93,7 @@ TEST(SweepSummary, OnlyRelationsWithRowsAppearAndAStandaloneDocumentIsWhole) {
   EXPECT_EQ(json,
             "{\"summary\":[\n{\"senses\":\"opposite\",\"rows\":1,\"degenerate_rows\":1,"
             "\"best\":{\"min_loss_db\":-9.5,\"xmit_ar_db\":3,\"recr_ar_db\":3,\"rows_at_extreme\":1},"
-            "\"worst\":null,\"null\":null}\n]}\n");
+            "\"worst\":null,\"xpol_null\":null}\n]}\n");
   std::string table;
   polloss::writeSummary(table, OutputFormat::table, summary, true);
   EXPECT_EQ(table.rfind("Summary, opposite senses: 1 row, 1 degenerate", 0), 0u) << table;

@@ -136,9 +136,9 @@ function renderSummary(polloss, summary) {
   const terms = {
     worst: 'Worst case (most negative max loss)',
     best: 'Best case (min loss nearest 0 dB)',
-    null: 'Cross-polar null (max loss below the model\'s resolution)',
+    xpol_null: 'Cross-polar null (max loss below the model\'s resolution)',
   };
-  const order = ['worst', 'best', 'null'];
+  const order = ['worst', 'best', 'xpol_null'];
   for (const senses of [...new Set(summary.map((record) => record.senses))]) {
     const records = summary.filter((record) => record.senses === senses)
       .sort((a, b) => order.indexOf(a.case) - order.indexOf(b.case));
