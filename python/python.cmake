@@ -20,7 +20,7 @@ elseif(POLLOSS_PYTHON OR POLLOSS_REQUIRE_PYTHON)
     list(APPEND polloss_python_missing python3-dev)
   endif()
   if(Python3_Interpreter_FOUND)
-    foreach(module pybind11 numpy pytest)
+    foreach(module pybind11 numpy pytest pandas)
       execute_process(COMMAND ${Python3_EXECUTABLE} -c "import ${module}"
         RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
       if(NOT status EQUAL 0)
