@@ -14,6 +14,7 @@
 //   // "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,0,same,...\n..."
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -21,6 +22,7 @@
 
 #include "sweep/decimal_range.h"
 #include "sweep/output_formats.h"
+#include "sweep/result_columns.h"
 #include "sweep/svg_chart.h"
 #include "sweep/sweep_row.h"
 #include "sweep/sweep_summary.h"
@@ -31,16 +33,25 @@ struct GridSpec {
   GridAxis xmit;
   GridAxis recr;
   std::vector<SenseRelation> relations;  // in output order, each once
+  GridAxis tilt = {};           // --tilt; no points: no tilt column
+  ResultColumns columns = {};   // the unit and the mean; columns.tilt follows `tilt`
   unsigned long long rows() const {
     return static_cast<unsigned long long>(xmit.points.size()) * recr.points.size() *
-           relations.size();
+           relations.size() * std::max<std::size_t>(tilt.points.size(), 1);
   }
 };
 
-// The axes of --xmit and --recr; throws a usage SweepFailure as parseAxis
-// does.
+// The axes of --xmit and --recr (and --tilt, unless empty); throws a usage
+// SweepFailure as parseAxis does.
 GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
-                   std::vector<SenseRelation> relations);
+                   std::vector<SenseRelation> relations, std::string_view tiltAxis = {},
+                   ResultColumns columns = {});
+
+// The tilt axis of --tilt (degrees), for a grid or a list.
+GridAxis parseTiltAxis(std::string_view tiltAxis);
+
+// The columns a sweep with this tilt axis writes.
+ResultColumns withTilt(ResultColumns columns, const GridAxis& tilt);
 
 // The table layout that fits the grid's axial-ratio texts.
 RowLayout gridLayout(const GridSpec& grid, OutputFormat format);
@@ -61,7 +72,9 @@ struct ByteSink {
 
 // Writes the head and every row of the grid (not writeRowsEnd, the summary
 // or the tail) into `out`, in the order the command writes them: a block of
-// same senses, then opposite, the transmit ratio varying slowest. `out` is
+// same senses, then opposite, the transmit ratio varying slowest and the
+// tilt fastest (the model's terms of a pair are computed once for all its
+// tilts). `out` is
 // handed to `sink` whenever it holds `block` bytes or more. With
 // `keepLosses` every row's losses are kept for a chart.
 void sweepGrid(const GridSpec& grid, const RowLayout& layout, bool keepLosses, std::string& out,

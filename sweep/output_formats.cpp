@@ -14,10 +14,8 @@ constexpr std::string_view kRecrHeading = "Recr AR (dB)";
 constexpr std::string_view kSensesHeading = "Senses";
 constexpr std::string_view kXmitSenseHeading = "Xmit Sense";
 constexpr std::string_view kRecrSenseHeading = "Recr Sense";
-constexpr std::string_view kMinHeading = "Min Loss (dB)";
-constexpr std::string_view kMaxHeading = "Max Loss (dB)";
+constexpr std::string_view kTiltHeading = "Tilt (deg)";
 constexpr std::size_t kSensesWidth = 8;  // "opposite"
-constexpr std::size_t kLossWidth = 13;   // the headings; the 7.2 field sits at the right
 constexpr std::string_view kGap = "  ";
 
 void appendRight(std::string& out, std::string_view text, std::size_t width) {
@@ -32,14 +30,6 @@ void appendLeft(std::string& out, std::string_view text, std::size_t width) {
 
 std::string_view faultName(FactorFault fault) {
   return fault == FactorFault::zero ? "zero factor" : "NaN factor";
-}
-
-void appendJsonLoss(std::string& out, const LossValue& loss) {
-  if (loss.fault == FactorFault::none) {
-    appendShortest(out, loss.db);
-  } else {
-    out += "null";
-  }
 }
 
 constexpr std::string_view kNoteHeading = "Note";
@@ -85,6 +75,29 @@ void endLine(std::string& out) {
   out += '\n';
 }
 
+// The tilt (when the sweep has one) and the result columns of a table line:
+// each text right-aligned in its column.
+void appendTableResults(std::string& out, const RowLayout& layout, std::string_view tilt,
+                        const RowLosses* losses) {
+  if (layout.columns.tilt) {
+    appendRight(out, tilt, layout.tiltWidth);
+    out += kGap;
+  }
+  ResultUnit unit = layout.columns.unit;
+  ColumnOrder order = columnOrder(layout.columns);
+  for (std::size_t i = 0; i < order.count; ++i) {
+    ResultColumn column = order.items[i];
+    std::string_view text = columnHeading(column, unit);
+    std::string value;
+    if (losses != nullptr) {
+      value = tableValue(valueIn(*losses, column), unit);
+      text = value;
+    }
+    appendRight(out, text, columnWidth(column, unit));
+    out += kGap;
+  }
+}
+
 void writeTableHead(std::string& out, const RowLayout& layout) {
   appendRight(out, kXmitHeading, layout.xmitWidth);
   out += kGap;
@@ -98,10 +111,7 @@ void writeTableHead(std::string& out, const RowLayout& layout) {
     appendLeft(out, kRecrSenseHeading, kRecrSenseHeading.size());
   }
   out += kGap;
-  appendRight(out, kMinHeading, kLossWidth);
-  out += kGap;
-  appendRight(out, kMaxHeading, kLossWidth);
-  out += kGap;
+  appendTableResults(out, layout, kTiltHeading, nullptr);
   appendLeft(out, kNoteHeading, kNoteWidth);
   for (const std::string& name : layout.extraNames) {
     out += kGap;
@@ -123,10 +133,7 @@ bool writeTableRow(std::string& out, const RowLayout& layout, const SweepRow& ro
     appendLeft(out, handName(row.recrHand), kRecrSenseHeading.size());
   }
   out += kGap;
-  appendRight(out, lossField(row.losses.min), kLossWidth);
-  out += kGap;
-  appendRight(out, lossField(row.losses.max), kLossWidth);
-  out += kGap;
+  appendTableResults(out, layout, row.tiltText, &row.losses);
   appendLeft(out, noteName(noteOf(row.losses)), kNoteWidth);
   bool cut = false;
   for (std::size_t i = 0; i < row.extras.size(); ++i) {
@@ -149,10 +156,15 @@ void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row)
     out += ',';
     out += handName(row.recrHand);
   }
-  out += ',';
-  appendLossText(out, row.losses.min);
-  out += ',';
-  appendLossText(out, row.losses.max);
+  if (layout.columns.tilt) {
+    out += ',';
+    out += row.tiltText;
+  }
+  ColumnOrder order = columnOrder(layout.columns);
+  for (std::size_t i = 0; i < order.count; ++i) {
+    out += ',';
+    appendValueText(out, valueIn(row.losses, order.items[i]), layout.columns.unit);
+  }
   out += ',';
   out += noteName(noteOf(row.losses));
   for (const std::string& extra : row.extras) {
@@ -162,18 +174,18 @@ void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row)
   out += '\n';
 }
 
-void writeJsonDegenerate(std::string& out, const RowLosses& losses) {
+void writeJsonDegenerate(std::string& out, const RowLayout& layout, const RowLosses& losses) {
   out += ",\"degenerate\":{";
   bool comma = false;
-  if (losses.min.fault != FactorFault::none) {
-    out += "\"min_loss_db\":";
-    appendJsonString(out, faultName(losses.min.fault));
-    comma = true;
-  }
-  if (losses.max.fault != FactorFault::none) {
+  ColumnOrder order = columnOrder(layout.columns);
+  for (std::size_t i = 0; i < order.count; ++i) {
+    const LossValue& value = valueIn(losses, order.items[i]);
+    if (value.fault == FactorFault::none) continue;
     if (comma) out += ',';
-    out += "\"max_loss_db\":";
-    appendJsonString(out, faultName(losses.max.fault));
+    appendJsonString(out, columnName(order.items[i], layout.columns.unit));
+    out += ':';
+    appendJsonString(out, faultName(value.fault));
+    comma = true;
   }
   out += '}';
 }
@@ -192,10 +204,17 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
     out += ",\"recr_sense\":";
     appendJsonString(out, handName(row.recrHand));
   }
-  out += ",\"min_loss_db\":";
-  appendJsonLoss(out, row.losses.min);
-  out += ",\"max_loss_db\":";
-  appendJsonLoss(out, row.losses.max);
+  if (layout.columns.tilt) {
+    out += ",\"tilt_deg\":";
+    out += row.tiltText;
+  }
+  ColumnOrder order = columnOrder(layout.columns);
+  for (std::size_t i = 0; i < order.count; ++i) {
+    out += ',';
+    appendJsonString(out, columnName(order.items[i], layout.columns.unit));
+    out += ':';
+    appendJsonValue(out, valueIn(row.losses, order.items[i]), layout.columns.unit);
+  }
   out += ",\"note\":";
   RowNote note = noteOf(row.losses);
   if (note == RowNote::none) {
@@ -203,7 +222,7 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
   } else {
     appendJsonString(out, noteName(note));
   }
-  if (isDegenerate(row.losses)) writeJsonDegenerate(out, row.losses);
+  if (isDegenerate(row.losses)) writeJsonDegenerate(out, layout, row.losses);
   for (std::size_t i = 0; i < row.extras.size(); ++i) {
     out += ',';
     appendJsonString(out, layout.extraNames[i]);
@@ -213,12 +232,29 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
   out += '}';
 }
 
+void writeCsvHead(std::string& out, const RowLayout& layout) {
+  out += layout.list ? "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense" : "xmit_ar_db,recr_ar_db,senses";
+  if (layout.columns.tilt) out += ",tilt_deg";
+  ColumnOrder order = columnOrder(layout.columns);
+  for (std::size_t i = 0; i < order.count; ++i) {
+    out += ',';
+    out += columnName(order.items[i], layout.columns.unit);
+  }
+  out += ",note";
+}
+
 }  // namespace
 
 RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string> extraNames,
-                        std::size_t xmitWidth, std::size_t recrWidth) {
-  return RowLayout{format, list, std::move(extraNames), std::max(xmitWidth, kXmitHeading.size()),
-                   std::max(recrWidth, kRecrHeading.size())};
+                        std::size_t xmitWidth, std::size_t recrWidth, ResultColumns columns,
+                        std::size_t tiltWidth) {
+  return RowLayout{format,
+                   list,
+                   std::move(extraNames),
+                   std::max(xmitWidth, kXmitHeading.size()),
+                   std::max(recrWidth, kRecrHeading.size()),
+                   columns,
+                   std::max(tiltWidth, kTiltHeading.size())};
 }
 
 void appendShortest(std::string& out, float value) {
@@ -286,8 +322,7 @@ void writeHead(std::string& out, const RowLayout& layout) {
       writeTableHead(out, layout);
       return;
     case OutputFormat::csv:
-      out += layout.list ? "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note"
-                         : "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note";
+      writeCsvHead(out, layout);
       for (const std::string& name : layout.extraNames) {
         out += ',';
         appendCsvField(out, name);

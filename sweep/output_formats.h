@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sweep/result_columns.h"
 #include "sweep/sweep_row.h"
 
 namespace polloss {
@@ -25,12 +26,16 @@ struct RowLayout {
   std::vector<std::string> extraNames;  // list only
   std::size_t xmitWidth = 0;            // table: at least its heading
   std::size_t recrWidth = 0;
+  ResultColumns columns = {};  // the unit, and whether tilt and mean are shown
+  std::size_t tiltWidth = 0;   // table, with a tilt: at least its heading
 };
 
 // A layout whose table fields fit `xmitWidth` and `recrWidth` characters of
-// axial ratio (a list's shortest float texts fit kListNumberWidth).
+// axial ratio (a list's shortest float texts fit kListNumberWidth) and
+// `tiltWidth` of tilt.
 RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string> extraNames,
-                        std::size_t xmitWidth, std::size_t recrWidth);
+                        std::size_t xmitWidth, std::size_t recrWidth,
+                        ResultColumns columns = {}, std::size_t tiltWidth = 0);
 constexpr std::size_t kListNumberWidth = 15;  // "-1.23456789e-38"
 
 // A carried-through column in the table is as wide as its name, at least
@@ -60,8 +65,13 @@ void appendCsvField(std::string& out, std::string_view text);
 // writes is: numbers, fixed words, and list fields checked when read).
 void appendJsonString(std::string& out, std::string_view text);
 
-// The heading (table, csv) or the opening of the document (json):
+// The heading (table, csv) or the opening of the document (json). The
+// tilt, when the sweep has one, follows the senses; the result columns are
+// those of columnOrder, named for the unit:
 //   csv grid: "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
+//   csv grid, --tilt --mean --units ratio:
+//     "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_ratio,max_loss_ratio,loss_ratio,
+//      mean_loss_ratio,note\n"
 //   json:     "{\"rows\":[\n"
 void writeHead(std::string& out, const RowLayout& layout);
 

@@ -24,6 +24,8 @@ struct ChartGrid {
   // Row-major: losses[(relation * xmitPoints + xmitIndex) * recrPoints + recrIndex].
   std::vector<RowLosses> losses;
   std::optional<double> floorDb;  // the lowest loss drawn; unset: chosen from the losses
+  // With a tilt, losses hold one row per tilt point, the tilt fastest.
+  GridAxis tilt = {};
 };
 
 // The whole document. The swept axis runs along x: the receive axial ratio

@@ -15,12 +15,15 @@ namespace polloss {
 
 namespace {
 
-enum LongOnly { kSvg = 256, kSummary, kSummaryFile, kFloor };
+enum LongOnly { kSvg = 256, kSummary, kSummaryFile, kFloor, kTilt, kMean, kUnits };
 
 constexpr option kLongOptions[] = {
     {"xmit", required_argument, nullptr, 'x'},
     {"recr", required_argument, nullptr, 'r'},
     {"senses", required_argument, nullptr, 's'},
+    {"tilt", required_argument, nullptr, kTilt},
+    {"mean", no_argument, nullptr, kMean},
+    {"units", required_argument, nullptr, kUnits},
     {"input", required_argument, nullptr, 'i'},
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
@@ -45,6 +48,12 @@ constexpr char kHelp[] =
     "  -x, --xmit AXIS      transmit axial ratio (dB): a value or START:STOP:STEP\n"
     "  -r, --recr AXIS      receive axial ratio (dB): a value or START:STOP:STEP\n"
     "  -s, --senses WHICH   same, opposite or both (default both)\n"
+    "      --tilt AXIS      add the loss when the major axes are this many degrees\n"
+    "                       apart: a value or START:STOP:STEP (every row of a grid\n"
+    "                       or a list, once per tilt)\n"
+    "      --mean           add the loss averaged over a uniformly random tilt\n"
+    "      --units UNIT     the losses in db (default), ratio (the linear factor,\n"
+    "                       0 to 1) or percent (100 times it)\n"
     "  -i, --input FILE     CSV rows xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
     "                       (senses R/RHCP/RIGHT or L/LHCP/LEFT; a header row may\n"
     "                       name the columns and add others; - for standard input)\n"
@@ -65,7 +74,10 @@ constexpr char kHelp[] =
     "\n"
     "Example: the worst loss for a transmit axial ratio under 2 dB and a receive\n"
     "one between 0 and 10 dB, both right-hand:\n"
-    "  polloss-sweep --xmit 0:2:0.1 --recr 0:10:0.1 --senses same --summary\n";
+    "  polloss-sweep --xmit 0:2:0.1 --recr 0:10:0.1 --senses same --summary\n"
+    "The loss every 15 degrees of tilt and its average over orientation, as a\n"
+    "percentage of the power, for 3 dB against 6 dB of opposite senses:\n"
+    "  polloss-sweep -x 3 -r 6 -s opposite --tilt 0:90:15 --mean --units percent\n";
 
 constexpr char kVersion[] = "polloss-sweep " POLLOSS_VERSION "\n";
 
@@ -84,6 +96,13 @@ SenseChoice senseChoiceOf(std::string_view value) {
   if (value == "opposite") return SenseChoice::opposite;
   if (value == "both") return SenseChoice::both;
   rejectValue("--senses", value, "same, opposite or both");
+}
+
+ResultUnit unitOf(std::string_view value) {
+  if (value == "db") return ResultUnit::db;
+  if (value == "ratio") return ResultUnit::ratio;
+  if (value == "percent") return ResultUnit::percent;
+  rejectValue("--units", value, "db, ratio or percent");
 }
 
 OutputFormat formatOf(std::string_view value) {
@@ -155,6 +174,15 @@ bool take(SweepOptions& options, int c, const char* value, bool& sensesGiven) {
     case 's':
       options.senses = senseChoiceOf(value);
       sensesGiven = true;
+      return true;
+    case kTilt:
+      options.tiltAxis = nonEmpty("--tilt", value, "a tilt in degrees or START:STOP:STEP");
+      return true;
+    case kMean:
+      options.mean = true;
+      return true;
+    case kUnits:
+      options.unit = unitOf(value);
       return true;
     case 'i':
       options.inputPath = nonEmpty("--input", value, "a file name or -");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "sweep/output_formats.h"
+#include "sweep/result_columns.h"
 
 namespace polloss {
 
@@ -15,6 +16,9 @@ struct SweepOptions {
   std::string xmitAxis;  // --xmit AXIS (grid)
   std::string recrAxis;  // --recr AXIS (grid)
   SenseChoice senses = SenseChoice::both;
+  std::string tiltAxis;                // --tilt AXIS (degrees); empty: no tilt column
+  bool mean = false;                   // --mean
+  ResultUnit unit = ResultUnit::db;    // --units
   std::string inputPath;               // --input FILE ("-": standard input); empty: a grid
   std::optional<OutputFormat> format;  // unset: table at a terminal, csv otherwise
   std::string outputPath;              // -o FILE; empty or "-": standard output

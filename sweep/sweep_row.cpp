@@ -13,7 +13,7 @@ constexpr double kNullFactorRatio = 0x1p-46;
 
 LossValue lossOf(float factor) {
   FactorFault fault = factorFaultOf(factor);
-  return LossValue{fault == FactorFault::none ? factorToDbQuiet(factor) : 0.0f, fault};
+  return LossValue{fault == FactorFault::none ? factorToDbQuiet(factor) : 0.0f, fault, factor};
 }
 
 }  // namespace
@@ -25,9 +25,13 @@ bool isCrossPolarNull(const LossFactors& factors) {
   return minus <= kNullFactorRatio * plus || plus <= kNullFactorRatio * minus;
 }
 
-RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation) {
+PolarizationTerms termsOf(float xmitDb, float recrDb, SenseRelation relation) {
   SenseCode recrCode = relation == SenseRelation::same ? kRightHandCode : kLeftHandCode;
-  LossFactors factors = computeLossFactors(xmitDb, recrDb, kRightHandCode, recrCode);
+  return computePolarizationTerms(xmitDb, recrDb, kRightHandCode, recrCode);
+}
+
+RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation) {
+  LossFactors factors = lossFactorsOf(termsOf(xmitDb, recrDb, relation));
   return RowLosses{lossOf(factors.factorPlus), lossOf(factors.factorMinus),
                    isCrossPolarNull(factors)};
 }

@@ -18,12 +18,17 @@ enum class Hand { right, left };
 struct LossValue {
   float db;           // valid when fault is none
   FactorFault fault;  // zero: shown as -inf; notANumber: shown as nan
+  float factor = 0;   // the linear factor behind db (see result_columns.h)
 };
 
 struct RowLosses {
   LossValue min;  // from factorPlus
   LossValue max;  // from factorMinus
   bool null;      // one bound is a cross-polar null (see isCrossPolarNull)
+  // Only where the sweep asks for them (result_columns.h); else no fault.
+  LossValue atTilt{};     // from factorAtTilt
+  LossValue mean{};       // from meanFactor
+  bool tiltNull = false;  // atTilt is below the model's resolution
 };
 
 // A row's note: nothing, a cross-polar null, or a degenerate factor (where
@@ -51,8 +56,12 @@ bool isCrossPolarNull(const LossFactors& factors);
 //   9.542425, 9.542425, opposite -> -1.938200, zero fault
 RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation);
 
+// The model's terms of a pair, with the sense codes polloss would compare.
+PolarizationTerms termsOf(float xmitDb, float recrDb, SenseRelation relation);
+
 inline bool isDegenerate(const RowLosses& losses) {
-  return losses.min.fault != FactorFault::none || losses.max.fault != FactorFault::none;
+  return losses.min.fault != FactorFault::none || losses.max.fault != FactorFault::none ||
+         losses.atTilt.fault != FactorFault::none || losses.mean.fault != FactorFault::none;
 }
 
 inline RowNote noteOf(const RowLosses& losses) {
@@ -71,6 +80,7 @@ struct SweepRow {
   Hand recrHand;
   std::span<const std::string> extras;  // a list's carried-through columns
   RowLosses losses;
+  std::string_view tiltText = {};  // the tilt as written, when the sweep has one
 };
 
 // "same", "opposite"; "RHCP", "LHCP"; "", "xpol_null", "degenerate". The

@@ -1,5 +1,6 @@
 #include "sweep/sweep_run.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -128,12 +129,20 @@ void checkGridSize(const SweepOptions& options, unsigned long long rows) {
   }
 }
 
+ResultColumns columnsOf(const SweepOptions& options) {
+  return ResultColumns{options.unit, false, options.mean};
+}
+
 void writeOut(void* context, std::string& /*bytes*/) { flushAll(*static_cast<Sink*>(context)); }
 
 int runGrid(Run& run) {
   const SweepOptions& options = run.options;
-  GridSpec grid = parseGrid(options.xmitAxis, options.recrAxis, relationsOf(options.senses));
+  GridSpec grid = parseGrid(options.xmitAxis, options.recrAxis, relationsOf(options.senses),
+                            options.tiltAxis, columnsOf(options));
   checkGridSize(options, grid.rows());
+  if (!options.svgPath.empty() && grid.tilt.points.size() > 1) {
+    raiseUsageError("--svg: the chart against a swept --tilt is not drawn yet (give one tilt)");
+  }
   run.layout = gridLayout(grid, run.layout.format);
   openOutputs(run, -1);
   bool chart = !options.svgPath.empty();
@@ -213,9 +222,38 @@ int endList(Run& run, const ListInput& in, long problems) {
   return problems > 0 ? kSweepIoError : status;
 }
 
+// A list row's rows: one, or one per tilt point.
+void emitListRow(Run& run, const ListRow& in_row, const GridAxis& tilt, std::string_view xmitText,
+                 std::string_view recrText) {
+  SenseRelation relation = in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
+  const ResultColumns& columns = run.layout.columns;
+  PairTerms pair = pairTermsOf(in_row.xmitDb, in_row.recrDb, relation, columns);
+  SweepRow row{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
+  if (!columns.tilt) {
+    row.losses = rowLossesAt(pair, columns, 0);
+    emit(run, row);
+    return;
+  }
+  for (const GridPoint& t : tilt.points) {
+    row.losses = rowLossesAt(pair, columns, t.value);
+    row.tiltText = t.text;
+    emit(run, row);
+  }
+}
+
+RowLayout listLayout(const Run& run, const ListReader& reader, const GridAxis& tilt) {
+  std::size_t tiltWidth = 0;
+  for (const GridPoint& t : tilt.points) tiltWidth = std::max(tiltWidth, t.text.size());
+  return makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth,
+                       kListNumberWidth, withTilt(columnsOf(run.options), tilt), tiltWidth);
+}
+
 // One pass: each record is read, computed and written (or held, until the
 // whole list is known to be readable, without --keep-going).
 int runList(Run& run) {
+  GridAxis tilt;
+  if (!run.options.tiltAxis.empty()) tilt = parseTiltAxis(run.options.tiltAxis);
+  run.summary.columns = withTilt(columnsOf(run.options), tilt);
   ListInput in = openList(run.options);
   ListReader reader;
   ListRow in_row;
@@ -240,7 +278,7 @@ int runList(Run& run) {
       continue;
     }
     if (!headWritten) {
-      run.layout = makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth, kListNumberWidth);
+      run.layout = listLayout(run, reader, tilt);
       writeHead(run.rows.pending, run.layout);
       headWritten = true;
     }
@@ -248,12 +286,10 @@ int runList(Run& run) {
     appendShortest(xmitText, in_row.xmitDb);
     recrText.clear();
     appendShortest(recrText, in_row.recrDb);
-    SenseRelation relation = in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
-    emit(run, SweepRow{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras,
-                       evaluateRow(in_row.xmitDb, in_row.recrDb, relation)});
+    emitListRow(run, in_row, tilt, xmitText, recrText);
   }
   if (!headWritten) {
-    run.layout = makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth, kListNumberWidth);
+    run.layout = listLayout(run, reader, tilt);
     writeHead(run.rows.pending, run.layout);
   }
   if (in.fd != kStandardInput) closeFile(in.fd);

@@ -1,23 +1,39 @@
 #include "sweep/sweep_summary.h"
 
-#include "console/fixed_field.h"
 
 namespace polloss {
 
 namespace {
 
-void consider(Extreme& extreme, const LossValue& loss, bool better, const SweepRow& row) {
+// The value the summary compares: the dB value, or the factor in ratio and
+// percent (both grow with the factor).
+float keyOf(float db, float factor, ResultUnit unit) { return unit == ResultUnit::db ? db : factor; }
+
+void consider(Extreme& extreme, const LossValue& loss, bool higher, const SweepRow& row,
+              ResultUnit unit) {
   if (loss.fault != FactorFault::none) return;
-  if (extreme.found && loss.db == extreme.db) {
+  float key = keyOf(loss.db, loss.factor, unit);
+  float held = keyOf(extreme.db, extreme.factor, unit);
+  if (extreme.found && key == held) {
     ++extreme.occurrences;
     return;
   }
-  if (extreme.found && !better) return;
-  extreme.found = true;
-  extreme.db = loss.db;
-  extreme.xmitText = row.xmitText;
-  extreme.recrText = row.recrText;
-  extreme.occurrences = 1;
+  if (extreme.found && (higher ? !(key > held) : !(key < held))) return;
+  extreme = Extreme{true, loss.db, loss.factor, std::string(row.xmitText),
+                    std::string(row.recrText), std::string(row.tiltText), 1};
+}
+
+void countNull(Extreme& null, const SweepRow& row) {
+  if (null.found) {
+    ++null.occurrences;
+    return;
+  }
+  null = Extreme{true, 0, 0, std::string(row.xmitText), std::string(row.recrText),
+                 std::string(row.tiltText), 1};
+}
+
+LossValue valueOf(const Extreme& extreme) {
+  return LossValue{extreme.db, FactorFault::none, extreme.factor};
 }
 
 struct Entry {
@@ -32,23 +48,36 @@ void appendMoreRows(std::string& out, long occurrences) {
   out += occurrences == 2 ? " more row)" : " more rows)";
 }
 
-void writeTableExtreme(std::string& out, std::string_view label, const Extreme& extreme) {
+// " at xmit 3 dB, recr 3 dB" and ", tilt 30 deg" with a tilt.
+void appendWhere(std::string& out, const Extreme& extreme, bool tilt) {
+  out += " at xmit ";
+  out += extreme.xmitText;
+  out += " dB, recr ";
+  out += extreme.recrText;
+  out += " dB";
+  if (tilt) {
+    out += ", tilt ";
+    out += extreme.tiltText;
+    out += " deg";
+  }
+  appendMoreRows(out, extreme.occurrences);
+  out += '\n';
+}
+
+void writeTableExtreme(std::string& out, std::string_view label, const Extreme& extreme,
+                       const ResultColumns& columns) {
   out += label;
   if (!extreme.found) {
     out += "   none (every value degenerate or a null)\n";
     return;
   }
-  out += formatFixed(extreme.db, 7, 2);
-  out += " dB at xmit ";
-  out += extreme.xmitText;
-  out += " dB, recr ";
-  out += extreme.recrText;
-  out += " dB";
-  appendMoreRows(out, extreme.occurrences);
-  out += '\n';
+  out += tableValue(valueOf(extreme), columns.unit);
+  out += unitAfterValue(columns.unit);
+  appendWhere(out, extreme, columns.tilt);
 }
 
-void writeTable(std::string& out, const Entry& entry, bool blankLine) {
+void writeTable(std::string& out, const Entry& entry, bool blankLine,
+                const ResultColumns& columns) {
   const RelationSummary& s = *entry.summary;
   if (blankLine) out += '\n';
   out += "Summary, ";
@@ -62,33 +91,38 @@ void writeTable(std::string& out, const Entry& entry, bool blankLine) {
     out += " degenerate (their -inf and nan values left out)";
   }
   out += '\n';
-  writeTableExtreme(out, "  Best case  (min loss nearest 0 dB):  ", s.best);
-  writeTableExtreme(out, "  Worst case (most negative max loss): ", s.worst);
+  if (columns.tilt) {
+    writeTableExtreme(out, "  Best case  (loss nearest 0 dB):      ", s.best, columns);
+    writeTableExtreme(out, "  Worst case (most negative loss):     ", s.worst, columns);
+  } else {
+    writeTableExtreme(out, "  Best case  (min loss nearest 0 dB):  ", s.best, columns);
+    writeTableExtreme(out, "  Worst case (most negative max loss): ", s.worst, columns);
+  }
   if (s.null.found) {
-    out += "  Cross-polar null (max loss below the model's resolution) at xmit ";
-    out += s.null.xmitText;
-    out += " dB, recr ";
-    out += s.null.recrText;
-    out += " dB";
-    appendMoreRows(out, s.null.occurrences);
-    out += '\n';
+    out += columns.tilt ? "  Cross-polar null (loss below the model's resolution)"
+                        : "  Cross-polar null (max loss below the model's resolution)";
+    appendWhere(out, s.null, columns.tilt);
   }
 }
 
 void writeCsvExtreme(std::string& out, std::string_view label, const Entry& entry,
-                     const Extreme& extreme) {
+                     const Extreme& extreme, const ResultColumns& columns) {
   out += label;
   out += ',';
   out += relationName(entry.relation);
   out += ',';
   if (extreme.found) {
-    if (&extreme != &entry.summary->null) appendShortest(out, extreme.db);
+    if (&extreme != &entry.summary->null) appendValueText(out, valueOf(extreme), columns.unit);
     out += ',';
     out += extreme.xmitText;
     out += ',';
     out += extreme.recrText;
   } else {
     out += ",,";
+  }
+  if (columns.tilt) {
+    out += ',';
+    out += extreme.tiltText;
   }
   out += ',';
   out += std::to_string(extreme.occurrences);
@@ -99,7 +133,8 @@ void writeCsvExtreme(std::string& out, std::string_view label, const Entry& entr
   out += '\n';
 }
 
-void writeJsonExtreme(std::string& out, std::string_view lossName, const Extreme& extreme) {
+void writeJsonExtreme(std::string& out, std::string_view lossName, const Extreme& extreme,
+                      const ResultColumns& columns) {
   if (!extreme.found) {
     out += "null";
     return;
@@ -108,20 +143,26 @@ void writeJsonExtreme(std::string& out, std::string_view lossName, const Extreme
   if (!lossName.empty()) {
     appendJsonString(out, lossName);
     out += ':';
-    appendShortest(out, extreme.db);
+    appendValueText(out, valueOf(extreme), columns.unit);
     out += ',';
   }
   out += "\"xmit_ar_db\":";
   out += extreme.xmitText;
   out += ",\"recr_ar_db\":";
   out += extreme.recrText;
+  if (columns.tilt) {
+    out += ",\"tilt_deg\":";
+    out += extreme.tiltText;
+  }
   out += ",\"rows_at_extreme\":";
   out += std::to_string(extreme.occurrences);
   out += '}';
 }
 
-void writeJson(std::string& out, const Entry& entry) {
+void writeJson(std::string& out, const Entry& entry, const ResultColumns& columns) {
   const RelationSummary& s = *entry.summary;
+  ResultColumn low = columns.tilt ? ResultColumn::atTilt : ResultColumn::max;
+  ResultColumn high = columns.tilt ? ResultColumn::atTilt : ResultColumn::min;
   out += "{\"senses\":";
   appendJsonString(out, relationName(entry.relation));
   out += ",\"rows\":";
@@ -129,14 +170,21 @@ void writeJson(std::string& out, const Entry& entry) {
   out += ",\"degenerate_rows\":";
   out += std::to_string(s.degenerateRows);
   out += ",\"best\":";
-  writeJsonExtreme(out, "min_loss_db", s.best);
+  writeJsonExtreme(out, columnName(high, columns.unit), s.best, columns);
   out += ",\"worst\":";
-  writeJsonExtreme(out, "max_loss_db", s.worst);
+  writeJsonExtreme(out, columnName(low, columns.unit), s.worst, columns);
   out += ",\"";
   out += noteName(RowNote::null);
   out += "\":";
-  writeJsonExtreme(out, "", s.null);
+  writeJsonExtreme(out, "", s.null, columns);
   out += '}';
+}
+
+void writeCsvHead(std::string& out, const ResultColumns& columns) {
+  out += "case,senses,loss_";
+  out += unitSuffix(columns.unit);
+  out += columns.tilt ? ",xmit_ar_db,recr_ar_db,tilt_deg" : ",xmit_ar_db,recr_ar_db";
+  out += ",rows_at_extreme,rows,degenerate_rows\n";
 }
 
 }  // namespace
@@ -146,13 +194,13 @@ void addToSummary(SweepSummary& summary, const SweepRow& row) {
   ++s.rows;
   const RowLosses& losses = row.losses;
   if (isDegenerate(losses)) ++s.degenerateRows;
-  consider(s.best, losses.min, losses.min.db > s.best.db, row);
-  if (!losses.null) {
-    consider(s.worst, losses.max, losses.max.db < s.worst.db, row);
-  } else if (s.null.found) {
-    ++s.null.occurrences;
+  ResultUnit unit = summary.columns.unit;
+  bool tilt = summary.columns.tilt;
+  consider(s.best, tilt ? losses.atTilt : losses.min, true, row, unit);
+  if (!(tilt ? losses.tiltNull : losses.null)) {
+    consider(s.worst, tilt ? losses.atTilt : losses.max, false, row, unit);
   } else {
-    s.null = Extreme{true, 0, std::string(row.xmitText), std::string(row.recrText), 1};
+    countNull(s.null, row);
   }
 }
 
@@ -164,15 +212,19 @@ void writeSummary(std::string& out, OutputFormat format, const SweepSummary& sum
   if (summary.opposite.rows > 0) entries[count++] = {SenseRelation::opposite, &summary.opposite};
   switch (format) {
     case OutputFormat::table:
-      for (int i = 0; i < count; ++i) writeTable(out, entries[i], i > 0 || !standalone);
+      for (int i = 0; i < count; ++i) {
+        writeTable(out, entries[i], i > 0 || !standalone, summary.columns);
+      }
       return;
     case OutputFormat::csv:
-      out += "case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n";
+      writeCsvHead(out, summary.columns);
       for (int i = 0; i < count; ++i) {
         const RelationSummary& s = *entries[i].summary;
-        writeCsvExtreme(out, "best", entries[i], s.best);
-        writeCsvExtreme(out, "worst", entries[i], s.worst);
-        if (s.null.found) writeCsvExtreme(out, noteName(RowNote::null), entries[i], s.null);
+        writeCsvExtreme(out, "best", entries[i], s.best, summary.columns);
+        writeCsvExtreme(out, "worst", entries[i], s.worst, summary.columns);
+        if (s.null.found) {
+          writeCsvExtreme(out, noteName(RowNote::null), entries[i], s.null, summary.columns);
+        }
       }
       return;
     case OutputFormat::json:
@@ -180,7 +232,7 @@ void writeSummary(std::string& out, OutputFormat format, const SweepSummary& sum
       for (int i = 0; i < count; ++i) {
         if (i > 0) out += ',';
         out += '\n';
-        writeJson(out, entries[i]);
+        writeJson(out, entries[i], summary.columns);
       }
       out += count > 0 ? "\n]" : "]";
       if (standalone) out += "}\n";

@@ -4,6 +4,11 @@
 // (rows whose maximum loss is below the model's resolution, see
 // isCrossPolarNull), each with the axial ratios of the first row in output
 // order where it occurs. Degenerate values take no part; they are counted.
+// With a tilt (--tilt) the best and worst cases are those of the loss at the
+// tilt (loss nearest 0 dB, most negative loss that is not a null), the nulls
+// those of that loss, and each case names its tilt too. Values are compared
+// and shown in the sweep's unit (in ratio and percent a zero factor is a
+// null, not a degenerate value).
 // Part of the embeddable core ("summary of rows").
 #pragma once
 
@@ -17,8 +22,10 @@ namespace polloss {
 struct Extreme {
   bool found = false;  // false when no row qualified
   float db = 0;
+  float factor = 0;      // the factor behind db
   std::string xmitText;  // of the first row with this value
   std::string recrText;
+  std::string tiltText;  // with a tilt
   long occurrences = 0;  // rows with exactly this value (nulls: every null row)
 };
 
@@ -33,6 +40,7 @@ struct RelationSummary {
 struct SweepSummary {
   RelationSummary same;
   RelationSummary opposite;
+  ResultColumns columns = {};  // the rows' unit and whether they have a tilt
 };
 
 // Takes one row into the summary of its relation.
@@ -44,7 +52,9 @@ void addToSummary(SweepSummary& summary, const SweepRow& row);
 // fields, after an empty line unless standalone. CSV: always a table of its
 // own (never appended to the rows), with the header
 //   case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows
-// and an "xpol_null" case (loss_db empty) when a relation has nulls. JSON:
+// and an "xpol_null" case (loss_db empty) when a relation has nulls; loss_db
+// is named for the unit (loss_ratio, loss_pct) and a tilt_deg column follows
+// recr_ar_db with a tilt. JSON:
 // ,"summary":[...] inside the rows' document (call before writeTail), or
 // {"summary":[...]} standalone.
 void writeSummary(std::string& out, OutputFormat format, const SweepSummary& summary,

@@ -99,4 +99,80 @@ TEST(SweepSummary, OnlyRelationsWithRowsAppearAndAStandaloneDocumentIsWhole) {
   EXPECT_EQ(table.rfind("Summary, opposite senses: 1 row, 1 degenerate", 0), 0u) << table;
 }
 
+// With a tilt the cases are those of the loss at the tilt, and each names
+// its tilt; the noise at 90 degrees of a null is a null, not the worst case.
+std::vector<SweepRow> tiltRows() {
+  auto at = [](const char* recr, const char* tilt, float min, float max, float atTilt, bool null,
+               bool tiltNull) {
+    SweepRow row{"3", recr, SenseRelation::opposite, false, polloss::Hand::right,
+                 polloss::Hand::right, {}, {db(min), db(max), null}};
+    row.losses.atTilt = db(atTilt);
+    row.losses.tiltNull = tiltNull;
+    row.tiltText = tilt;
+    return row;
+  };
+  return {
+      at("3", "0", -9.5f, -167.0f, -9.5f, true, false),
+      at("3", "45", -9.5f, -167.0f, -12.5f, true, false),
+      at("3", "90", -9.5f, -167.0f, -167.0f, true, true),
+      at("6", "0", -4.0f, -20.0f, -4.0f, false, false),
+      at("6", "45", -4.0f, -20.0f, -7.0f, false, false),
+      at("6", "90", -4.0f, -20.0f, -20.0f, false, false),
+  };
+}
+
+std::string tiltSummary(OutputFormat format) {
+  polloss::SweepSummary summary;
+  summary.columns = {polloss::ResultUnit::db, true, false};
+  for (const SweepRow& row : tiltRows()) polloss::addToSummary(summary, row);
+  std::string out;
+  polloss::writeSummary(out, format, summary, true);
+  return out;
+}
+
+TEST(SweepSummary, ATiltSweepNamesTheTiltOfEachCase) {
+  EXPECT_EQ(tiltSummary(OutputFormat::table),
+            "Summary, opposite senses: 6 rows\n"
+            "  Best case  (loss nearest 0 dB):        -4.00 dB at xmit 3 dB, recr 6 dB, tilt 0 deg\n"
+            "  Worst case (most negative loss):      -20.00 dB at xmit 3 dB, recr 6 dB, tilt 90 deg\n"
+            "  Cross-polar null (loss below the model's resolution) at xmit 3 dB, recr 3 dB,"
+            " tilt 90 deg\n");
+  EXPECT_EQ(tiltSummary(OutputFormat::csv),
+            "case,senses,loss_db,xmit_ar_db,recr_ar_db,tilt_deg,rows_at_extreme,rows,degenerate_rows\n"
+            "best,opposite,-4,3,6,0,1,6,0\n"
+            "worst,opposite,-20,3,6,90,1,6,0\n"
+            "xpol_null,opposite,,3,3,90,1,6,0\n");
+  EXPECT_EQ(tiltSummary(OutputFormat::json),
+            "{\"summary\":[\n{\"senses\":\"opposite\",\"rows\":6,\"degenerate_rows\":0,"
+            "\"best\":{\"loss_db\":-4,\"xmit_ar_db\":3,\"recr_ar_db\":6,\"tilt_deg\":0,"
+            "\"rows_at_extreme\":1},"
+            "\"worst\":{\"loss_db\":-20,\"xmit_ar_db\":3,\"recr_ar_db\":6,\"tilt_deg\":90,"
+            "\"rows_at_extreme\":1},"
+            "\"xpol_null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"tilt_deg\":90,\"rows_at_extreme\":1}}\n]}\n");
+}
+
+// In ratio and percent the factors are compared (two factors may share one
+// dB value) and shown; the names follow the unit.
+TEST(SweepSummary, RatiosAreComparedAndShownAsFactors) {
+  polloss::SweepSummary summary;
+  summary.columns = {polloss::ResultUnit::ratio, false, false};
+  auto value = [](float factor) { return LossValue{-3.0f, FactorFault::none, factor}; };
+  polloss::addToSummary(summary, rowOf("1", "1", SenseRelation::same, {value(0.5f), value(0.25f), false}));
+  polloss::addToSummary(summary, rowOf("2", "2", SenseRelation::same, {value(0.75f), value(0.125f), false}));
+  std::string csv;
+  polloss::writeSummary(csv, OutputFormat::csv, summary, true);
+  EXPECT_EQ(csv,
+            "case,senses,loss_ratio,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows\n"
+            "best,same,0.75,2,2,1,2,0\n"
+            "worst,same,0.125,2,2,1,2,0\n");
+  std::string json;
+  polloss::writeSummary(json, OutputFormat::json, summary, true);
+  EXPECT_NE(json.find("\"best\":{\"min_loss_ratio\":0.75,"), std::string::npos) << json;
+  EXPECT_NE(json.find("\"worst\":{\"max_loss_ratio\":0.125,"), std::string::npos) << json;
+  summary.columns.unit = polloss::ResultUnit::percent;
+  std::string table;
+  polloss::writeSummary(table, OutputFormat::table, summary, true);
+  EXPECT_NE(table.find("(most negative max loss): 12.5 % at xmit 2 dB"), std::string::npos) << table;
+}
+
 }  // namespace
