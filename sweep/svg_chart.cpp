@@ -20,6 +20,10 @@ constexpr double kBottom = 70;
 constexpr std::size_t kMarkerLimit = 40;   // points per curve that still get dots
 constexpr std::size_t kHoverLimit = 1000;  // points per curve that still get a <title>
 constexpr double kMaxTicks = 50;
+// The envelope of a tilt chart: the pair's bounds, finer dashes than a curve.
+// (A style attribute: the style sheet's rules for paths would win over
+// presentation attributes.)
+constexpr std::string_view kEnvelopeDash = R"( style="stroke-dasharray:2 3;stroke-width:1.2")";
 
 constexpr const char* kColours[kMaxChartCurves] = {"#1f5fa8", "#c0392b", "#2e8b57", "#8e44ad",
                                                    "#d35400", "#16829a", "#7f5539", "#c2185b",
@@ -103,7 +107,8 @@ struct Frame {
 
 struct Layout {
   const ChartGrid* grid;
-  bool alongRecr;                   // x is the receive axial ratio
+  bool alongRecr;                   // x is the receive axial ratio (with a tilt: the curves are)
+  bool alongTilt;                   // x is the tilt; one curve per point of `other`
   const GridAxis* swept;            // along x
   const GridAxis* other;            // one curve per chosen point
   std::vector<std::size_t> chosen;  // indices into other->points
@@ -111,11 +116,19 @@ struct Layout {
 
 const RowLosses& lossAt(const Layout& layout, std::size_t relation, std::size_t curve,
                         std::size_t along) {
-  std::size_t xmitCount = layout.grid->xmit.points.size();
-  std::size_t recrCount = layout.grid->recr.points.size();
+  const ChartGrid& grid = *layout.grid;
+  std::size_t xmitCount = grid.xmit.points.size();
+  std::size_t recrCount = grid.recr.points.size();
+  std::size_t tiltCount = std::max<std::size_t>(grid.tilt.points.size(), 1);
   std::size_t xi = layout.alongRecr ? curve : along;
   std::size_t ri = layout.alongRecr ? along : curve;
-  return layout.grid->losses[(relation * xmitCount + xi) * recrCount + ri];
+  std::size_t ti = 0;
+  if (layout.alongTilt) {
+    ti = along;
+    xi = layout.alongRecr ? 0 : curve;
+    ri = layout.alongRecr ? curve : 0;
+  }
+  return grid.losses[((relation * xmitCount + xi) * recrCount + ri) * tiltCount + ti];
 }
 
 // Within float precision of a round step (the points are float values).
@@ -239,7 +252,7 @@ void drawBand(std::string& out, const std::vector<CurvePoint>& low,
 }
 
 void drawCurve(std::string& out, const std::vector<CurvePoint>& points, const char* colour,
-               std::string_view kind) {
+               std::string_view kind, std::string_view attributes = "") {
   std::string d;
   bool open = false;
   for (const CurvePoint& p : points) {
@@ -252,7 +265,8 @@ void drawCurve(std::string& out, const std::vector<CurvePoint>& points, const ch
     d += px(p.x) + "," + px(p.y);
     open = true;
   }
-  out += "<path class=\"" + std::string(kind) + "\" stroke=\"" + colour + "\" d=\"" + d + "\"/>\n";
+  out += "<path class=\"" + std::string(kind) + "\" stroke=\"" + colour + "\" d=\"" + d + "\"" +
+         std::string(attributes) + "/>\n";
 }
 
 std::string lossText(const LossValue& loss) {
@@ -262,8 +276,22 @@ std::string lossText(const LossValue& loss) {
 }
 
 // What a browser shows on hovering over a point.
+std::string tiltHoverTitle(const Layout& layout, std::size_t curve, std::size_t along,
+                           const RowLosses& losses) {
+  const GridPoint& other = layout.other->points[curve];
+  const ChartGrid& grid = *layout.grid;
+  const GridPoint& xmit = layout.alongRecr ? grid.xmit.points.front() : other;
+  const GridPoint& recr = layout.alongRecr ? other : grid.recr.points.front();
+  std::string title = "xmit " + xmit.text + " dB, recr " + recr.text + " dB, tilt " +
+                      layout.swept->points[along].text + " deg: " + lossText(losses.atTilt) +
+                      " dB (min " + lossText(losses.min) + ", max " + lossText(losses.max) + ")";
+  if (losses.tiltNull) title += " (a cross-polar null)";
+  return title;
+}
+
 std::string hoverTitle(const Layout& layout, std::size_t curve, std::size_t along,
                        const RowLosses& losses) {
+  if (layout.alongTilt) return tiltHoverTitle(layout, curve, along, losses);
   const GridPoint& swept = layout.swept->points[along];
   const GridPoint& other = layout.other->points[curve];
   const GridPoint& xmit = layout.alongRecr ? other : swept;
@@ -272,6 +300,14 @@ std::string hoverTitle(const Layout& layout, std::size_t curve, std::size_t alon
                       lossText(losses.min) + " dB, max " + lossText(losses.max) + " dB";
   if (losses.null) title += " (a cross-polar null)";
   return title;
+}
+
+// The value beside a point drawn alone.
+void labelValue(std::string& out, const Layout& layout, const CurvePoint& p,
+                const RowLosses& losses, bool isMin) {
+  const LossValue& loss = layout.alongTilt ? losses.atTilt : isMin ? losses.min : losses.max;
+  std::string_view what = layout.alongTilt ? "" : isMin ? " (min)" : " (max)";
+  text(out, p.x + 8, p.y + 4.5, lossText(loss) + " dB" + std::string(what), "class=\"value\"");
 }
 
 // A dot per point: visible on a short curve, an invisible hover target on
@@ -291,20 +327,20 @@ void drawPoints(std::string& out, const Layout& layout, std::size_t panel, std::
            "\" fill=\"" + kColours[c] + "\"" + (dot ? "" : " fill-opacity=\"0\"") +
            (p.clipped ? " class=\"clipped\"" : "") + "><title>" +
            escaped(hoverTitle(layout, layout.chosen[c], i, losses)) + "</title></circle>\n";
-    if (alone && n == 1) {
-      const LossValue& loss = isMin ? losses.min : losses.max;
-      text(out, p.x + 8, p.y + 4.5, lossText(loss) + " dB" + (isMin ? " (min)" : " (max)"),
-           "class=\"value\"");
-    }
+    if (alone && n == 1) labelValue(out, layout, p, losses, isMin);
   }
 }
 
-// The deeper bound of a null row is rounding noise: left out of the range.
-void widenRange(const RowLosses& losses, double& low, double& high, bool& any) {
-  for (const LossValue* v : {&losses.min, &losses.max}) {
-    if (v->fault != FactorFault::none) continue;
-    bool noise = losses.null && v->db == std::min(losses.min.db, losses.max.db);
-    if (noise) continue;
+// The deeper bound of a null row is rounding noise: left out of the range,
+// as is a loss at a tilt that is a null.
+void widenRange(const RowLosses& losses, bool tilt, double& low, double& high, bool& any) {
+  for (const LossValue* v : {&losses.min, &losses.max, &losses.atTilt}) {
+    if (v->fault != FactorFault::none || (v == &losses.atTilt && (!tilt || losses.tiltNull))) {
+      continue;
+    }
+    bool bound = v != &losses.atTilt;
+    bool noise = bound && losses.null && v->db == std::min(losses.min.db, losses.max.db);
+    if (noise || !std::isfinite(v->db)) continue;
     low = any ? std::min(low, static_cast<double>(v->db)) : v->db;
     high = any ? std::max(high, static_cast<double>(v->db)) : v->db;
     any = true;
@@ -319,7 +355,7 @@ Ticks yRangeOf(const Layout& layout, std::size_t relation) {
   bool any = false;
   for (std::size_t curve : layout.chosen) {
     for (std::size_t along = 0; along < layout.swept->points.size(); ++along) {
-      widenRange(lossAt(layout, relation, curve, along), low, high, any);
+      widenRange(lossAt(layout, relation, curve, along), layout.alongTilt, low, high, any);
     }
   }
   if (!any) low = -1, high = 0;
@@ -345,6 +381,31 @@ void drawFloor(std::string& out, const Frame& frame) {
        R"(class="note" text-anchor="end")");
 }
 
+// A tilt chart's curve: the loss against the tilt (solid), between the
+// pair's two bounds (its envelope, two short-dashed lines). Returns whether
+// some value was clipped.
+bool drawTiltCurve(std::string& out, const Layout& layout, std::size_t panel, std::size_t c,
+                   const Frame& frame) {
+  std::vector<CurvePoint> loss;
+  std::vector<CurvePoint> low;
+  std::vector<CurvePoint> high;
+  bool clipped = false;
+  for (std::size_t along = 0; along < layout.swept->points.size(); ++along) {
+    const RowLosses& losses = lossAt(layout, panel, layout.chosen[c], along);
+    double x = frame.xOf(layout.swept->points[along].value);
+    loss.push_back(pointOf(frame, x, losses.atTilt));
+    low.push_back(pointOf(frame, x, losses.min));
+    high.push_back(pointOf(frame, x, losses.max));
+    clipped |= loss.back().clipped || low.back().clipped || high.back().clipped;
+  }
+  const char* colour = kColours[c];
+  drawCurve(out, low, colour, "min-bound", kEnvelopeDash);
+  drawCurve(out, high, colour, "max-bound", kEnvelopeDash);
+  drawCurve(out, loss, colour, "tilt-loss");
+  drawPoints(out, layout, panel, c, loss, true);
+  return clipped;
+}
+
 // Returns whether some value was clipped.
 bool drawPanel(std::string& out, const Layout& layout, std::size_t panel, const Ticks& xTicks,
                std::string_view xLabel) {
@@ -359,6 +420,10 @@ bool drawPanel(std::string& out, const Layout& layout, std::size_t panel, const 
   bool family = layout.chosen.size() > 1;
   bool clipped = false;
   for (std::size_t c = 0; c < layout.chosen.size(); ++c) {
+    if (layout.alongTilt) {
+      clipped |= drawTiltCurve(out, layout, panel, c, frame);
+      continue;
+    }
     std::vector<CurvePoint> low;
     std::vector<CurvePoint> high;
     for (std::size_t along = 0; along < layout.swept->points.size(); ++along) {
@@ -394,12 +459,17 @@ void drawLegend(std::string& out, const Layout& layout, std::string_view otherNa
     text(out, kLegendX + 38, y + 4.5, label, "");
     y += 22;
   };
-  styleEntry("", "minimum loss");
-  styleEntry("stroke-dasharray=\"7 4\"", "maximum loss");
-  out += "<rect x=\"" + px(kLegendX) + "\" y=\"" + px(y - 7) +
-         R"(" width="30" height="14" fill=")" + first + "\" fill-opacity=\"0.18\"/>\n";
-  text(out, kLegendX + 38, y + 4.5, "between them", "");
-  y += 22;
+  if (layout.alongTilt) {
+    styleEntry("", "loss at the tilt");
+    styleEntry(R"(stroke-dasharray="2 3")", "minimum and maximum");
+  } else {
+    styleEntry("", "minimum loss");
+    styleEntry("stroke-dasharray=\"7 4\"", "maximum loss");
+    out += "<rect x=\"" + px(kLegendX) + "\" y=\"" + px(y - 7) +
+           R"(" width="30" height="14" fill=")" + first + "\" fill-opacity=\"0.18\"/>\n";
+    text(out, kLegendX + 38, y + 4.5, "between them", "");
+    y += 22;
+  }
   if (anyDegenerate(*layout.grid)) {
     text(out, kLegendX, y + 4.5, "gaps: degenerate points", "class=\"note\"");
     y += 22;
@@ -422,30 +492,92 @@ void drawLegend(std::string& out, const Layout& layout, std::string_view otherNa
   }
 }
 
-}  // namespace
-
-std::string renderSweepChart(const ChartGrid& grid) {
+// The swept axis along x, and the curves over the other: a tilt swept puts
+// the tilt along x and one curve per receive axial ratio (per transmit one
+// when only that is a range).
+Layout layoutOf(const ChartGrid& grid) {
   Layout layout;
   layout.grid = &grid;
   layout.alongRecr = grid.recr.points.size() > 1 || grid.xmit.points.size() == 1;
-  layout.swept = layout.alongRecr ? &grid.recr : &grid.xmit;
-  layout.other = layout.alongRecr ? &grid.xmit : &grid.recr;
+  layout.alongTilt = grid.tilt.swept;
+  if (layout.alongTilt) {
+    layout.swept = &grid.tilt;
+    layout.other = layout.alongRecr ? &grid.recr : &grid.xmit;
+  } else {
+    layout.swept = layout.alongRecr ? &grid.recr : &grid.xmit;
+    layout.other = layout.alongRecr ? &grid.xmit : &grid.recr;
+  }
   layout.chosen = chooseCurves(*layout.other);
-  std::string_view sweptName = layout.alongRecr ? "Receive axial ratio" : "Transmit axial ratio";
-  std::string_view otherName = layout.alongRecr ? "Transmit axial ratio" : "Receive axial ratio";
+  return layout;
+}
 
-  double low = layout.swept->points.front().value;
+// Degrees tick best at divisors of 90 once the range is wide.
+void preferDegreeSteps(Ticks& ticks, double span) {
+  for (double step : {15.0, 30.0, 45.0, 90.0, 180.0, 360.0}) {
+    if (span / step <= 8) {
+      ticks.step = step;
+      ticks.decimals = 0;
+      return;
+    }
+  }
+}
+
+Ticks xTicksOf(const GridAxis& swept, bool degrees) {
+  double low = swept.points.front().value;
   double high = low;
-  for (const GridPoint& p : layout.swept->points) {
+  for (const GridPoint& p : swept.points) {
     low = std::min(low, static_cast<double>(p.value));
     high = std::max(high, static_cast<double>(p.value));
   }
-  Ticks xTicks = niceTicks(low, high, 8, false);
-  if (!(high - low > 1e-9))
-    xTicks = niceTicks(low - 1, high + 1, 4, true);
-  else
-    xTicks.low = low, xTicks.high = high;
+  if (!(high - low > 1e-9)) return niceTicks(low - 1, high + 1, 4, true);
+  Ticks ticks = niceTicks(low, high, 8, false);
+  if (degrees && high - low >= 45 && high - low <= 2880) preferDegreeSteps(ticks, high - low);
+  ticks.low = low;
+  ticks.high = high;
+  return ticks;
+}
 
+std::string titleOf(const Layout& layout) {
+  if (layout.alongTilt) return "Polarization loss against the tilt between the major axes";
+  return "Polarization loss against the " + std::string(layout.alongRecr ? "receive" : "transmit") +
+         " axial ratio";
+}
+
+// "Transmit axial ratio 3 dB", or "One curve pair per transmit axial ratio,
+// 0 to 2 dB (12 of 21 shown)"; a tilt chart names its fixed ratio first.
+std::string subtitleOf(const Layout& layout, std::string_view otherName) {
+  const GridAxis& other = *layout.other;
+  std::string subtitle;
+  if (layout.alongTilt) {
+    bool fixedXmit = layout.alongRecr;
+    const GridAxis& fixed = fixedXmit ? layout.grid->xmit : layout.grid->recr;
+    subtitle = std::string(fixedXmit ? "Transmit" : "Receive") + " axial ratio " +
+               fixed.points.front().text + " dB, ";
+  }
+  bool lower = !subtitle.empty();
+  if (other.points.size() == 1) {
+    std::string name(otherName);
+    if (lower) name[0] = static_cast<char>(name[0] - 'A' + 'a');
+    return subtitle + name + " " + other.points.front().text + " dB";
+  }
+  subtitle += std::string(lower ? "one curve" : "One curve pair") + " per " +
+              std::string(otherName == "Transmit axial ratio" ? "transmit" : "receive") +
+              " axial ratio, " + other.points.front().text + " to " + other.points.back().text +
+              " dB";
+  if (layout.chosen.size() < other.points.size()) {
+    subtitle += " (" + std::to_string(layout.chosen.size()) + " of " +
+                std::to_string(other.points.size()) + " shown)";
+  }
+  return subtitle;
+}
+
+}  // namespace
+
+std::string renderSweepChart(const ChartGrid& grid) {
+  Layout layout = layoutOf(grid);
+  std::string_view otherName = layout.alongRecr == layout.alongTilt ? "Receive axial ratio"
+                                                                    : "Transmit axial ratio";
+  Ticks xTicks = xTicksOf(*layout.swept, layout.alongTilt);
   std::size_t panels = grid.relations.size();
   double height = kTop + static_cast<double>(panels) * kPanelHeight +
                   static_cast<double>(panels - 1) * kPanelGap + kBottom;
@@ -464,26 +596,11 @@ std::string renderSweepChart(const ChartGrid& grid) {
       ".floor{stroke:#b03030;stroke-width:1;stroke-dasharray:2 3}"
       "circle.clipped{stroke:#b03030;stroke-width:1}.value{font-size:12px}</style>\n";
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
-  text(out, kLeft, 30,
-       "Polarization loss against the " + std::string(layout.alongRecr ? "receive" : "transmit") +
-           " axial ratio",
-       "class=\"title\"");
-  std::string subtitle;
-  const GridAxis& other = *layout.other;
-  if (other.points.size() == 1) {
-    subtitle = std::string(otherName) + " " + other.points.front().text + " dB";
-  } else {
-    subtitle = "One curve pair per " +
-               std::string(otherName == "Transmit axial ratio" ? "transmit" : "receive") +
-               " axial ratio, " + other.points.front().text + " to " + other.points.back().text +
-               " dB";
-    if (layout.chosen.size() < other.points.size()) {
-      subtitle += " (" + std::to_string(layout.chosen.size()) + " of " +
-                  std::to_string(other.points.size()) + " shown)";
-    }
-  }
-  text(out, kLeft, 54, subtitle, "class=\"subtitle\"");
-  std::string xLabel = std::string(sweptName) + " (dB)";
+  text(out, kLeft, 30, titleOf(layout), "class=\"title\"");
+  text(out, kLeft, 54, subtitleOf(layout, otherName), "class=\"subtitle\"");
+  std::string xLabel = layout.alongTilt ? "Tilt between the major axes (deg)"
+                       : layout.alongRecr ? "Receive axial ratio (dB)"
+                                          : "Transmit axial ratio (dB)";
   for (std::size_t panel = 0; panel < panels; ++panel) {
     drawPanel(out, layout, panel, xTicks, xLabel);
   }

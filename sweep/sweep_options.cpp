@@ -60,6 +60,7 @@ constexpr char kHelp[] =
     "  -f, --format FORMAT  table, csv or json (default: table on a terminal, else csv)\n"
     "  -o, --output FILE    write the rows to FILE instead of standard output\n"
     "      --svg FILE       also draw the losses against the swept axial ratio\n"
+    "                       (against the tilt with a range of --tilt)\n"
     "      --floor DB       the chart's lowest loss (default: just below the deepest\n"
     "                       loss that is not a cross-polar null)\n"
     "      --summary        add the best and worst case of each sense relation\n"

@@ -231,6 +231,30 @@ TEST(SweepTilt, TheSummaryNamesTheTiltOfTheWorstCase) {
             "\"xpol_null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"tilt_deg\":90,\"rows_at_extreme\":1}}\n]}\n");
 }
 
+// The chart against the tilt is well formed (xmllint), has a curve per
+// receive ratio with a point per tilt, and the rows are the same as without
+// it.
+TEST_F(SweepTiltFiles, TheChartAgainstTheTiltIsWellFormed) {
+  std::string svg = path("tilt.svg");
+  Outcome o = runSweep({"-x", "3", "-r", "2:4:1", "-s", "opposite", "--tilt", "0:180:10", "--svg",
+                        svg, "--floor", "-50"});
+  EXPECT_EQ(o.exitCode, 0) << o.describe();
+  EXPECT_EQ(o.out, runSweep({"-x", "3", "-r", "2:4:1", "-s", "opposite", "--tilt", "0:180:10"}).out);
+  std::string check = "xmllint --noout '" + svg + "' 2>&1";
+  EXPECT_EQ(system(check.c_str()), 0) << "xmllint rejects " << contents(svg);
+  std::string chart = contents(svg);
+  std::regex curve(R"re(<path class="tilt-loss" stroke="[^"]*" d="([^"]*)")re");
+  std::vector<std::string> paths;
+  for (std::sregex_iterator it(chart.begin(), chart.end(), curve), end; it != end; ++it) {
+    paths.push_back((*it)[1]);
+  }
+  ASSERT_EQ(paths.size(), 3u) << chart;
+  for (const std::string& d : paths) {
+    EXPECT_EQ(std::count_if(d.begin(), d.end(), [](char c) { return c == 'M' || c == 'L'; }), 19);
+  }
+  EXPECT_NE(chart.find("clipped at -50 dB"), std::string::npos) << "3 dB against 3 dB reaches the null";
+}
+
 // ROWS and SVG stand for files in the test's directory: none may be made.
 TEST_F(SweepTiltFiles, UsageErrorsWriteNothing) {
   const struct {
@@ -249,6 +273,8 @@ TEST_F(SweepTiltFiles, UsageErrorsWriteNothing) {
       {{"-i", "-", "--units", "linear"}, "--units 'linear': expected db, ratio or percent"},
       {{"-x", "0:10:0.1", "-r", "0:10:0.1", "--tilt", "0:90:1", "--svg", "SVG"},
        "--svg: the grid has 1856582 rows, more than 1000000 can be drawn"},
+      {{"-x", "0:1:1", "-r", "0:1:1", "--tilt", "0:90:30", "--svg", "SVG"},
+       "--svg: a chart against the tilt has one curve per receive (or transmit) axial ratio"},
   };
   for (const auto& c : cases) {
     std::vector<std::string> args = c.args;

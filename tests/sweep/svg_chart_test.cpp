@@ -1,5 +1,6 @@
 #include "sweep/svg_chart.h"
 
+#include <algorithm>
 #include <optional>
 #include <regex>
 #include <string>
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "sweep/decimal_range.h"
+#include "sweep/grid_sweep.h"
 
 namespace {
 
@@ -147,6 +149,86 @@ TEST(SvgChart, HugeAxialRatiosStillGiveFiniteCoordinates) {
              {SenseRelation::same}));
   EXPECT_EQ(svg.find("nan"), std::string::npos);
   EXPECT_EQ(svg.find("inf"), std::string::npos);
+}
+
+// A chart against a swept tilt, from the sweep's own rows.
+std::string tiltChart(const char* xmit, const char* recr, const char* tilt,
+                      std::vector<SenseRelation> relations,
+                      std::optional<double> floorDb = std::nullopt) {
+  polloss::GridSpec grid = polloss::parseGrid(xmit, recr, std::move(relations), tilt);
+  polloss::GridTotals totals;
+  std::string rows;
+  polloss::sweepGrid(grid, polloss::gridLayout(grid, polloss::OutputFormat::csv), true, rows,
+                     polloss::ByteSink{[](void*, std::string&) {}, nullptr},
+                     static_cast<std::size_t>(-1), totals);
+  return polloss::renderSweepChart(polloss::chartOf(grid, std::move(totals.losses), floorDb));
+}
+
+std::vector<Curve> tiltCurvesOf(const std::string& svg) {
+  std::vector<Curve> curves;
+  std::regex path(R"re(<path class="(tilt-loss|min-bound|max-bound)" stroke="[^"]*" d="([^"]*)")re");
+  for (std::sregex_iterator it(svg.begin(), svg.end(), path), end; it != end; ++it) {
+    std::string d = (*it)[2];
+    Curve curve{(*it)[1], 0, 0};
+    for (char c : d) {
+      if (c == 'M') ++curve.segments;
+      if (c == 'M' || c == 'L') ++curve.points;
+    }
+    curves.push_back(curve);
+  }
+  return curves;
+}
+
+// One curve per receive ratio and panel, each with a point per tilt, and
+// the pair's two bounds as its envelope; the bound-pair chart's curves are
+// not drawn.
+TEST(SvgChart, ATiltSweepDrawsTheLossAgainstTheTiltWithItsBounds) {
+  std::string svg = tiltChart("3", "0:6:2", "0:90:5", {SenseRelation::same, SenseRelation::opposite});
+  std::vector<Curve> curves = tiltCurvesOf(svg);
+  ASSERT_EQ(curves.size(), 2u * 4u * 3u) << svg;
+  for (std::size_t i = 0; i < curves.size(); i += 3) {
+    EXPECT_EQ(curves[i].kind, "min-bound");
+    EXPECT_EQ(curves[i + 1].kind, "max-bound");
+    EXPECT_EQ(curves[i + 2].kind, "tilt-loss");
+    for (std::size_t k = 0; k < 3; ++k) {
+      EXPECT_EQ(curves[i + k].points, 19) << "a point per tilt";
+      EXPECT_EQ(curves[i + k].segments, 1);
+    }
+  }
+  EXPECT_TRUE(curvesOf(svg).empty()) << "no min-loss/max-loss pair of the ratio chart";
+  EXPECT_NE(svg.find(">Polarization loss against the tilt between the major axes<"), std::string::npos);
+  EXPECT_NE(svg.find(">Transmit axial ratio 3 dB, one curve per receive axial ratio, 0 to 6 dB<"),
+            std::string::npos);
+  EXPECT_NE(svg.find(">Tilt between the major axes (deg)<"), std::string::npos);
+  EXPECT_NE(svg.find("<title>xmit 3 dB, recr 2 dB, tilt 45 deg: "), std::string::npos);
+  // Ticks at divisors of 90 degrees.
+  for (const char* tick : {">0<", ">15<", ">30<", ">45<", ">90<"}) {
+    EXPECT_NE(svg.find(std::string("text-anchor=\"middle\"") + tick), std::string::npos) << tick;
+  }
+}
+
+// The exact zero of a degenerate pair at 90 degrees leaves a gap in the
+// loss and in its bound; the null of 3 dB against 3 dB is drawn on the
+// floor, which is marked, and does not set the axis.
+TEST(SvgChart, ATiltChartsGapsNullsAndFloor) {
+  std::string gap = tiltChart("9.542425", "9.542425", "0:180:45", {SenseRelation::opposite});
+  std::vector<Curve> curves = tiltCurvesOf(gap);
+  ASSERT_EQ(curves.size(), 3u) << gap;
+  EXPECT_EQ(curves[1].points, 0) << "the maximum is zero everywhere: no point";
+  EXPECT_EQ(curves[2].points, 4) << "5 tilts, the one at 90 degrees degenerate";
+  EXPECT_EQ(curves[2].segments, 2);
+
+  std::string null = tiltChart("3", "3", "0:90:1", {SenseRelation::opposite});
+  EXPECT_NE(null.find("class=\"floor\""), std::string::npos) << null;
+  std::vector<double> labels = yLabels(null);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_GT(*std::min_element(labels.begin(), labels.end()), -100) << "the null sets no axis";
+  EXPECT_NE(null.find("(a cross-polar null)</title>"), std::string::npos);
+
+  std::string floored = tiltChart("3", "3", "0:90:1", {SenseRelation::opposite}, -25.0);
+  labels = yLabels(floored);
+  ASSERT_FALSE(labels.empty());
+  EXPECT_EQ(*std::min_element(labels.begin(), labels.end()), -25);
 }
 
 }  // namespace
