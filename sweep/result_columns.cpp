@@ -86,26 +86,25 @@ LossValue resultValueOf(float factor, ResultUnit unit) {
 
 PairTerms pairTermsOf(float xmitDb, float recrDb, SenseRelation relation,
                       const ResultColumns& columns) {
-  PairTerms pair{termsOf(xmitDb, recrDb, relation), {}, 0};
-  pair.bounds = lossFactorsOf(pair.terms);
-  if (columns.mean) pair.meanFactor = meanFactor(pair.terms);
-  return pair;
+  PolarizationTerms terms = termsOf(xmitDb, recrDb, relation);
+  LossFactors bounds = lossFactorsOf(terms);
+  float plus = bounds.factorPlus;
+  float minus = bounds.factorMinus;
+  ResultUnit unit = columns.unit;
+  RowLosses base{resultValueOf(plus, unit), resultValueOf(minus, unit), isCrossPolarNull(bounds)};
+  if (unit != ResultUnit::db) base.null |= (plus == 0 && minus > 0) || (minus == 0 && plus > 0);
+  if (columns.mean) base.mean = resultValueOf(meanFactor(terms), unit);
+  return PairTerms{terms, base};
 }
 
 RowLosses rowLossesAt(const PairTerms& pair, const ResultColumns& columns, float tiltDeg) {
-  ResultUnit unit = columns.unit;
-  float plus = pair.bounds.factorPlus;
-  float minus = pair.bounds.factorMinus;
-  RowLosses row{resultValueOf(plus, unit), resultValueOf(minus, unit),
-                isCrossPolarNull(pair.bounds)};
-  if (unit != ResultUnit::db) row.null |= (plus == 0 && minus > 0) || (minus == 0 && plus > 0);
+  RowLosses row = pair.base;
   if (columns.tilt) {
     float atTilt = factorAtTilt(pair.terms, tiltDeg);
-    row.atTilt = resultValueOf(atTilt, unit);
+    row.atTilt = resultValueOf(atTilt, columns.unit);
     row.tiltNull = row.atTilt.fault == FactorFault::none &&
-                   isNoiseBeside(atTilt, std::max(plus, minus));
+                   isNoiseBeside(atTilt, std::max(row.min.factor, row.max.factor));
   }
-  if (columns.mean) row.mean = resultValueOf(pair.meanFactor, unit);
   return row;
 }
 

@@ -53,12 +53,12 @@ const LossValue& valueIn(const RowLosses& losses, ResultColumn column);
 // a NaN factor is degenerate.
 LossValue resultValueOf(float factor, ResultUnit unit);
 
-// The model's terms of one (xmit, recr, senses) pair and every factor the
-// columns ask for that does not depend on the tilt.
+// The model's terms of one (xmit, recr, senses) pair and every value the
+// columns ask for that does not depend on the tilt (the bounds, the mean),
+// each computed once for all the pair's tilts.
 struct PairTerms {
   PolarizationTerms terms;
-  LossFactors bounds;
-  float meanFactor;  // valid when the columns ask for the mean
+  RowLosses base;  // every column but atTilt
 };
 PairTerms pairTermsOf(float xmitDb, float recrDb, SenseRelation relation,
                       const ResultColumns& columns);
