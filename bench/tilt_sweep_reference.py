@@ -3,7 +3,10 @@ polloss-sweep --tilt: the same grid (transmit and receive axial ratios, both
 sense relations, the tilt varying fastest), the same columns (the two
 bounds, the loss at the tilt and the mean loss, in dB), written as CSV.
 
-    tilt_sweep_reference.py XMIT_STOP RECR_STOP RATIO_STEP TILT_STOP TILT_STEP [SWEEP_CSV]
+    tilt_sweep_reference.py RATIO_START RATIO_STOP RATIO_STEP TILT_START TILT_STOP TILT_STEP
+        [SWEEP_CSV]
+
+(one axis of axial ratios for both antennas)
 
 Prints one line: the CPU seconds of the computation and of writing its CSV
 (to /dev/null; best of three, process CPU time, after NumPy is imported),
@@ -16,15 +19,15 @@ import time
 import numpy as np
 
 
-def axis(stop, step):
+def axis(start, stop, step):
     # The decimals as polloss reads them: float32 values.
-    count = int(round(stop / step)) + 1
-    return (np.arange(count) * step).astype(np.float32).astype(np.float64)
+    count = int(round((stop - start) / step)) + 1
+    return (start + np.arange(count) * step).astype(np.float32).astype(np.float64)
 
 
-def grid(xmit_stop, recr_stop, ratio_step, tilt_stop, tilt_step):
-    xmit, recr = axis(xmit_stop, ratio_step), axis(recr_stop, ratio_step)
-    tilt = axis(tilt_stop, tilt_step)
+def grid(ratio_start, ratio_stop, ratio_step, tilt_start, tilt_stop, tilt_step):
+    xmit = recr = axis(ratio_start, ratio_stop, ratio_step)
+    tilt = axis(tilt_start, tilt_stop, tilt_step)
     same = np.array([True, False])
     s, x, r, t = np.meshgrid(same, xmit, recr, tilt, indexing="ij")
     return x.ravel(), r.ravel(), s.ravel(), t.ravel()
@@ -75,11 +78,10 @@ def largest_difference(sweep_csv, loss_db):
 
 
 def main():
-    stops = [float(v) for v in sys.argv[1:6]]
-    points = grid(*stops)
+    points = grid(*[float(v) for v in sys.argv[1:7]])
     compute, losses = best_of_three(lambda: columns(*points))
     writing, _ = best_of_three(lambda: write("/dev/null", *points, losses))
-    largest = largest_difference(sys.argv[6], losses[2]) if len(sys.argv) > 6 else float("nan")
+    largest = largest_difference(sys.argv[7], losses[2]) if len(sys.argv) > 7 else float("nan")
     print(f"{compute:.6f} {writing:.6f} {len(points[0])} {largest:.3g}")
 
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # polloss-sweep's tilt rows of `make bench`: a grid swept over the tilt too
-# (0 to 10 dB each way in 0.25 dB, both sense relations, 0 to 90 degrees in
-# 1 degree: 305942 rows), its CPU per row against the same computation in
+# (0.25 to 10 dB each way in 0.25 dB, both sense relations, 0 to 90 degrees
+# in 1 degree: 291200 rows, none degenerate), its CPU per row against the same computation in
 # plain vectorized NumPy (float64), with and without writing the CSV, and how
 # far NumPy's loss at the tilt is from the sweep's.
 set -euo pipefail
@@ -11,7 +11,7 @@ sweep=$BENCH_BUILD/polloss-sweep
 row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
 per_row() { awk -v s="$1" -v n="$2" 'BEGIN { printf "%.3f", s * 1e6 / n }'; }
 
-args=(-x 0:10:0.25 -r 0:10:0.25 --tilt 0:90:1 --mean -f csv)
+args=(-x 0.25:10:0.25 -r 0.25:10:0.25 --tilt 0:90:1 --mean -f csv)
 best=""
 for _ in 1 2 3; do
   line=$("$BENCH_RUSAGE" 1 /dev/null "$BENCH_WORK/tilt-sweep.csv" "$sweep" "${args[@]}")
@@ -26,15 +26,15 @@ if ! /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
   exit 0
 fi
 read -r compute writing numpy_rows largest < <(OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 \
-  /usr/bin/python3 bench/tilt_sweep_reference.py 10 10 0.25 90 1 "$BENCH_WORK/tilt-sweep.csv")
+  /usr/bin/python3 bench/tilt_sweep_reference.py 0.25 10 0.25 0 90 1 "$BENCH_WORK/tilt-sweep.csv")
 
 row "CPU per row, polloss-sweep --tilt --mean (us)" "$(per_row "$best" "$rows")" \
   "$rows rows to CSV, user + system, best of 3"
 row "CPU per row, the same in NumPy float64 (us)" "$(per_row "$compute" "$numpy_rows")" \
   "computation only, best of 3; loss_db differs by at most $largest dB above -100 dB"
-row "CPU per row, NumPy with np.savetxt (us)" \
-  "$(per_row "$(awk -v a="$compute" -v b="$writing" 'BEGIN { print a + b }')" "$numpy_rows")" \
+total=$(awk -v a="$compute" -v b="$writing" 'BEGIN { print a + b }')
+row "CPU per row, NumPy with np.savetxt (us)" "$(per_row "$total" "$numpy_rows")" \
   "computation and CSV, best of 3 each"
-row "CPU ratio polloss-sweep --tilt / NumPy computation" \
-  "$(awk -v a="$best" -v b="$compute" 'BEGIN { printf "%.2f", a / b }')" \
-  "the sweep's figure includes its own CSV and start-up"
+row "CPU ratio polloss-sweep --tilt / NumPy with its CSV" \
+  "$(awk -v a="$best" -v b="$total" 'BEGIN { printf "%.3f", a / b }')" \
+  "the same job, rows to CSV; against NumPy's computation alone: $(awk -v a="$best" -v b="$compute" 'BEGIN { printf "%.1f", a / b }')"
