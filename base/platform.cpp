@@ -429,4 +429,9 @@ OpenResult createScratchFile() {
   return {fd, 0};
 }
 
+unsigned onlineProcessorCount() {
+  long count = ::sysconf(_SC_NPROCESSORS_ONLN);
+  return count > 0 ? static_cast<unsigned>(count) : 1;
+}
+
 }  // namespace polloss

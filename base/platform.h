@@ -230,4 +230,8 @@ FileIdentity fileIdentity(int fd);
 // Read it back with seekTo and readSome.
 OpenResult createScratchFile();
 
+// The number of processors online (sysconf _SC_NPROCESSORS_ONLN), at least 1:
+// how many threads a command may keep busy at once.
+unsigned onlineProcessorCount();
+
 }  // namespace polloss

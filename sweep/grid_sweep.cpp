@@ -14,44 +14,6 @@ std::size_t widest(const GridAxis& axis) {
 
 void keep(void* /*context*/, std::string& /*bytes*/) {}  // everything stays in `out`
 
-// What sweepGrid carries from row to row.
-struct GridWalk {
-  const RowLayout& layout;
-  bool keepLosses;
-  std::string& out;
-  ByteSink sink;
-  std::size_t block;
-  GridTotals& totals;
-  bool first = true;
-};
-
-void emitRow(GridWalk& walk, const SweepRow& row) {
-  if (writeRow(walk.out, walk.layout, row, walk.first)) ++walk.totals.cutRows;
-  walk.first = false;
-  if (walk.out.size() >= walk.block) walk.sink.take(walk.sink.context, walk.out);
-  if (isDegenerate(row.losses)) ++walk.totals.degenerateRows;
-  addToSummary(walk.totals.summary, row);
-  if (walk.keepLosses) walk.totals.losses.push_back(row.losses);
-}
-
-// Every row of one pair: one without a tilt, else one per tilt point.
-void emitPair(GridWalk& walk, const GridSpec& grid, const GridPoint& x, const GridPoint& r,
-              SenseRelation relation) {
-  const ResultColumns& columns = walk.layout.columns;
-  PairTerms pair = pairTermsOf(x.value, r.value, relation, columns);
-  SweepRow row{x.text, r.text, relation, false, Hand::right, Hand::right, {}, {}};
-  if (!columns.tilt) {
-    row.losses = rowLossesAt(pair, columns, 0);
-    emitRow(walk, row);
-    return;
-  }
-  for (const GridPoint& t : grid.tilt.points) {
-    row.losses = rowLossesAt(pair, columns, t.value);
-    row.tiltText = t.text;
-    emitRow(walk, row);
-  }
-}
-
 }  // namespace
 
 GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
@@ -76,16 +38,99 @@ RowLayout gridLayout(const GridSpec& grid, OutputFormat format) {
                        withTilt(grid.columns, grid.tilt), widest(grid.tilt));
 }
 
+void clearChunk(RowChunk& chunk, const ResultColumns& columns) {
+  chunk.bytes.clear();
+  chunk.rowEnds.clear();
+  chunk.totals.degenerateRows = 0;
+  chunk.totals.cutRows = 0;
+  chunk.totals.summary = SweepSummary{};
+  chunk.totals.summary.columns = columns;
+  chunk.totals.losses.clear();
+}
+
+void addRow(RowChunk& chunk, const RowLayout& layout, const SweepRow& row, bool first,
+            bool summarize, bool keepLosses) {
+  GridTotals& totals = chunk.totals;
+  if (writeRow(chunk.bytes, layout, row, first)) ++totals.cutRows;
+  chunk.rowEnds.push_back(chunk.bytes.size());
+  if (isDegenerate(row.losses)) ++totals.degenerateRows;
+  if (summarize) addToSummary(totals.summary, row);
+  if (keepLosses) totals.losses.push_back(row.losses);
+}
+
+void sweepGridRows(const GridSpec& grid, const RowLayout& layout, bool keepLosses,
+                   unsigned long long begin, unsigned long long end, RowChunk& chunk) {
+  if (begin >= end) return;
+  const ResultColumns& columns = layout.columns;
+  const std::size_t xCount = grid.xmit.points.size();
+  const std::size_t rCount = grid.recr.points.size();
+  const std::size_t tCount = columns.tilt ? grid.tilt.points.size() : 1;
+  // The row's place: relation, transmit point, receive point, tilt point.
+  const unsigned long long pairs = static_cast<unsigned long long>(xCount) * rCount;
+  const unsigned long long pair = begin / tCount;
+  auto relation = static_cast<std::size_t>(pair / pairs);
+  auto x = static_cast<std::size_t>(pair % pairs / rCount);
+  auto r = static_cast<std::size_t>(pair % rCount);
+  auto t = static_cast<std::size_t>(begin % tCount);
+  for (unsigned long long i = begin; i < end;) {
+    const GridPoint& xp = grid.xmit.points[x];
+    const GridPoint& rp = grid.recr.points[r];
+    SenseRelation sense = grid.relations[relation];
+    PairTerms terms = pairTermsOf(xp.value, rp.value, sense, columns);
+    SweepRow row{xp.text, rp.text, sense, false, Hand::right, Hand::right, {}, {}};
+    for (; t < tCount && i < end; ++t, ++i) {
+      if (columns.tilt) {
+        row.losses = rowLossesAt(terms, columns, grid.tilt.points[t].value);
+        row.tiltText = grid.tilt.points[t].text;
+      } else {
+        row.losses = rowLossesAt(terms, columns, 0);
+      }
+      addRow(chunk, layout, row, i == 0, true, keepLosses);
+    }
+    t = 0;
+    if (++r == rCount) {
+      r = 0;
+      if (++x == xCount) {
+        x = 0;
+        ++relation;
+      }
+    }
+  }
+}
+
+void appendRows(std::string& out, const RowChunk& chunk, std::size_t fromRow, std::size_t toRow,
+                ByteSink sink, std::size_t block) {
+  std::size_t from = fromRow == 0 ? 0 : chunk.rowEnds[fromRow - 1];
+  for (std::size_t row = fromRow; row < toRow; ++row) {
+    std::size_t rowEnd = chunk.rowEnds[row];
+    if (out.size() + (rowEnd - from) < block) continue;
+    out.append(chunk.bytes, from, rowEnd - from);
+    from = rowEnd;
+    sink.take(sink.context, out);
+  }
+  std::size_t to = toRow == 0 ? 0 : chunk.rowEnds[toRow - 1];
+  out.append(chunk.bytes, from, to - from);
+}
+
+void addTotals(GridTotals& totals, GridTotals& later) {
+  totals.degenerateRows += later.degenerateRows;
+  totals.cutRows += later.cutRows;
+  mergeSummary(totals.summary, later.summary);
+  totals.losses.insert(totals.losses.end(), later.losses.begin(), later.losses.end());
+}
+
 void sweepGrid(const GridSpec& grid, const RowLayout& layout, bool keepLosses, std::string& out,
                ByteSink sink, std::size_t block, GridTotals& totals) {
   if (keepLosses) totals.losses.reserve(static_cast<std::size_t>(grid.rows()));
   totals.summary.columns = layout.columns;
   writeHead(out, layout);
-  GridWalk walk{layout, keepLosses, out, sink, block, totals};
-  for (SenseRelation relation : grid.relations) {
-    for (const GridPoint& x : grid.xmit.points) {
-      for (const GridPoint& r : grid.recr.points) emitPair(walk, grid, x, r, relation);
-    }
+  RowChunk chunk;
+  for (unsigned long long begin = 0; begin < grid.rows(); begin += kGridChunkRows) {
+    clearChunk(chunk, layout.columns);
+    sweepGridRows(grid, layout, keepLosses, begin, std::min(begin + kGridChunkRows, grid.rows()),
+                  chunk);
+    appendRows(out, chunk, 0, chunk.rowEnds.size(), sink, block);
+    addTotals(totals, chunk.totals);
   }
 }
 

@@ -74,11 +74,51 @@ struct ByteSink {
 // or the tail) into `out`, in the order the command writes them: a block of
 // same senses, then opposite, the transmit ratio varying slowest and the
 // tilt fastest (the model's terms of a pair are computed once for all its
-// tilts). `out` is
-// handed to `sink` whenever it holds `block` bytes or more. With
-// `keepLosses` every row's losses are kept for a chart.
+// tilts in a chunk). `out` is handed to `sink` whenever it holds `block`
+// bytes or more after a row. With `keepLosses` every row's losses are kept
+// for a chart. It runs chunk by chunk (sweepGridRows, appendRows, addTotals)
+// on the caller's thread; the command runs the same chunks on several
+// threads with the same bytes.
 void sweepGrid(const GridSpec& grid, const RowLayout& layout, bool keepLosses, std::string& out,
                ByteSink sink, std::size_t block, GridTotals& totals);
+
+// Rows written apart from the output: chunks of one sweep, computed in any
+// order (or on any thread), joined in order give the bytes and the totals
+// of one pass over every row.
+struct RowChunk {
+  std::string bytes;
+  std::vector<std::size_t> rowEnds;  // where each row's bytes end
+  GridTotals totals;                 // of these rows alone
+};
+
+// Rows in one chunk of a grid: a few hundred KiB of bytes.
+constexpr unsigned long long kGridChunkRows = 4096;
+
+// Empties a chunk and keeps its memory for the next one; its summary is
+// made for rows of these columns (the sweep's summary.columns).
+void clearChunk(RowChunk& chunk, const ResultColumns& columns);
+
+// One row into the chunk: its bytes (writeRow; `first` for the sweep's very
+// first row), where they end, its counts, the summary when `summarize`, its
+// losses when `keepLosses`.
+void addRow(RowChunk& chunk, const RowLayout& layout, const SweepRow& row, bool first,
+            bool summarize, bool keepLosses);
+
+// The rows [begin, end) of the grid, numbered in sweepGrid's order from 0,
+// into the chunk, summarized; a chunk may begin or end among a pair's tilts.
+//   grid 3 x 0:2:1, same: rows 1..3 -> "3,1,same,...\n3,2,same,...\n"
+void sweepGridRows(const GridSpec& grid, const RowLayout& layout, bool keepLosses,
+                   unsigned long long begin, unsigned long long end, RowChunk& chunk);
+
+// Appends the chunk's rows [fromRow, toRow) to `out` as if each had been
+// written there in turn: `out` goes to `sink` after every row that leaves it
+// with `block` bytes or more, so the writes fall where a single pass puts them.
+void appendRows(std::string& out, const RowChunk& chunk, std::size_t fromRow, std::size_t toRow,
+                ByteSink sink, std::size_t block);
+
+// Takes the totals of the rows that follow those of `totals`: counts added,
+// summaries merged (mergeSummary), losses moved to the end.
+void addTotals(GridTotals& totals, GridTotals& later);
 
 // The whole document of the rows, as polloss-sweep writes it to standard
 // output (json with its summary member when `withSummary`; a table with

@@ -2,6 +2,7 @@
 
 #include <getopt.h>
 
+#include <algorithm>
 #include <string_view>
 
 #include "sweep/decimal_range.h"
@@ -32,12 +33,13 @@ constexpr option kLongOptions[] = {
     {"summary", no_argument, nullptr, kSummary},
     {"summary-file", required_argument, nullptr, kSummaryFile},
     {"keep-going", no_argument, nullptr, 'k'},
+    {"jobs", required_argument, nullptr, 'j'},
     {"help", no_argument, nullptr, 'h'},
     {"version", no_argument, nullptr, 'V'},
     {nullptr, 0, nullptr, 0},
 };
 
-constexpr char kShortOptions[] = ":x:r:s:i:f:o:khV";
+constexpr char kShortOptions[] = ":x:r:s:i:f:o:kj:hV";
 
 constexpr char kHelp[] =
     "Usage: polloss-sweep --xmit AXIS --recr AXIS [--senses same|opposite|both] [OPTION]...\n"
@@ -67,6 +69,8 @@ constexpr char kHelp[] =
     "                       (with csv rows it goes to standard error)\n"
     "      --summary-file FILE  write that summary to FILE (- standard output)\n"
     "  -k, --keep-going     skip unreadable input rows instead of writing nothing\n"
+    "  -j, --jobs N         compute on N threads, 1 to 256 (default: one per online\n"
+    "                       processor); the output is the same for every N\n"
     "  -h, --help           show this help and exit\n"
     "  -V, --version        show the version and exit\n"
     "\n"
@@ -118,6 +122,17 @@ double floorOf(std::string_view value) {
   double db = std::stod(std::string(value));
   if (!(db < 0) || db < -1000) rejectValue("--floor", value, "a loss in dB from -1000 to below 0");
   return db;
+}
+
+unsigned jobsOf(std::string_view value) {
+  unsigned jobs = 0;
+  bool digits = !value.empty() && value.size() <= 3 &&
+                std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits) jobs = static_cast<unsigned>(std::stoul(std::string(value)));
+  if (jobs < 1 || jobs > kMaxJobs) {
+    rejectValue("--jobs", value, "a number of threads from 1 to " + std::to_string(kMaxJobs));
+  }
+  return jobs;
 }
 
 std::string nonEmpty(std::string_view option, const char* value, std::string_view expected) {
@@ -209,6 +224,9 @@ bool take(SweepOptions& options, int c, const char* value, bool& sensesGiven) {
       return true;
     case 'k':
       options.keepGoing = true;
+      return true;
+    case 'j':
+      options.jobs = jobsOf(value);
       return true;
     case 'h':
       options.help = true;

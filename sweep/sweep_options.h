@@ -12,6 +12,9 @@ namespace polloss {
 
 enum class SenseChoice { same, opposite, both };
 
+// Most threads --jobs takes: more would only hold more chunks in memory.
+constexpr unsigned kMaxJobs = 256;
+
 struct SweepOptions {
   std::string xmitAxis;  // --xmit AXIS (grid)
   std::string recrAxis;  // --recr AXIS (grid)
@@ -27,6 +30,7 @@ struct SweepOptions {
   bool summary = false;                // --summary (or --summary-file)
   std::string summaryPath;             // --summary-file FILE; empty: with the rows
   bool keepGoing = false;
+  unsigned jobs = 0;                   // --jobs N, 1 to kMaxJobs; 0: one per online processor
   bool help = false;
   bool version = false;
 };
@@ -39,6 +43,7 @@ struct SweepOptions {
 //   {"--xmit", "3", "--recr=0:6:1"}        -> a grid, senses both
 //   {"-i", "pairs.csv", "-f", "json"}      -> a list as json
 //   {"--xmit", "3"}                        -> usage error: --recr is missing
+//   {"-x", "3", "-r", "3", "--jobs", "0"}  -> usage error: --jobs '0': expected ...
 //   {"--s", "same"}  -> usage error: --s: ambiguous option (--senses, --svg, --summary, ...)
 SweepOptions parseSweepOptions(int argc, char** argv);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "sweep/grid_sweep.h"
 #include "sweep/output_files.h"
 #include "sweep/output_formats.h"
+#include "sweep/parallel_rows.h"
 #include "sweep/svg_chart.h"
 #include "sweep/sweep_summary.h"
 
@@ -70,14 +72,6 @@ void openOutputs(Run& run, int inputFd) {
   checkDistinct(run.outputs, inputFd, "--input");
 }
 
-void emit(Run& run, const SweepRow& row) {
-  if (writeRow(run.rows.pending, run.layout, row, !run.anyRow)) ++run.cutRows;
-  run.anyRow = true;
-  flushIfFull(run.rows);
-  if (isDegenerate(row.losses)) ++run.degenerateRows;
-  if (run.options.summary) addToSummary(run.summary, row);
-}
-
 // The rows' document closed, the summary where it goes, and notes.
 void finishRows(Run& run) {
   writeRowsEnd(run.rows.pending, run.layout, run.anyRow);
@@ -135,6 +129,11 @@ ResultColumns columnsOf(const SweepOptions& options) {
 
 void writeOut(void* context, std::string& /*bytes*/) { flushAll(*static_cast<Sink*>(context)); }
 
+unsigned jobsFor(const SweepOptions& options) {
+  if (options.jobs > 0) return options.jobs;
+  return std::min(onlineProcessorCount(), kMaxJobs);
+}
+
 int runGrid(Run& run) {
   const SweepOptions& options = run.options;
   GridSpec grid = parseGrid(options.xmitAxis, options.recrAxis, relationsOf(options.senses),
@@ -149,8 +148,8 @@ int runGrid(Run& run) {
   openOutputs(run, -1);
   bool chart = !options.svgPath.empty();
   GridTotals totals;
-  sweepGrid(grid, run.layout, chart, run.rows.pending, ByteSink{writeOut, &run.rows}, kBlock,
-            totals);
+  sweepGridOnJobs(grid, run.layout, chart, jobsFor(options), run.rows.pending,
+                  ByteSink{writeOut, &run.rows}, kBlock, totals);
   run.anyRow = grid.rows() > 0;
   run.degenerateRows = totals.degenerateRows;
   run.cutRows = totals.cutRows;
@@ -224,22 +223,55 @@ int endList(Run& run, const ListInput& in, long problems) {
   return problems > 0 ? kSweepIoError : status;
 }
 
+// Records of a list in one chunk: a bound on the chunk's rows and on the
+// bytes of input they came from (a list's carried columns may be long).
+constexpr std::size_t kListChunkRows = 4096;
+constexpr std::size_t kListChunkBytes = 1 << 18;
+
+// A chunk of a list: the records read, the problems found between them,
+// then their rows' bytes.
+struct ListChunk {
+  std::vector<ListRow> rows;  // the first `count` are this chunk's; the rest keep their memory
+  std::size_t count = 0;
+  std::vector<std::pair<std::size_t, ListProblem>> problems;  // each found before record `first`
+  bool anyRowBefore = false;  // an earlier chunk had a row (json's commas)
+  bool headFirst = false;     // the list's first record: the head goes before it
+  RowChunk out;
+};
+
+// One pass over a list, in chunks: each record is read (on the caller's
+// thread), computed (on any) and written (on the caller's again), or held
+// until the whole list is known to be readable, without --keep-going.
+struct ListRun {
+  Run& run;
+  ListInput& in;
+  GridAxis tilt;
+  std::size_t rowsPerRecord;  // one, or one per tilt point
+  ListReader reader;
+  std::vector<ListChunk> chunks;
+  bool headWritten = false;
+  bool ended = false;
+  bool anyRowRead = false;
+  long problems = 0;
+};
+
 // A list row's rows: one, or one per tilt point.
-void emitListRow(Run& run, const ListRow& in_row, const GridAxis& tilt, std::string_view xmitText,
-                 std::string_view recrText) {
+void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const GridAxis& tilt,
+                 std::string_view xmitText, std::string_view recrText, bool first) {
   SenseRelation relation = in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
   const ResultColumns& columns = run.layout.columns;
   PairTerms pair = pairTermsOf(in_row.xmitDb, in_row.recrDb, relation, columns);
   SweepRow row{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
   if (!columns.tilt) {
     row.losses = rowLossesAt(pair, columns, 0);
-    emit(run, row);
+    addRow(out, run.layout, row, first, run.options.summary, false);
     return;
   }
   for (const GridPoint& t : tilt.points) {
     row.losses = rowLossesAt(pair, columns, t.value);
     row.tiltText = t.text;
-    emit(run, row);
+    addRow(out, run.layout, row, first, run.options.summary, false);
+    first = false;
   }
 }
 
@@ -250,52 +282,103 @@ RowLayout listLayout(const Run& run, const ListReader& reader, const GridAxis& t
                        kListNumberWidth, withTilt(columnsOf(run.options), tilt), tiltWidth);
 }
 
-// One pass: each record is read, computed and written (or held, until the
-// whole list is known to be readable, without --keep-going).
+void writeOrHold(void* context, std::string& /*bytes*/) { flushIfFull(*static_cast<Sink*>(context)); }
+
+bool fillList(void* context, std::size_t slot) {
+  auto& list = *static_cast<ListRun*>(context);
+  ListInput& in = list.in;
+  ListChunk& chunk = list.chunks[slot];
+  chunk.count = 0;
+  chunk.problems.clear();
+  chunk.anyRowBefore = list.anyRowRead;
+  chunk.headFirst = false;
+  const std::size_t records = std::max<std::size_t>(kListChunkRows / list.rowsPerRecord, 1);
+  std::size_t bytes = 0;
+  ListProblem problem;
+  while (!list.ended && chunk.count < records && bytes < kListChunkBytes) {
+    if (chunk.count == chunk.rows.size()) chunk.rows.emplace_back();
+    const char* at = in.bytes.data() + in.taken;
+    ListStep step = nextListRow(list.reader, at, in.bytes.data() + in.bytes.size(), in.last,
+                                chunk.rows[chunk.count], problem);
+    auto taken = static_cast<std::size_t>(at - in.bytes.data());
+    bytes += taken - in.taken;
+    in.taken = taken;
+    if (step == ListStep::end) {
+      list.ended = true;
+    } else if (step == ListStep::needMore) {
+      readMore(in);
+    } else if (step == ListStep::problem) {
+      chunk.problems.emplace_back(chunk.count, problem);
+    } else {
+      if (!list.headWritten) {
+        list.run.layout = listLayout(list.run, list.reader, list.tilt);
+        list.headWritten = true;
+        chunk.headFirst = true;
+      }
+      ++chunk.count;
+      list.anyRowRead = true;
+    }
+  }
+  return chunk.count > 0 || !chunk.problems.empty();
+}
+
+void computeList(void* context, std::size_t slot) {
+  auto& list = *static_cast<ListRun*>(context);
+  ListChunk& chunk = list.chunks[slot];
+  clearChunk(chunk.out, list.run.summary.columns);
+  std::string xmitText;  // the row's ratios as the shortest decimals
+  std::string recrText;
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    const ListRow& in_row = chunk.rows[i];
+    xmitText.clear();
+    appendShortest(xmitText, in_row.xmitDb);
+    recrText.clear();
+    appendShortest(recrText, in_row.recrDb);
+    emitListRow(chunk.out, list.run, in_row, list.tilt, xmitText, recrText,
+                i == 0 && !chunk.anyRowBefore);
+  }
+}
+
+// The rows and the problems in the order they were read.
+void takeList(void* context, std::size_t slot) {
+  auto& list = *static_cast<ListRun*>(context);
+  Run& run = list.run;
+  const ListChunk& chunk = list.chunks[slot];
+  if (chunk.headFirst) writeHead(run.rows.pending, run.layout);
+  ByteSink sink{writeOrHold, &run.rows};
+  std::size_t from = 0;
+  for (const auto& [before, problem] : chunk.problems) {
+    std::size_t to = before * list.rowsPerRecord;
+    appendRows(run.rows.pending, chunk.out, from, to, sink, kBlock);
+    from = to;
+    reportProblem(list.in, problem, ++list.problems);
+  }
+  appendRows(run.rows.pending, chunk.out, from, chunk.out.rowEnds.size(), sink, kBlock);
+  const GridTotals& totals = chunk.out.totals;
+  run.degenerateRows += totals.degenerateRows;
+  run.cutRows += totals.cutRows;
+  mergeSummary(run.summary, totals.summary);
+  if (chunk.count > 0) run.anyRow = true;
+}
+
 int runList(Run& run) {
   GridAxis tilt;
   if (!run.options.tiltAxis.empty()) tilt = parseTiltAxis(run.options.tiltAxis);
   run.summary.columns = withTilt(columnsOf(run.options), tilt);
   ListInput in = openList(run.options);
-  ListReader reader;
-  ListRow in_row;
-  ListProblem problem;
-  std::string xmitText;  // the row's ratios as the shortest decimals
-  std::string recrText;
-  long problems = 0;
-  bool headWritten = false;
   run.rows.holding = !run.options.keepGoing;
   openOutputs(run, in.fd);
-  for (;;) {
-    const char* at = in.bytes.data() + in.taken;
-    ListStep step = nextListRow(reader, at, in.bytes.data() + in.bytes.size(), in.last, in_row, problem);
-    in.taken = static_cast<std::size_t>(at - in.bytes.data());
-    if (step == ListStep::end) break;
-    if (step == ListStep::needMore) {
-      readMore(in);
-      continue;
-    }
-    if (step == ListStep::problem) {
-      reportProblem(in, problem, ++problems);
-      continue;
-    }
-    if (!headWritten) {
-      run.layout = listLayout(run, reader, tilt);
-      writeHead(run.rows.pending, run.layout);
-      headWritten = true;
-    }
-    xmitText.clear();
-    appendShortest(xmitText, in_row.xmitDb);
-    recrText.clear();
-    appendShortest(recrText, in_row.recrDb);
-    emitListRow(run, in_row, tilt, xmitText, recrText);
-  }
-  if (!headWritten) {
-    run.layout = listLayout(run, reader, tilt);
+  unsigned jobs = jobsFor(run.options);
+  std::size_t slots = slotsFor(jobs);
+  std::size_t rowsPerRecord = std::max<std::size_t>(tilt.points.size(), 1);
+  ListRun list{run, in, std::move(tilt), rowsPerRecord, {}, std::vector<ListChunk>(slots)};
+  runChunks(ChunkSteps{&list, fillList, computeList, takeList}, slots, jobs);
+  if (!list.headWritten) {
+    run.layout = listLayout(run, list.reader, list.tilt);
     writeHead(run.rows.pending, run.layout);
   }
   if (in.fd != kStandardInput) closeFile(in.fd);
-  return endList(run, in, problems);
+  return endList(run, in, list.problems);
 }
 
 void writeStandardOutput(const char* text) {

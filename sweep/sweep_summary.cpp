@@ -36,6 +36,33 @@ LossValue valueOf(const Extreme& extreme) {
   return LossValue{extreme.db, FactorFault::none, extreme.factor};
 }
 
+// The later extreme into the earlier one, as consider() would have taken
+// its rows: an equal key adds its rows, only a strictly higher (or lower)
+// one replaces the earlier.
+void mergeExtreme(Extreme& extreme, const Extreme& later, bool higher, ResultUnit unit) {
+  if (!later.found) return;
+  float key = keyOf(later.db, later.factor, unit);
+  float held = keyOf(extreme.db, extreme.factor, unit);
+  if (extreme.found && key == held) {
+    extreme.occurrences += later.occurrences;
+    return;
+  }
+  if (extreme.found && (higher ? !(key > held) : !(key < held))) return;
+  extreme = later;
+}
+
+void mergeRelation(RelationSummary& s, const RelationSummary& later, ResultUnit unit) {
+  s.rows += later.rows;
+  s.degenerateRows += later.degenerateRows;
+  mergeExtreme(s.best, later.best, true, unit);
+  mergeExtreme(s.worst, later.worst, false, unit);
+  if (!s.null.found) {
+    s.null = later.null;
+  } else {
+    s.null.occurrences += later.null.occurrences;
+  }
+}
+
 struct Entry {
   SenseRelation relation;
   const RelationSummary* summary;
@@ -202,6 +229,11 @@ void addToSummary(SweepSummary& summary, const SweepRow& row) {
   } else {
     countNull(s.null, row);
   }
+}
+
+void mergeSummary(SweepSummary& summary, const SweepSummary& later) {
+  mergeRelation(summary.same, later.same, summary.columns.unit);
+  mergeRelation(summary.opposite, later.opposite, summary.columns.unit);
 }
 
 void writeSummary(std::string& out, OutputFormat format, const SweepSummary& summary,

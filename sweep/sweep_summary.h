@@ -46,6 +46,15 @@ struct SweepSummary {
 // Takes one row into the summary of its relation.
 void addToSummary(SweepSummary& summary, const SweepRow& row);
 
+// Takes the summary of rows that follow the rows of `summary` (a later chunk
+// of one sweep, summarized with the same columns): the result is what
+// addToSummary gives over both in order. An extreme equal to the earlier
+// one (in the unit's terms) adds its rows and keeps the earlier ratios and
+// tilt; only a strictly better one replaces it.
+//   best -9.57 at (3, 3), 2 rows  +  best -9.57 at (4, 4), 1 row
+//     -> best -9.57 at (3, 3), 3 rows
+void mergeSummary(SweepSummary& summary, const SweepSummary& later);
+
 // The summary of every relation that had rows (same first). `standalone`:
 // a document of its own (its own file, or the only output); otherwise it
 // ends the rows' document. Table: a few lines per relation with the 7.2

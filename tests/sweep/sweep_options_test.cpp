@@ -50,6 +50,11 @@ TEST(SweepOptions, GridsListsAndTheirSettings) {
   EXPECT_TRUE(parsed({"--summary", "-x", "1", "-r", "2"}).summary) << "exact, though --summary-file begins so too";
   EXPECT_EQ(parsed({"--flo=-5", "--sv=c.svg", "-x", "1", "-r", "2"}).floorDb, -5.0);
 
+  EXPECT_EQ(parsed({"-x", "1", "-r", "2"}).jobs, 0u) << "0: one per online processor";
+  EXPECT_EQ(parsed({"-x", "1", "-r", "2", "--jobs", "7"}).jobs, 7u);
+  EXPECT_EQ(parsed({"-j1", "-i", "-"}).jobs, 1u);
+  EXPECT_EQ(parsed({"--jobs=256", "-i", "-"}).jobs, 256u);
+
   EXPECT_TRUE(parsed({"-h"}).help);
   EXPECT_TRUE(parsed({"--version"}).version);
 }
@@ -83,6 +88,14 @@ TEST(SweepOptions, UsageErrorsNameTheBadArgument) {
       {{"-x", "1", "-r", "2", "--svg", "c.svg", "--floor", "5"}, "--floor '5': expected a loss"},
       {{"-x", "1", "-r", "2", "--svg", "c.svg", "--floor", "nan"}, "--floor 'nan': expected"},
       {{"-x", "1", "-r", "2", "--summary-file", "-"}, "--summary-file '-': the rows already go"},
+      {{"-x", "1", "-r", "2", "--jobs", "0"}, "--jobs '0': expected a number of threads from 1 to 256"},
+      {{"-x", "1", "-r", "2", "--jobs", "-2"}, "--jobs '-2': expected a number of threads"},
+      {{"-x", "1", "-r", "2", "--jobs", "257"}, "--jobs '257': expected a number of threads"},
+      {{"-x", "1", "-r", "2", "--jobs", "99999999999999999999"}, "--jobs '99999999999999999999': expected"},
+      {{"-x", "1", "-r", "2", "-j", "two"}, "--jobs 'two': expected a number of threads"},
+      {{"-x", "1", "-r", "2", "-j", "+2"}, "--jobs '+2': expected a number of threads"},
+      {{"-x", "1", "-r", "2", "-j", ""}, "--jobs '': expected a number of threads"},
+      {{"-x", "1", "-r", "2", "-j"}, "-j needs a value"},
   };
   for (const auto& c : cases) {
     std::string shown;

@@ -175,4 +175,51 @@ TEST(SweepSummary, RatiosAreComparedAndShownAsFactors) {
   EXPECT_NE(table.find("(most negative max loss): 12.5 % at xmit 2 dB"), std::string::npos) << table;
 }
 
+// Chunks of one sweep summarized apart and merged in order give what one
+// pass gives, at every place the rows can be cut: ties keep the first row
+// and add their counts, a null found only in a later chunk is still found.
+// The summary of `all` in one pass, and merged from three parts cut at
+// every pair of places: the same document each time.
+void expectMergesEqualOnePass(const std::vector<SweepRow>& all, polloss::ResultColumns columns,
+                              const std::string& what) {
+  std::string whole;
+  {
+    polloss::SweepSummary summary;
+    summary.columns = columns;
+    for (const SweepRow& row : all) polloss::addToSummary(summary, row);
+    polloss::writeSummary(whole, OutputFormat::json, summary, true);
+  }
+  for (std::size_t cut1 = 0; cut1 <= all.size(); ++cut1) {
+    for (std::size_t cut2 = cut1; cut2 <= all.size(); ++cut2) {
+      polloss::SweepSummary parts[3];
+      for (polloss::SweepSummary& part : parts) part.columns = columns;
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        polloss::addToSummary(parts[i < cut1 ? 0 : i < cut2 ? 1 : 2], all[i]);
+      }
+      polloss::mergeSummary(parts[0], parts[1]);
+      polloss::mergeSummary(parts[0], parts[2]);
+      std::string merged;
+      polloss::writeSummary(merged, OutputFormat::json, parts[0], true);
+      EXPECT_EQ(merged, whole) << what << ": cut at " << cut1 << " and " << cut2;
+    }
+  }
+}
+
+TEST(SweepSummary, MergedChunksGiveTheSummaryOfOnePass) {
+  std::vector<SweepRow> all = rows();
+  all.push_back(rowOf("5", "5", SenseRelation::same, {db(-0.25f), db(-3.0f), false}));
+  all.push_back(rowOf("6", "6", SenseRelation::opposite, {db(-8.5f), db(-200.0f), true}));
+  all.push_back(rowOf("7", "7", SenseRelation::same, {db(-0.125f), db(-0.5f), false}));
+  expectMergesEqualOnePass(all, {}, "dB");
+  // Ratios: one dB value, factors that differ, and a tie of factors.
+  auto value = [](float factor) { return LossValue{-3.0f, FactorFault::none, factor}; };
+  expectMergesEqualOnePass(
+      {rowOf("1", "1", SenseRelation::same, {value(0.5f), value(0.25f), false}),
+       rowOf("2", "2", SenseRelation::same, {value(0.75f), value(0.125f), false}),
+       rowOf("3", "3", SenseRelation::same, {value(0.75f), value(0.5f), false}),
+       rowOf("4", "4", SenseRelation::same, {value(0.25f), value(0.125f), false})},
+      {polloss::ResultUnit::ratio, false, false}, "ratio");
+  expectMergesEqualOnePass(tiltRows(), {polloss::ResultUnit::db, true, false}, "tilt");
+}
+
 }  // namespace
