@@ -148,6 +148,14 @@ std::string gridToBytes(const GridSpec& grid, OutputFormat format, bool withSumm
   return out;
 }
 
+std::string_view chartProblem(const GridSpec& grid) {
+  if (grid.tilt.swept && grid.xmit.points.size() > 1 && grid.recr.points.size() > 1) {
+    return "a chart against the tilt has one curve per receive (or transmit) axial ratio: give "
+           "one --xmit or one --recr";
+  }
+  return {};
+}
+
 ChartGrid chartOf(const GridSpec& grid, std::vector<RowLosses> losses,
                   std::optional<double> floorDb) {
   return ChartGrid{grid.xmit, grid.recr, grid.relations, std::move(losses), floorDb, grid.tilt};

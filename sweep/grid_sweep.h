@@ -125,6 +125,11 @@ void addTotals(GridTotals& totals, GridTotals& later);
 // its summary after the rows; csv never carries the summary).
 std::string gridToBytes(const GridSpec& grid, OutputFormat format, bool withSummary = false);
 
+// Why the grid's chart cannot be drawn, or "" when it can: against a range
+// of tilts it has one curve per receive (or transmit) axial ratio, so not
+// both may be ranges.
+std::string_view chartProblem(const GridSpec& grid);
+
 // The chart's input from a sweep that kept its losses.
 ChartGrid chartOf(const GridSpec& grid, std::vector<RowLosses> losses,
                   std::optional<double> floorDb);

@@ -139,10 +139,8 @@ int runGrid(Run& run) {
   GridSpec grid = parseGrid(options.xmitAxis, options.recrAxis, relationsOf(options.senses),
                             options.tiltAxis, columnsOf(options));
   checkGridSize(options, grid.rows());
-  if (!options.svgPath.empty() && grid.tilt.swept && grid.xmit.points.size() > 1 &&
-      grid.recr.points.size() > 1) {
-    raiseUsageError("--svg: a chart against the tilt has one curve per receive (or transmit) "
-                    "axial ratio: give one --xmit or one --recr");
+  if (!options.svgPath.empty() && !chartProblem(grid).empty()) {
+    raiseUsageError("--svg: " + std::string(chartProblem(grid)));
   }
   run.layout = gridLayout(grid, run.layout.format);
   openOutputs(run, -1);

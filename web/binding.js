@@ -144,17 +144,17 @@ function pollossInterface(wasm) {
   const SENSES = { both: 0, same: 1, opposite: 2 };
 
   // Runs polloss-sweep's grid in the module; texts as the bridge numbers them.
-  function runSweep(xmitAxis, recrAxis, senses) {
+  function runSweep(xmitAxis, recrAxis, senses, tiltAxis) {
     if (!(senses in SENSES)) throw new TypeError(`senses must be 'both', 'same' or 'opposite', not ${senses}`);
     const text = (which) => wasm.UTF8ToString(wasm._polloss_web_sweep_text(which));
-    const args = [String(xmitAxis), String(recrAxis)].map((s) => {
+    const args = [String(xmitAxis), String(recrAxis), String(tiltAxis)].map((s) => {
       const size = wasm.lengthBytesUTF8(s) + 1;
       const at = wasm._malloc(size);
       wasm.stringToUTF8(s, at, size);
       return at;
     });
     try {
-      const ok = wasm._polloss_web_sweep(args[0], args[1], SENSES[senses]) === 1;
+      const ok = wasm._polloss_web_sweep(args[0], args[1], args[2], SENSES[senses]) === 1;
       return { ok, text };
     } finally {
       args.forEach((at) => wasm._free(at));
@@ -162,20 +162,25 @@ function pollossInterface(wasm) {
   }
 
   // The grid polloss-sweep computes for --xmit xmitAxis --recr recrAxis
-  // --senses senses (each axis a value or START:STOP:STEP, as a string):
+  // --senses senses, and --tilt tilt unless tilt is '' (each axis a value or
+  // START:STOP:STEP, as a string):
   //   { ok: true, rows, degenerateRows, csv, svg, summaryCsv, summary, firstRows, errors: {} }
   // csv, svg and summaryCsv are the very bytes polloss-sweep writes (-f csv,
   // --svg, --summary-file); summary holds the summary's records and
   // firstRows the first `tableRows` rows of the CSV, as objects keyed by the
   // CSV's heading with every field the CSV's text. When an axis cannot be read or the
-  // grid is too large for a page: { ok: false, errors: { xmit, recr, grid } }
+  // grid is too large for a page: { ok: false, errors: { xmit, recr, tilt, grid } }
   // with polloss-sweep's message for each.
   //   sweep('3', '0:1:0.5', 'opposite').rows -> 3
+  //   sweep('3', '3', 'opposite', { tilt: '0:90:45' }).rows -> 3
   //   sweep('0:2:0', '3', 'both').errors.xmit -> the zero STEP of --xmit
-  function sweep(xmitAxis, recrAxis, senses = 'both', { tableRows = 0 } = {}) {
-    const { ok, text } = runSweep(xmitAxis, recrAxis, senses);
+  function sweep(xmitAxis, recrAxis, senses = 'both', { tableRows = 0, tilt = '' } = {}) {
+    const { ok, text } = runSweep(xmitAxis, recrAxis, senses, tilt);
     const errors = {};
-    ['xmit', 'recr', 'grid'].forEach((name, i) => { const t = text(i); if (t) errors[name] = t; });
+    [['xmit', 0], ['recr', 1], ['grid', 2], ['tilt', 6]].forEach(([name, i]) => {
+      const t = text(i);
+      if (t) errors[name] = t;
+    });
     if (!ok) return { ok, errors };
     const csv = text(3);
     return {
@@ -211,13 +216,13 @@ function pollossInterface(wasm) {
   }
 
   // Just the CSV of sweep(): exactly the bytes of
-  //   polloss-sweep --xmit xmitAxis --recr recrAxis --senses senses -f csv
+  //   polloss-sweep --xmit xmitAxis --recr recrAxis --senses senses [--tilt tilt] -f csv
   // or an Error with polloss-sweep's message.
   //   sweepCsv('3', '3', 'opposite')
   //     -> 'xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,3,opposite,-9.569945,-167.09138,xpol_null\n'
-  function sweepCsv(xmitAxis, recrAxis, senses = 'both') {
-    const { ok, text } = runSweep(xmitAxis, recrAxis, senses);
-    if (!ok) throw new Error(text(0) || text(1) || text(2));
+  function sweepCsv(xmitAxis, recrAxis, senses = 'both', tilt = '') {
+    const { ok, text } = runSweep(xmitAxis, recrAxis, senses, tilt);
+    if (!ok) throw new Error(text(0) || text(1) || text(6) || text(2));
     return text(3);
   }
 

@@ -14,7 +14,7 @@ namespace {
 // The page's thread is the module's only one.
 std::string fieldText;
 
-enum SweepText { kXmitError, kRecrError, kGridError, kCsv, kChart, kSummary, kSweepTexts };
+enum SweepText { kXmitError, kRecrError, kGridError, kCsv, kChart, kSummary, kTiltError, kSweepTexts };
 struct SweepResult {
   std::string texts[kSweepTexts];
   double rows = 0;
@@ -68,14 +68,24 @@ int polloss_web_is_null(float factorPlus, float factorMinus) {
   return polloss::isCrossPolarNull(polloss::LossFactors{factorPlus, factorMinus}) ? 1 : 0;
 }
 
-int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses) {
+int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, const char* tiltAxis,
+                      int senses) {
   lastSweep = SweepResult{};
   polloss::GridSpec grid{};
-  // Each axis on its own, so that both fields can show what is wrong.
+  // Each axis on its own, so that every field can show what is wrong.
   lastSweep.texts[kXmitError] = web::readAxis("--xmit", xmitAxis, grid.xmit);
   lastSweep.texts[kRecrError] = web::readAxis("--recr", recrAxis, grid.recr);
-  if (!lastSweep.texts[kXmitError].empty() || !lastSweep.texts[kRecrError].empty()) return 0;
+  if (*tiltAxis != '\0') lastSweep.texts[kTiltError] = web::readAxis("--tilt", tiltAxis, grid.tilt);
+  if (!lastSweep.texts[kXmitError].empty() || !lastSweep.texts[kRecrError].empty() ||
+      !lastSweep.texts[kTiltError].empty()) {
+    return 0;
+  }
+  grid.columns = polloss::withTilt({}, grid.tilt);
   grid.relations = relationsOf(senses);
+  if (!polloss::chartProblem(grid).empty()) {
+    lastSweep.texts[kGridError] = std::string(polloss::chartProblem(grid));
+    return 0;
+  }
   if (grid.rows() > POLLOSS_WEB_MAX_ROWS) {
     lastSweep.texts[kGridError] = "the grid has " + std::to_string(grid.rows()) +
                                   " rows; the page sweeps at most " +

@@ -32,20 +32,25 @@ int polloss_web_is_null(float factorPlus, float factorMinus);
 #define POLLOSS_WEB_MAX_ROWS 200000
 
 // The grid polloss-sweep computes for `--xmit xmitAxis --recr recrAxis
-// --senses S` (senses: 0 both, 1 same, 2 opposite), by its own code.
-// Returns 1 and keeps the results for polloss_web_sweep_text, or 0 when an
-// axis cannot be read or the grid is too large (the messages are texts 0
-// to 2).
-//   "3", "0:1:0.5", 2 -> 1: 3 rows, text 3
+// --senses S` (senses: 0 both, 1 same, 2 opposite), with `--tilt tiltAxis`
+// unless tiltAxis is "", by its own code. Returns 1 and keeps the results
+// for polloss_web_sweep_text, or 0 when an axis cannot be read, the grid is
+// too large or its chart cannot be drawn (the messages are texts 0 to 2
+// and 6).
+//   "3", "0:1:0.5", "", 2 -> 1: 3 rows, text 3
 //     "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,0.0,opposite,..."
-//   "0:2:0", "3", 0 -> 0, text 0 "--xmit '0:2:0': STEP must not be 0"
-int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, int senses);
+//   "3", "3", "0:90:45", 2 -> 1: 3 rows, text 3
+//     "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_db,max_loss_db,loss_db,note\n..."
+//   "0:2:0", "3", "", 0 -> 0, text 0 "--xmit '0:2:0': STEP must not be 0"
+int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, const char* tiltAxis,
+                      int senses);
 
 // A text of the last sweep, valid until the next one:
 //   0, 1, 2: why --xmit, --recr or the grid was refused ("" when it was not)
 //   3: the rows as `polloss-sweep -f csv` writes them
 //   4: the chart as `polloss-sweep --svg` draws it
 //   5: the summary as `polloss-sweep -f csv --summary-file FILE` writes it
+//   6: why --tilt was refused ("" when it was not)
 const char* polloss_web_sweep_text(int which);
 
 // The last sweep's number of rows (0) and of degenerate rows (1).

@@ -215,6 +215,8 @@ test('the keyboard alone reaches and changes every control', async () => {
   assert.equal(await page.inputValue('#sweep-senses'), 'same');
   await page.waitForFunction(() => document.body.dataset.sweep === 'done');
   await page.keyboard.press('Tab');
+  assert.equal(await focused(), 'sweep-tilt');
+  await page.keyboard.press('Tab');
   assert.equal(await focused(), 'download-csv');
   const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
   assert.equal(fs.readFileSync(await download.path(), 'latin1'), runSweep('3', '0:2:1', 'same').stdout);
@@ -257,20 +259,21 @@ test('lossBounds, lossAtTilt and meanLoss in the page give the native library\'s
 
 // polloss-sweep's own run: its exit status, standard output and error, and
 // the chart it drew.
-function runSweep(xmit, recr, senses) {
+function runSweep(xmit, recr, senses, tilt = '') {
   const dir = fs.mkdtempSync(path.join(SITE, '..', 'web-test-'));
   const [chart, summary] = [path.join(dir, 'chart.svg'), path.join(dir, 'summary.csv')];
   const run = spawnSync(SWEEP, ['--xmit', xmit, '--recr', recr, '--senses', senses, '-f', 'csv',
-    '--svg', chart, '--summary-file', summary], { encoding: 'latin1' });
+    ...(tilt ? ['--tilt', tilt] : []), '--svg', chart, '--summary-file', summary], { encoding: 'latin1' });
   const read = (file) => (fs.existsSync(file) ? fs.readFileSync(file, 'latin1') : null);
   const files = { svg: read(chart), summary: read(summary) };
   fs.rmSync(dir, { recursive: true, force: true });
   return { status: run.status, stdout: run.stdout, stderr: run.stderr, ...files };
 }
 
-async function enterSweep(xmit, recr, senses) {
+async function enterSweep(xmit, recr, senses, tilt = '') {
   await typeInto('#sweep-xmit', xmit);
   await typeInto('#sweep-recr', recr);
+  await typeInto('#sweep-tilt', tilt);
   await page.selectOption('#sweep-senses', senses);
   // A sweep runs once the keys pause.
   await page.waitForFunction(() => document.body.dataset.sweep === 'done', null, { timeout: 10000 });
@@ -285,6 +288,10 @@ const SWEEPS = [
   // Both relations; cross-polar nulls and a degenerate point among the
   // opposite ones.
   { xmit: '0:2:0.5', recr: '0:10:0.5', senses: 'both' },
+  // The tilt swept: the chart against it; the null at 90 degrees.
+  { xmit: '3', recr: '0:6:1.5', senses: 'both', tilt: '0:180:7.5' },
+  // A single tilt with a transmit range; the exact zero at 90 degrees.
+  { xmit: '9:10:0.542425', recr: '9.542425', senses: 'opposite', tilt: '-90' },
   // A falling range, one curve.
   { xmit: '3', recr: '20:0:-0.25', senses: 'opposite' },
   // The complete null (a zero factor) in the middle of a range of exponents.
@@ -294,9 +301,9 @@ const SWEEPS = [
 
 test('the sweep\'s downloads are polloss-sweep\'s CSV, chart and summary, byte for byte', async () => {
   for (const sweep of SWEEPS) {
-    await enterSweep(sweep.xmit, sweep.recr, sweep.senses);
+    await enterSweep(sweep.xmit, sweep.recr, sweep.senses, sweep.tilt);
     const label = JSON.stringify(sweep);
-    const native = runSweep(sweep.xmit, sweep.recr, sweep.senses);
+    const native = runSweep(sweep.xmit, sweep.recr, sweep.senses, sweep.tilt);
     assert.ok(native.status === 0 || native.status === 3, `${label}: ${native.stderr}`);
     assert.ok(native.stdout.length > 0);
     assert.equal(await downloaded('#download-csv'), native.stdout, `CSV of ${label}`);
@@ -329,6 +336,48 @@ test('the sweep shows its table with polloss\'s fields and its worst cases', asy
   assert.match(summary, /Best case \(min loss nearest 0 dB\)\n-8\.93 dB at xmit 3 dB, recr 3\.5 dB\n/);
   // 3 dB against 3 dB: a null, not the worst case.
   assert.match(summary, /Cross-polar null[^\n]*\nat xmit 3 dB, recr 3\.0 dB$/);
+});
+
+test('a tilt in the sweep adds its column, its loss and the tilt of each case', async () => {
+  await enterSweep('3', '3:4:1', 'opposite', '0:90:45');
+  const heads = await page.$$eval('#sweep-table thead th', (ths) => ths.map((th) => th.textContent));
+  assert.deepEqual(heads, ['Xmit AR (dB)', 'Recr AR (dB)', 'Senses', 'Tilt (°)', 'Min loss (dB)',
+    'Max loss (dB)', 'Loss at the tilt (dB)', 'Note']);
+  const cells = await page.$$eval('#sweep-table tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+  assert.deepEqual(cells.map((row) => row.slice(0, 4)), [
+    ['3', '3', 'opposite', '0'], ['3', '3', 'opposite', '45'], ['3', '3', 'opposite', '90'],
+    ['3', '4', 'opposite', '0'], ['3', '4', 'opposite', '45'], ['3', '4', 'opposite', '90']]);
+  // At 0 and 90 degrees the loss is polloss's minimum and maximum field.
+  for (const row of cells) {
+    const fields = runPolloss({ xmit: row[0], recr: row[1], xmitSense: 'R', recrSense: 'L' }).fields;
+    assert.deepEqual(row.slice(4, 6), fields);
+    if (row[3] === '0') assert.equal(row[6], fields[0]);
+    if (row[3] === '90') assert.equal(row[6], fields[1]);
+  }
+  assert.equal(cells[1][6], '-12.58');
+  const summary = await shown('#sweep-summary');
+  assert.match(summary, /Worst case \(most negative loss at the tilt\)\n-25\.49 dB at xmit 3 dB, recr 4 dB, tilt 90°\n/);
+  assert.match(summary, /Cross-polar null[^\n]*\nat xmit 3 dB, recr 3 dB, tilt 90°$/);
+  const label = await page.evaluate(() => document.getElementById('sweep-chart').shadowRoot.querySelector('svg').getAttribute('aria-label'));
+  assert.equal(label, 'Chart of the loss against the tilt, between its minimum and maximum');
+
+  // A tilt polloss-sweep refuses, and a chart it would not draw.
+  for (const [xmit, recr, tilt] of [['3', '3', 'abc'], ['3', '3', '0:90:0'], ['0:1:1', '0:1:1', '0:90:45']]) {
+    await enterSweep(xmit, recr, 'both', tilt);
+    const native = runSweep(xmit, recr, 'both', tilt);
+    assert.equal(native.status, 2, native.stderr);
+    const message = native.stderr.split('\n')[0].replace(/^polloss-sweep: /, '').replace(/ \(try '[^']*'\)$/, '');
+    if (message.startsWith('--tilt')) {
+      assert.equal(await shown('#sweep-tilt-error'), message);
+      assert.equal(await page.getAttribute('#sweep-tilt', 'aria-invalid'), 'true');
+    } else {
+      assert.equal(`--svg: ${await shown('#sweep-status')}`, message);
+    }
+    assert.equal(await page.isDisabled('#download-csv'), true);
+  }
+  await enterSweep('3', '3', 'both');
+  assert.equal(await page.isDisabled('#download-csv'), false);
+  assert.equal(await page.getAttribute('#sweep-tilt', 'aria-invalid'), null);
 });
 
 test('a sweep axis that polloss-sweep refuses is marked with its message', async () => {

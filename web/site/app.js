@@ -127,17 +127,27 @@ function lossCell(polloss, text) {
   return polloss.fixedField(Number(text)).trim();
 }
 
+// What each case of the summary is, without a tilt and with one.
+const SUMMARY_TERMS = {
+  worst: 'Worst case (most negative max loss)',
+  best: 'Best case (min loss nearest 0 dB)',
+  xpol_null: 'Cross-polar null (max loss below the model\'s resolution)',
+};
+const TILT_SUMMARY_TERMS = {
+  worst: 'Worst case (most negative loss at the tilt)',
+  best: 'Best case (loss at the tilt nearest 0 dB)',
+  xpol_null: 'Cross-polar null (loss at the tilt below the model\'s resolution)',
+};
+
 // The sweep's summary records (case, senses, loss_db, xmit_ar_db,
-// recr_ar_db, rows_at_extreme, rows, degenerate_rows), a block per relation.
+// recr_ar_db, [tilt_deg,] rows_at_extreme, rows, degenerate_rows), a block
+// per relation.
 function renderSummary(polloss, summary) {
   const box = byId('sweep-summary');
   box.replaceChildren();
   const senseNames = { same: 'Same senses (RHCP–RHCP)', opposite: 'Opposite senses (RHCP–LHCP)' };
-  const terms = {
-    worst: 'Worst case (most negative max loss)',
-    best: 'Best case (min loss nearest 0 dB)',
-    xpol_null: 'Cross-polar null (max loss below the model\'s resolution)',
-  };
+  const tilt = summary.length > 0 && 'tilt_deg' in summary[0];
+  const terms = tilt ? TILT_SUMMARY_TERMS : SUMMARY_TERMS;
   const order = ['worst', 'best', 'xpol_null'];
   for (const senses of [...new Set(summary.map((record) => record.senses))]) {
     const records = summary.filter((record) => record.senses === senses)
@@ -154,6 +164,7 @@ function renderSummary(polloss, summary) {
         dd.textContent = 'none (every value degenerate or a null)';
       } else {
         const at = `at xmit ${record.xmit_ar_db} dB, recr ${record.recr_ar_db} dB`
+          + (tilt ? `, tilt ${record.tilt_deg}°` : '')
           + (Number(record.rows_at_extreme) > 1 ? ` (${record.rows_at_extreme} rows)` : '');
         dd.textContent = record.loss_db === '' ? at : `${polloss.fixedField(Number(record.loss_db)).trim()} dB ${at}`;
         dd.className = 'figure-line';
@@ -167,7 +178,7 @@ function renderSummary(polloss, summary) {
   }
 }
 
-function renderChart(svg) {
+function renderChart(svg, tilt) {
   // The chart is the sweep's own SVG document, parsed as the XML it is, in a
   // shadow root of its own: its style sheet names classes (.note, .title)
   // that would otherwise restyle the page.
@@ -176,20 +187,43 @@ function renderChart(svg) {
   const doc = new DOMParser().parseFromString(svg, 'image/svg+xml');
   const chart = document.importNode(doc.documentElement, true);
   chart.setAttribute('role', 'img');
-  chart.setAttribute('aria-label', 'Chart of the minimum and maximum loss against the swept axial ratio');
+  chart.setAttribute('aria-label', tilt
+    ? 'Chart of the loss against the tilt, between its minimum and maximum'
+    : 'Chart of the minimum and maximum loss against the swept axial ratio');
   const style = document.createElement('style');
   // On a phone the chart keeps a legible size and scrolls sideways in its box.
   style.textContent = 'svg{display:block;width:100%;height:auto}@media (max-width:719px){svg{min-width:640px}}';
   root.replaceChildren(style, chart);
 }
 
-function renderTable(polloss, result) {
+// The table's columns: the tilt and the loss at it only when swept.
+function tableColumns(tilt) {
+  return [['Xmit AR (dB)', 'xmit_ar_db'], ['Recr AR (dB)', 'recr_ar_db'], ['Senses', 'senses'],
+    ...(tilt ? [['Tilt (°)', 'tilt_deg']] : []),
+    ['Min loss (dB)', 'min_loss_db', true], ['Max loss (dB)', 'max_loss_db', true],
+    ...(tilt ? [['Loss at the tilt (dB)', 'loss_db', true]] : []),
+    ['Note', 'note']];
+}
+
+function renderTableHead(columns) {
+  const tr = document.createElement('tr');
+  for (const [heading] of columns) {
+    const th = document.createElement('th');
+    th.scope = 'col';
+    th.textContent = heading;
+    tr.append(th);
+  }
+  byId('sweep-table').tHead.replaceChildren(tr);
+}
+
+function renderTable(polloss, result, tilt) {
+  const columns = tableColumns(tilt);
+  renderTableHead(columns);
   const body = byId('sweep-table').tBodies[0];
   const rows = result.firstRows.map((row) => {
     const tr = document.createElement('tr');
     if (row.note) tr.className = row.note;
-    const cells = [row.xmit_ar_db, row.recr_ar_db, row.senses,
-      lossCell(polloss, row.min_loss_db), lossCell(polloss, row.max_loss_db), row.note];
+    const cells = columns.map(([, name, loss]) => (loss ? lossCell(polloss, row[name]) : row[name]));
     for (const text of cells) {
       const td = document.createElement('td');
       td.textContent = String(text);
@@ -209,10 +243,13 @@ let shownSweep = null;
 function updateSweep(polloss) {
   const xmitInput = byId('sweep-xmit');
   const recrInput = byId('sweep-recr');
+  const tiltInput = byId('sweep-tilt');
+  const tilt = tiltInput.value.trim();
   const result = polloss.sweep(xmitInput.value, recrInput.value, byId('sweep-senses').value,
-    { tableRows: TABLE_ROWS });
+    { tableRows: TABLE_ROWS, tilt });
   markField(xmitInput, byId('sweep-xmit-error'), result.errors.xmit);
   markField(recrInput, byId('sweep-recr-error'), result.errors.recr);
+  markField(tiltInput, byId('sweep-tilt-error'), result.errors.tilt);
   const output = byId('sweep-output');
   if (!result.ok) {
     byId('sweep-status').textContent = result.errors.grid || 'Correct the marked field to sweep.';
@@ -226,8 +263,8 @@ function updateSweep(polloss) {
   byId('sweep-status').textContent = `${result.rows} rows`
     + (result.degenerateRows ? `, ${result.degenerateRows} degenerate (a zero or NaN factor, where polloss stops with a math error)` : '');
   renderSummary(polloss, result.summary);
-  renderChart(result.svg);
-  renderTable(polloss, result);
+  renderChart(result.svg, tilt !== '');
+  renderTable(polloss, result, tilt !== '');
 }
 
 // Saves text as a file through the browser's download.
@@ -255,7 +292,7 @@ function startSweep(polloss) {
     clearTimeout(pending);
     pending = setTimeout(now, 120);
   };
-  for (const id of ['sweep-xmit', 'sweep-recr']) byId(id).addEventListener('input', later);
+  for (const id of ['sweep-xmit', 'sweep-recr', 'sweep-tilt']) byId(id).addEventListener('input', later);
   byId('sweep-senses').addEventListener('change', () => { clearTimeout(pending); now(); });
   byId('sweep-form').addEventListener('submit', (event) => event.preventDefault());
   byId('download-csv').addEventListener('click', () => download('polloss-sweep.csv', 'text/csv', shownSweep.csv));
