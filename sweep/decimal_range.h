@@ -18,7 +18,7 @@ struct GridPoint {
 
 struct GridAxis {
   std::vector<GridPoint> points;  // in sweep order, never empty
-  bool swept;                     // given as a range (even a range of one point)
+  bool swept = false;             // given as a range (even a range of one point)
 };
 
 // Whether `text` is a plain decimal, [+-]digits[.digits][(e|E)[+-]digits]
