@@ -4,6 +4,7 @@
 #include <cfenv>
 #include <climits>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -134,17 +135,38 @@ ReadResult readSome(int fd, WaitStyle& style, char* buffer, std::size_t size) {
   });
 }
 
-int writeAll(int fd, WaitStyle& style, const char* data, std::size_t size) {
-  while (size > 0) {
-    ReadResult written = waited(fd, POLLOUT, style, [&](int flags) {
-      iovec part{const_cast<char*>(data), size};
-      return ::pwritev2(fd, &part, 1, -1, flags);
+int writeAll(int fd, WaitStyle& style, const char* data, std::size_t size,
+             std::size_t* written) {
+  std::size_t done = 0;
+  int error = 0;
+  while (done < size) {
+    ReadResult part = waited(fd, POLLOUT, style, [&](int flags) {
+      iovec piece{const_cast<char*>(data + done), size - done};
+      return ::pwritev2(fd, &piece, 1, -1, flags);
     });
-    if (written.count < 0) return written.error;
-    data += written.count;
-    size -= static_cast<std::size_t>(written.count);
+    if (part.count < 0) {
+      error = part.error;
+      break;
+    }
+    done += static_cast<std::size_t>(part.count);
   }
-  return 0;
+  if (written != nullptr) *written = done;
+  return error;
+}
+
+WholeWrite wholeWriteLimit(int fd) {
+  struct stat info;
+  if (::fstat(fd, &info) != 0) return {PIPE_BUF, true};
+  if (S_ISREG(info.st_mode) || S_ISBLK(info.st_mode) || S_ISCHR(info.st_mode)) {
+    return {SIZE_MAX, true};
+  }
+  if (!S_ISFIFO(info.st_mode)) return {PIPE_BUF, true};
+  // An empty pipe has every slot free: a write of up to its capacity goes in
+  // whole. One that holds bytes may have room for less than it seems.
+  int waiting = 0;
+  if (::ioctl(fd, FIONREAD, &waiting) != 0 || waiting != 0) return {PIPE_BUF, false};
+  int capacity = ::fcntl(fd, F_GETPIPE_SZ);
+  return {capacity > PIPE_BUF ? static_cast<std::size_t>(capacity) : PIPE_BUF, false};
 }
 
 ReadResult readSome(int fd, char* buffer, std::size_t size) {

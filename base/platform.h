@@ -44,8 +44,22 @@ struct ReadResult {
 ReadResult readSome(int fd, WaitStyle& style, char* buffer, std::size_t size);
 
 // Writes all `size` bytes, looping on short writes. Returns 0, the errno of
-// the failing write(2), or kConsoleSignalError (some bytes may be written).
-int writeAll(int fd, WaitStyle& style, const char* data, std::size_t size);
+// the failing write(2), or kConsoleSignalError; `written` (when given) says
+// how many bytes went out, all of them or those before the failure.
+int writeAll(int fd, WaitStyle& style, const char* data, std::size_t size,
+             std::size_t* written = nullptr);
+
+// How many bytes one write(2) to `fd` surely takes whole, never cutting them
+// short while it waits: any number (SIZE_MAX) for a file or a device; the
+// capacity of a pipe that is empty; PIPE_BUF (which a pipe takes whole or
+// waits for) for a pipe that holds bytes and for anything else. `fixed` says
+// the answer holds for every later write too (not so for a pipe).
+//   a regular file -> {SIZE_MAX, true}; an empty 64 KiB pipe -> {65536, false}
+struct WholeWrite {
+  std::size_t bytes;
+  bool fixed;
+};
+WholeWrite wholeWriteLimit(int fd);
 
 // The same for a descriptor used now and then: its style found on the spot.
 ReadResult readSome(int fd, char* buffer, std::size_t size);

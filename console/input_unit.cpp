@@ -87,7 +87,8 @@ void takeBytes(State& unit, std::size_t count) {
     unit.takenEnd += count;
     return;
   }
-  char scratch[4096];
+  // Large enough that the lines of a whole block of output go in one read.
+  char scratch[16384];
   while (count > 0) {
     ReadResult part = readSome(unit.fd, unit.waits, scratch, std::min(count, sizeof scratch));
     // The bytes seen are gone: another reader of the pipe took them.
@@ -98,9 +99,12 @@ void takeBytes(State& unit, std::size_t count) {
   }
 }
 
-void takeOwedBytes(State& unit) {
-  if (unit.takingStopped || !looksAhead(unit.mode) || unit.aheadBegin <= unit.takenEnd) return;
-  takeBytes(unit, unit.aheadBegin - unit.takenEnd);
+// Takes the used bytes not yet taken, up to input mark `upTo`.
+void takeOwedBytes(State& unit, std::uint64_t upTo = kAllUsedInput) {
+  if (unit.takingStopped || !looksAhead(unit.mode)) return;
+  std::uint64_t end = std::min<std::uint64_t>(unit.bufferStart + unit.aheadBegin, upTo);
+  std::uint64_t taken = unit.bufferStart + unit.takenEnd;
+  if (end > taken) takeBytes(unit, static_cast<std::size_t>(end - taken));
 }
 
 void growBuffer(State& unit) {
@@ -133,6 +137,7 @@ void makeRoom(State& unit) {
   if (length > 0 && unit.aheadBegin > 0) {
     std::memmove(unit.buffer.bytes, unit.buffer.bytes + unit.aheadBegin, length);
   }
+  unit.bufferStart += unit.aheadBegin;
   unit.aheadBegin = 0;
   unit.aheadEnd = length;
   unit.takenEnd = length;
@@ -248,6 +253,8 @@ void setBeforeConsoleRead(InputUnit& unit, UnitHook hook) {
   InputUnitAccess::of(unit).beforeConsoleRead = hook;
 }
 
+void setBeforeWait(InputUnit& unit, UnitHook hook) { InputUnitAccess::of(unit).beforeWait = hook; }
+
 bool readsFromConsole(InputUnit& input) {
   State& unit = InputUnitAccess::of(input);
   decideMode(unit);
@@ -262,7 +269,10 @@ void readRecord(InputUnit& input) {
     checkForConsoleEvent(unit);
   }
   std::size_t lineFeed = findLineFeed(unit, unit.aheadBegin, unit.aheadEnd);
-  if (lineFeed == unit.aheadEnd) lineFeed = fillLine(unit);
+  if (lineFeed == unit.aheadEnd) {
+    if (unit.beforeWait.call != nullptr) unit.beforeWait.call(unit.beforeWait.context);
+    lineFeed = fillLine(unit);
+  }
   // From here the record counts as used: its bytes are owed to the file.
   unit.recordBegin = unit.aheadBegin;
   unit.aheadBegin = lineFeed + 1;
@@ -281,12 +291,23 @@ std::string_view currentRecord(const InputUnit& input) {
   return {unit.buffer.bytes + unit.recordBegin, unit.recordEnd - unit.recordBegin};
 }
 
+bool nextRecordReadAhead(const InputUnit& input) {
+  const State& unit = InputUnitAccess::of(input);
+  if (unit.mode == InputMode::console || unit.aheadBegin == unit.aheadEnd) return false;
+  return findLineFeed(unit, unit.aheadBegin, unit.aheadEnd) < unit.aheadEnd;
+}
+
+std::uint64_t usedInputMark(const InputUnit& input) {
+  const State& unit = InputUnitAccess::of(input);
+  return unit.bufferStart + unit.aheadBegin;
+}
+
 void takeUsedInput(InputUnit& input) { takeOwedBytes(InputUnitAccess::of(input)); }
 
-void stopTakingInput(InputUnit& input) {
+void stopTakingInput(InputUnit& input, std::uint64_t upTo) {
   State& unit = InputUnitAccess::of(input);
   try {
-    takeOwedBytes(unit);
+    takeOwedBytes(unit, upTo);
   } catch (const UnitError&) {
     // The run ends with a report of its own already; nothing more to take.
   } catch (const ConsoleEventRaised&) {

@@ -24,9 +24,15 @@
 // The position taken never passes the LF of the last record used. Bytes of a
 // record still being read are taken before the unit waits for more (so a
 // writer pausing mid-line costs no CPU), and the records used are taken by
-// takeUsedInput, which every write and every ending calls first: whenever
-// the process writes or ends, the position stands exactly after the same
-// bytes that one-byte reads would have taken.
+// takeUsedInput, which the process's units call after every write and the
+// ending calls once its output is out: whenever the process has written or
+// ended, the position stands exactly after the same bytes that one-byte
+// reads would have taken.
+//
+// Before any call that may wait for input (a fetch that finds no LF in what
+// it has read ahead) the unit calls its before-wait hook: the process's
+// units write the output they hold back there, so a program that feeds
+// polloss and waits for each answer never waits for ever.
 //
 // Every wait of a fetch or a take also watches the console signals; a fetch
 // that reads ahead looks for one before each look-ahead call, and every
@@ -104,11 +110,13 @@ struct InputState {
   // [takenEnd, aheadBegin), when not empty, is used and owed to the file.
   std::size_t takenEnd = 0;
   std::int64_t takenOffset = 0;  // seekable: the file offset of takenEnd
+  std::uint64_t bufferStart = 0;  // bytes of the input before buffer index 0
   CopyPipe copy;                 // pipe: where tee(2) puts its copies
   bool packetsChecked = false;   // pipe: whether it holds packets is known
   bool takingStopped = false;    // the run is ending: nothing more is taken
   unsigned recordsUntilEventCheck = kRecordsBetweenEventChecks;
   UnitHook beforeConsoleRead;
+  UnitHook beforeWait;
 };
 }  // namespace detail
 
@@ -131,6 +139,10 @@ class InputUnit {
 // the user types on the prompt's line (see process_units).
 void setBeforeConsoleRead(InputUnit& unit, UnitHook hook);
 
+// Before a fetch makes a call that may wait for input, whatever the input is,
+// the unit calls `hook`: the process's units write the output held back.
+void setBeforeWait(InputUnit& unit, UnitHook hook);
+
 // True when the unit reads from a console (a character device). Decides the
 // unit's mode when no fetch has yet.
 bool readsFromConsole(InputUnit& input);
@@ -150,6 +162,15 @@ void readRecord(InputUnit& input);
 // The current record, valid until the next readRecord.
 std::string_view currentRecord(const InputUnit& input);
 
+// True when the next record is already read ahead whole, so that the next
+// fetch makes no call; never for a console. "a\nb\n" from a file, after
+// the first fetch: true; "a\nb" or "a\n" alone: false.
+bool nextRecordReadAhead(const InputUnit& input);
+
+// How far the records used reach: the number of input bytes up to and with
+// the last record's LF. "a\nbc\n", two records used: 5.
+std::uint64_t usedInputMark(const InputUnit& input);
+
 // Takes from the file the bytes of the records used and not yet taken (none
 // unless the unit looks ahead). Call before anything is written. Throws
 // UnitError 39 when the file refuses, ConsoleEventRaised when a console
@@ -158,9 +179,10 @@ std::string_view currentRecord(const InputUnit& input);
 void takeUsedInput(InputUnit& input);
 
 // For the ending, before its report: takes the used bytes as takeUsedInput
-// does (a failure or a console signal is ignored: the run ends anyway) and
-// stops all taking. Calling it again does nothing.
-void stopTakingInput(InputUnit& input);
+// does, but none beyond `upTo` (a usedInputMark; the output of the records
+// after it was never written), then stops all taking. A failure or a console
+// signal is ignored: the run ends anyway. Calling it again does nothing.
+void stopTakingInput(InputUnit& input, std::uint64_t upTo = kAllUsedInput);
 
 // The size of the line buffer now (it grows by doubling as lines need).
 std::size_t lineBufferSize(const InputUnit& unit);

@@ -4,7 +4,13 @@ namespace polloss {
 
 namespace {
 
-void takeUsedInputOf(void* input) { takeUsedInput(*static_cast<InputUnit*>(input)); }
+InputUnit& inputOf(void* input) { return *static_cast<InputUnit*>(input); }
+
+void takeUsedInputOf(void* input) { takeUsedInput(inputOf(input)); }
+bool nextRecordReadAheadOf(void* input) { return nextRecordReadAhead(inputOf(input)); }
+std::uint64_t usedInputMarkOf(void* input) { return usedInputMark(inputOf(input)); }
+
+void writeHeldOutputOf(void* output) { writeHeldOutput(*static_cast<OutputUnit*>(output)); }
 
 void prepareConsoleRead(void* output) {
   OutputUnit& unit = *static_cast<OutputUnit*>(output);
@@ -28,8 +34,9 @@ ProcessUnits& processUnits() {
 }  // namespace
 
 void coupleUnits(InputUnit& input, OutputUnit& output) {
-  setBeforeWrite(output, UnitHook{takeUsedInputOf, &input});
+  setInputLink(output, InputLink{&input, nextRecordReadAheadOf, usedInputMarkOf, takeUsedInputOf});
   setBeforeConsoleRead(input, UnitHook{prepareConsoleRead, &output});
+  setBeforeWait(input, UnitHook{writeHeldOutputOf, &output});
 }
 
 OutputUnit& standardOutput() { return processUnits().output; }

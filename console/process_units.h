@@ -10,9 +10,12 @@ namespace polloss {
 InputUnit& standardInput();
 OutputUnit& standardOutput();
 
-// The two hooks that couple an input and an output unit:
-//   before every write on `output`, `input` takes the records it has used
+// The hooks that couple an input and an output unit:
+//   after every write on `output`, `input` takes the records it has used
 //   (takeUsedInput), so the file position stands after what led to it;
+//   `output` holds finished records back while `input` has its next record
+//   read ahead (nextRecordReadAhead), and writes them (writeHeldOutput)
+//   before `input` makes any call that may wait for more;
 //   before every console fetch on `input`, `output` releases a held prompt
 //   and pays an owed LF (releasePrompt, lineFeedBeforeFetch), so the user
 //   types on the prompt's line.

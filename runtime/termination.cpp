@@ -33,17 +33,26 @@ const EventEnding& eventEnding(ConsoleEvent event) {
   return kEventEndings[0];
 }
 
-// The stop rule's message and the owed LF after it. Returns the ending the
-// run then has: the stop itself, or what made these writes fail.
-RunEnding writeStopMessage(OutputUnit& output) {
+// Standard output's part of the ending, before any report: the records held
+// back, then for the stop rule its message and the owed LF. Returns the
+// ending the run then has: a failure of these writes is what the held
+// records would have met first, had they been written at once; a console
+// signal while they wait ends the run as that event.
+RunEnding writeOutputFirst(OutputUnit& output, const RunEnding& ending) {
   try {
+    if (!std::holds_alternative<StopEnding>(ending)) {
+      writeHeldOutput(output);
+      return ending;
+    }
+    // The released prompt goes out with the records held before it.
     releasePrompt(output);
     writeRecord(output, kStopLayout, {});
     finishOutput(output);
-    return StopEnding{};
+    return ending;
   } catch (const UnitError& error) {
     return error;
   } catch (const ConsoleEventRaised& event) {
+    if (std::holds_alternative<ConsoleEventRaised>(ending)) return ending;
     return event;
   } catch (const std::bad_alloc&) {
     return kOutOfMemoryError;
@@ -66,6 +75,8 @@ void closeOutput(OutputUnit& output) {
     // would only repeat it.
   } catch (const ConsoleEventRaised&) {
     // The wait was given up: the run is ending already.
+  } catch (const std::bad_alloc&) {
+    // No room to hold the LF: the report has been written all the same.
   }
 }
 
@@ -84,15 +95,16 @@ void endRun(InputUnit& input, OutputUnit& output, RunEnding ending) {
   if (!std::holds_alternative<ConsoleEventRaised>(ending) && consoleSignalWaiting()) {
     ending = ConsoleEventRaised{takeConsoleEvent()};
   }
+  leaveInputToEnding(output);
+  if (std::holds_alternative<ConsoleEventRaised>(ending)) limitWaits(kEventEndingWaitMs);
+  ending = writeOutputFirst(output, ending);
+  // Written first, taken after: a run killed in between has lost no line.
   // Bytes once seen that a take would wait for were taken by another reader:
   // waiting would only take someone else's.
   limitWaits(0);
-  stopTakingInput(input);
+  stopTakingInput(input, keptInputMark(output));
   limitWaits(-1);
-  if (std::holds_alternative<StopEnding>(ending)) {
-    ending = writeStopMessage(output);
-    if (std::holds_alternative<StopEnding>(ending)) endProcess(0);
-  }
+  if (std::holds_alternative<StopEnding>(ending)) endProcess(0);
   if (std::holds_alternative<ConsoleEventRaised>(ending)) limitWaits(kEventEndingWaitMs);
   report(output, ending);
   closeOutput(output);

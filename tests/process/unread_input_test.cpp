@@ -728,8 +728,8 @@ TEST(ConsoleSignalEnding, InterruptWhileTheStopMessageWaitsEndsTheRun) {
   ::close(errFd);
 }
 
-// Another reader drains the pipe the run reads: the bytes of the second pass,
-// seen by the run, are gone when it comes to take them, so its take waits.
+// Another reader drains the pipe the run reads: bytes the run has seen are
+// gone when, its results written, it comes to take them, so its take waits.
 // An interrupt then ends the run at once, and the run takes nothing that
 // arrives later.
 TEST(ConsoleSignalEnding, InterruptWhileATakeWaitsEndsTheRunAtOnce) {
@@ -744,30 +744,31 @@ TEST(ConsoleSignalEnding, InterruptWhileATakeWaitsEndsTheRunAtOnce) {
   ::close(out[1]);
   ASSERT_EQ(::write(in[1], (kPass + kPass).data(), 2 * kPass.size()),
             static_cast<ssize_t>(2 * kPass.size()));
-  // The first result waits for room; the first pass is taken by then.
+  // The two results wait for room; nothing is taken before they are out.
   ASSERT_TRUE(waitUntilAsleep(pid, [&] {
     return pipeBytes(out[0]) == static_cast<int>(filler.size() + kTitle.size()) &&
-           pipeBytes(in[0]) == static_cast<int>(kPass.size());
+           pipeBytes(in[0]) == static_cast<int>(2 * kPass.size());
   }));
-  char second[16];
-  ASSERT_EQ(::read(in[0], second, sizeof second), static_cast<ssize_t>(kPass.size()));
-  // Room for the first result: the run goes on to the second pass's take.
+  char stolen[16];
+  ASSERT_EQ(::read(in[0], stolen, kPass.size()), static_cast<ssize_t>(kPass.size()));
+  // Room for the results: the run goes on to take its two passes, and finds
+  // one of them gone.
   std::string written;
-  const std::string firstResult = redirectedPassLine("  -9.57", "-167.09");
-  while (written.size() < filler.size() + kTitle.size() + firstResult.size()) {
+  const std::string results = passLines(2);
+  while (written.size() < filler.size() + kTitle.size() + results.size()) {
     char buffer[4096];
     ssize_t n = ::read(out[0], buffer, sizeof buffer);
     ASSERT_GT(n, 0);
     written.append(buffer, static_cast<std::size_t>(n));
   }
-  ASSERT_TRUE(waitUntilAsleep(pid, [] { return true; }));
+  ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(in[0]) == 0; }));
   ::kill(pid, SIGINT);
   testsupport::ChildEnd end =
       testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
   EXPECT_FALSE(end.timedOut);
   EXPECT_EQ(end.exitCode, 0);
   written += readAllFrom(out[0]);
-  EXPECT_TRUE(written == filler + kTitle + firstResult + "\n");
+  EXPECT_TRUE(written == filler + kTitle + results + "\n");
   ::lseek(errFd, 0, SEEK_SET);
   EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
   ASSERT_EQ(::write(in[1], "rest\n", 5), 5);
