@@ -1,5 +1,6 @@
 #include "console/output_record.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <limits>
@@ -8,7 +9,11 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 #include <unistd.h>
+
+#include <climits>
+#include <cstdint>
 
 #include "base/fatal_error.h"
 #include "support/fatal_error_of.h"
@@ -136,6 +141,156 @@ TEST(OutputRecordFailure, FailedWriteRaisesError38ForUnit6) {
   EXPECT_EQ(error.unitNumber, 6);
   EXPECT_STREQ(error.fileName, "CONOUT$");
   EXPECT_EQ(error.osError, EPIPE);
+  ::sigaction(SIGPIPE, &previous, nullptr);
+  ::close(fds[1]);
+}
+
+// --- Blocks ------------------------------------------------------------------
+
+// An input that says whether its next record is read ahead, gives each
+// record used a mark, and counts its takes, noting the writes already made
+// when each take comes.
+struct FakeInput {
+  bool readAhead = true;
+  std::uint64_t mark = 0;
+  std::vector<std::size_t> writesBeforeTake;
+  testsupport::WriteCapture* capture = nullptr;
+  std::vector<std::string> seen;
+
+  polloss::InputLink link() {
+    return {this, [](void* self) { return static_cast<FakeInput*>(self)->readAhead; },
+            [](void* self) { return static_cast<FakeInput*>(self)->mark; },
+            [](void* self) {
+              auto& input = *static_cast<FakeInput*>(self);
+              if (input.capture != nullptr) {
+                for (std::string& write : input.capture->writes()) input.seen.push_back(write);
+              }
+              input.writesBeforeTake.push_back(input.seen.size());
+            }};
+  }
+};
+
+const std::string kPassLine =
+    "\nEnter Axial Ratios (dB) Xmit, Recr (0,0 stop)  Enter Xmit Pol. Sense (RI,LE)  Minimum "
+    "Loss (dB) =   -9.57   Maximum Loss (dB) = -167.09\r";
+
+void writePass(OutputUnit& unit, FakeInput& input) {
+  polloss::writeRecord(unit, kPrompt, {});
+  polloss::writeRecord(unit, kSensePrompt, {});
+  input.mark += 10;
+  polloss::writeRecord(unit, kResults, kResultValues);
+}
+
+class BlockTest : public testing::Test {
+ protected:
+  testsupport::WriteCapture capture;
+  OutputUnit unit{capture.writeFd};
+  FakeInput input;
+  void SetUp() override {
+    input.capture = &capture;
+    polloss::setInputLink(unit, input.link());
+  }
+  // Every write made so far, those the takes saw first.
+  Writes allWrites() {
+    Writes all = input.seen;
+    for (std::string& write : capture.writes()) all.push_back(write);
+    input.seen.clear();
+    return all;
+  }
+};
+
+TEST_F(BlockTest, ResultsWaitWhileTheNextRecordIsReadAheadAndAreTakenAfterTheirWrite) {
+  input.readAhead = false;
+  polloss::writeRecord(unit, kTitle, {});
+  EXPECT_EQ(allWrites(), (Writes{"Maximum & Minimum Polarization Loss\r", "\n\r"}));
+  input.writesBeforeTake.clear();
+  input.readAhead = true;
+  for (int i = 0; i < 3; ++i) writePass(unit, input);
+  EXPECT_TRUE(capture.writes().empty()) << "held while the next record is read ahead";
+  EXPECT_TRUE(input.writesBeforeTake.empty()) << "nothing taken before it is written";
+  polloss::writeHeldOutput(unit);
+  EXPECT_EQ(allWrites(), (Writes{kPassLine + kPassLine + kPassLine}));
+  EXPECT_EQ(input.writesBeforeTake, (std::vector<std::size_t>{1})) << "one take, after the write";
+  polloss::writeHeldOutput(unit);  // nothing held: nothing written, nothing taken
+  EXPECT_TRUE(allWrites().empty());
+  EXPECT_EQ(input.writesBeforeTake.size(), 1U);
+
+  // The input has nothing more read ahead: the next result goes at once.
+  writePass(unit, input);
+  input.readAhead = false;
+  writePass(unit, input);
+  EXPECT_EQ(allWrites(), (Writes{kPassLine + kPassLine}));
+}
+
+// A block goes out once it reaches 64 KiB. A socket (as a pipe that holds
+// bytes) surely takes PIPE_BUF bytes whole, not more: the block goes in
+// writes of whole records up to that size, one take after them all.
+TEST_F(BlockTest, ABlockGoesOutAtItsBoundInWritesOfWholeRecords) {
+  input.readAhead = false;
+  polloss::writeRecord(unit, kTitle, {});
+  allWrites();
+  input.writesBeforeTake.clear();
+  input.readAhead = true;
+  std::size_t passes = 0;
+  while (capture.writes().empty() && input.seen.empty()) {
+    writePass(unit, input);
+    ++passes;
+    ASSERT_LT(passes, 1000U);
+  }
+  Writes writes = allWrites();
+  EXPECT_EQ(passes, (polloss::kOutputBlockBytes + kPassLine.size() - 1) / kPassLine.size());
+  std::string all;
+  for (const std::string& write : writes) {
+    EXPECT_LE(write.size(), std::size_t{PIPE_BUF});
+    // As many whole records as fit, but in the last write.
+    if (&write != &writes.back()) EXPECT_GT(write.size(), std::size_t{PIPE_BUF} - kPassLine.size());
+    EXPECT_EQ(write.size() % kPassLine.size(), 0U) << "whole records only";
+    all += write;
+  }
+  EXPECT_EQ(all.size(), passes * kPassLine.size());
+  EXPECT_EQ(input.writesBeforeTake, (std::vector<std::size_t>{writes.size()}));
+}
+
+// To a terminal, every result goes at once, as it always has.
+TEST(BlockTerminal, ATerminalGetsEachRecordAtOnce) {
+  int master = -1;
+  int slave = -1;
+  ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+  OutputUnit unit(slave);
+  FakeInput input;
+  polloss::setInputLink(unit, input.link());
+  writePass(unit, input);
+  char bytes[512];
+  ssize_t n = ::read(master, bytes, sizeof bytes);
+  // The first line of the unit: no LF owed before it.
+  EXPECT_EQ(std::string(bytes, static_cast<std::size_t>(std::max<ssize_t>(n, 0))),
+            kPassLine.substr(1));
+  EXPECT_EQ(input.writesBeforeTake.size(), 1U);
+  ::close(master);
+  ::close(slave);
+}
+
+// A block whose write fails: error 38, nothing more of it is written, and the
+// input is to stay before the lines of the record it failed on.
+TEST(BlockFailure, AFailedBlockKeepsTheInputOfItsUnwrittenRecords) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  ::close(fds[0]);
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ::sigaction(SIGPIPE, &ignore, &previous);
+  OutputUnit unit(fds[1]);
+  FakeInput input;
+  input.mark = 100;
+  polloss::setInputLink(unit, input.link());
+  EXPECT_EQ(polloss::keptInputMark(unit), polloss::kAllUsedInput);
+  for (int i = 0; i < 3; ++i) writePass(unit, input);
+  polloss::UnitError error = testsupport::unitErrorOf([&] { polloss::writeHeldOutput(unit); });
+  EXPECT_EQ(error.code, polloss::kWriteError);
+  EXPECT_EQ(error.osError, EPIPE);
+  EXPECT_EQ(polloss::keptInputMark(unit), 110U) << "the mark of the first record, never written";
+  EXPECT_TRUE(input.writesBeforeTake.empty());
   ::sigaction(SIGPIPE, &previous, nullptr);
   ::close(fds[1]);
 }

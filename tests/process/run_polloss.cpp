@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <utmp.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -364,7 +365,10 @@ Outcome runPolloss(const Invocation& inv) {
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) break;
     if (iIn >= 0 && fds[iIn].revents != 0) {
-      ssize_t w = write(inWrite, inv.input.data() + written, inv.input.size() - written);
+      // At most a page: the pipe has room for that much, so the write never
+      // blocks while the program waits for its output to be read.
+      ssize_t w = write(inWrite, inv.input.data() + written,
+                        std::min<std::size_t>(inv.input.size() - written, 4096));
       if (w > 0) written += static_cast<std::size_t>(w);
       if (w < 0 || written == inv.input.size()) {
         close(inWrite);
