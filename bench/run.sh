@@ -30,15 +30,22 @@ row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 micros_per() { awk -v s="$1" -v n="$2" -v f="$3" 'BEGIN { printf f, s * 1e6 / n }'; }
 
-# System calls of one sweep, per pass, split by call (strace -c -f).
+# System calls of one sweep, per pass, split by call (strace -c -f). To a
+# terminal (a pseudo-terminal made by script(1)), which gets every line at
+# once, a tenth of the sweep is enough.
 syscall_row() {
-  local name=$1 summary=$BENCH_WORK/strace-$1.txt
+  local name=$1 summary=$BENCH_WORK/strace-${1// /-}.txt passes=$BENCH_PASSES
   if [ "$name" = file ]; then
     strace -c -f -o "$summary" "$POLLOSS" <"$BENCH_SWEEP" >/dev/null
-  else
+  elif [ "$name" = pipe ]; then
     cat "$BENCH_SWEEP" | strace -c -f -o "$summary" "$POLLOSS" >/dev/null
+  else
+    passes=$((BENCH_PASSES / 10))
+    { head -n $((3 * passes)) "$BENCH_SWEEP"; echo 0,0; } >"$BENCH_WORK/sweep-terminal.txt"
+    script -qec "strace -c -f -o '$summary' '$POLLOSS' <'$BENCH_WORK/sweep-terminal.txt'" \
+      /dev/null >/dev/null
   fi
-  awk -v passes="$BENCH_PASSES" -v name="$name" '
+  awk -v passes="$passes" -v name="$name" '
     $NF == "total" { total = $4 }
     $1 ~ /^[0-9.]+$/ && $NF != "total" { calls[$NF] = $4 }
     END {
@@ -84,6 +91,7 @@ row --- --- ---
 
 syscall_row file
 syscall_row pipe
+syscall_row "file to a terminal"
 
 read -r polloss_cpu polloss_rss < <(best_of_three "$BENCH_SWEEP" "$BENCH_WORK/polloss.out" "$POLLOSS")
 read -r python_cpu _ < <(best_of_three "$BENCH_SWEEP" "$BENCH_WORK/reference.out" \
