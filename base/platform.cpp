@@ -135,8 +135,7 @@ ReadResult readSome(int fd, WaitStyle& style, char* buffer, std::size_t size) {
   });
 }
 
-int writeAll(int fd, WaitStyle& style, const char* data, std::size_t size,
-             std::size_t* written) {
+int writeAll(int fd, WaitStyle& style, const char* data, std::size_t size, std::size_t* written) {
   std::size_t done = 0;
   int error = 0;
   while (done < size) {

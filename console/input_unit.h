@@ -109,11 +109,11 @@ struct InputState {
   // Looking ahead: [takenEnd, aheadEnd) is seen but not taken from the file;
   // [takenEnd, aheadBegin), when not empty, is used and owed to the file.
   std::size_t takenEnd = 0;
-  std::int64_t takenOffset = 0;  // seekable: the file offset of takenEnd
+  std::int64_t takenOffset = 0;   // seekable: the file offset of takenEnd
   std::uint64_t bufferStart = 0;  // bytes of the input before buffer index 0
-  CopyPipe copy;                 // pipe: where tee(2) puts its copies
-  bool packetsChecked = false;   // pipe: whether it holds packets is known
-  bool takingStopped = false;    // the run is ending: nothing more is taken
+  CopyPipe copy;                  // pipe: where tee(2) puts its copies
+  bool packetsChecked = false;    // pipe: whether it holds packets is known
+  bool takingStopped = false;     // the run is ending: nothing more is taken
   unsigned recordsUntilEventCheck = kRecordsBetweenEventChecks;
   UnitHook beforeConsoleRead;
   UnitHook beforeWait;

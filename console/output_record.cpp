@@ -147,7 +147,9 @@ void finishRecord(State& unit) {
 
 }  // namespace
 
-void setInputLink(OutputUnit& unit, InputLink link) { OutputUnitAccess::of(unit).input = link; }
+void setInputLink(OutputUnit& unit, const InputLink& link) {
+  OutputUnitAccess::of(unit).input = link;
+}
 
 void writeRecord(OutputUnit& output, OutputLayout layout, std::span<const float> values) {
   State& unit = OutputUnitAccess::of(output);
@@ -225,7 +227,9 @@ void writeHeldOutput(OutputUnit& output) {
   if (writable(unit)) writeHeld(unit);
 }
 
-void leaveInputToEnding(OutputUnit& output) { OutputUnitAccess::of(output).takesLeftToEnding = true; }
+void leaveInputToEnding(OutputUnit& output) {
+  OutputUnitAccess::of(output).takesLeftToEnding = true;
+}
 
 std::uint64_t keptInputMark(const OutputUnit& output) {
   return OutputUnitAccess::of(output).keptInputMark;

@@ -109,9 +109,9 @@ struct OutputState {
   bool blocks = false;             // records may be held back (see writeHeldOutput)
   bool takesLeftToEnding = false;  // writes no longer have the input take
   bool wholeLimitFixed = false;
-  std::size_t wholeLimit = 0;      // wholeWriteLimit, when fixed
-  std::string held;                // finished bytes not yet written
-  std::vector<HeldPiece> pieces;   // where each piece of `held` ends
+  std::size_t wholeLimit = 0;                   // wholeWriteLimit, when fixed
+  std::string held;                             // finished bytes not yet written
+  std::vector<HeldPiece> pieces;                // where each piece of `held` ends
   std::uint64_t keptInputMark = kAllUsedInput;  // see keptInputMark()
 };
 }  // namespace detail
@@ -131,7 +131,7 @@ class OutputUnit {
 // after the bytes that led to what is written; and the unit writes in blocks
 // when it is no terminal (isTerminal) and the input says its next record is
 // read ahead (never for a console).
-void setInputLink(OutputUnit& unit, InputLink link);
+void setInputLink(OutputUnit& unit, const InputLink& link);
 
 // Writes one statement. Examples, starting from a fresh unit:
 //   {text " Maximum", lineBreak}      -> "Maximum\r" then "\n\r" (two writes)

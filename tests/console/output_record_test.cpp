@@ -243,7 +243,9 @@ TEST_F(BlockTest, ABlockGoesOutAtItsBoundInWritesOfWholeRecords) {
   for (const std::string& write : writes) {
     EXPECT_LE(write.size(), std::size_t{PIPE_BUF});
     // As many whole records as fit, but in the last write.
-    if (&write != &writes.back()) EXPECT_GT(write.size(), std::size_t{PIPE_BUF} - kPassLine.size());
+    if (&write != &writes.back()) {
+      EXPECT_GT(write.size(), std::size_t{PIPE_BUF} - kPassLine.size());
+    }
     EXPECT_EQ(write.size() % kPassLine.size(), 0U) << "whole records only";
     all += write;
   }

@@ -162,7 +162,8 @@ TEST(BlockOutput, ADriverWaitingForEachResultGetsItWhileItWaits) {
     ::close(in[1]);
     seen += readAllFrom(out[0]);
     ::close(out[0]);
-    testsupport::ChildEnd end = testsupport::reapChild(pid, Clock::now() + std::chrono::seconds(10));
+    testsupport::ChildEnd end =
+        testsupport::reapChild(pid, Clock::now() + std::chrono::seconds(10));
     EXPECT_EQ(end.exitCode, 0) << printable(fileContents(errFd));
     const std::size_t total = kRounds * perRound + style.lastPasses;
     if (answered) {
@@ -230,7 +231,8 @@ TEST(BlockOutput, AnErrorInABlockLeavesTheInputAfterTheLineAtFault) {
     int outFd = makeTempFile("");
     int errFd = makeTempFile("");
     pid_t pid = startPolloss(in, outFd, errFd);
-    testsupport::ChildEnd end = testsupport::reapChild(pid, Clock::now() + std::chrono::seconds(10));
+    testsupport::ChildEnd end =
+        testsupport::reapChild(pid, Clock::now() + std::chrono::seconds(10));
     EXPECT_EQ(end.exitCode, c.status);
     EXPECT_TRUE(fileContents(outFd) == kTitle + passLines(before) + "\n");
     EXPECT_EQ(::lseek(in, 0, SEEK_CUR), static_cast<off_t>(before * kPass.size() + c.fault.size()));
@@ -395,7 +397,8 @@ std::string benchSweep(int passCount) {
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) return bytes;
   char buffer[65536];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) bytes.append(buffer, n);
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+    bytes.append(buffer, n);
   ::pclose(pipe);
   return bytes;
 }

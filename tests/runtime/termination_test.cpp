@@ -95,8 +95,8 @@ TEST(Termination, HeldResultsComeBeforeTheReportAndTheTakeAfterThem) {
   ASSERT_EQ(::write(input, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   ::lseek(input, 0, SEEK_SET);
   int out = ::memfd_create("out", 0);
-  testsupport::ChildEnd end =
-      endWithHeldResults(input, out, out, polloss::ConsoleEventRaised{polloss::ConsoleEvent::close});
+  testsupport::ChildEnd end = endWithHeldResults(
+      input, out, out, polloss::ConsoleEventRaised{polloss::ConsoleEvent::close});
   EXPECT_EQ(end.exitCode, 2);
   // The unit's first line owes no LF before it; the report, then the LF.
   const std::string line = testsupport::redirectedPassLine("  -9.57", "-167.09");
@@ -121,8 +121,8 @@ TEST(Termination, AFailureOfTheHeldResultsEndsTheRun) {
   ASSERT_EQ(::pipe(fds), 0);
   int err = ::memfd_create("err", 0);
   ::close(fds[0]);
-  testsupport::ChildEnd end =
-      endWithHeldResults(input, fds[1], err, polloss::UnitError{polloss::kSyntaxError, 5, "CONIN$", 0});
+  testsupport::ChildEnd end = endWithHeldResults(
+      input, fds[1], err, polloss::UnitError{polloss::kSyntaxError, 5, "CONIN$", 0});
   ::close(fds[1]);
   EXPECT_EQ(end.exitCode, 38);
   EXPECT_EQ(contentsOf(err).rfind("kestrel: Broken pipe\r\r\n", 0), 0U) << contentsOf(err);
