@@ -293,7 +293,9 @@ std::string_view currentRecord(const InputUnit& input) {
 
 bool nextRecordReadAhead(const InputUnit& input) {
   const State& unit = InputUnitAccess::of(input);
-  if (unit.mode == InputMode::console || unit.aheadBegin == unit.aheadEnd) return false;
+  // A packet is taken as it is read: a record held back for its lines would
+  // be lost with a killed run.
+  if (!looksAhead(unit.mode) || unit.aheadBegin == unit.aheadEnd) return false;
   return findLineFeed(unit, unit.aheadBegin, unit.aheadEnd) < unit.aheadEnd;
 }
 

@@ -162,8 +162,9 @@ void readRecord(InputUnit& input);
 // The current record, valid until the next readRecord.
 std::string_view currentRecord(const InputUnit& input);
 
-// True when the next record is already read ahead whole, so that the next
-// fetch makes no call; never for a console. "a\nb\n" from a file, after
+// True when the next record is already read ahead whole and not yet taken,
+// so that the next fetch makes no call; never for a console, a packet input
+// or one read byte by byte. "a\nb\n" from a file, after
 // the first fetch: true; "a\nb" or "a\n" alone: false.
 bool nextRecordReadAhead(const InputUnit& input);
 

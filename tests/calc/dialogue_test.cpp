@@ -40,6 +40,9 @@ Outcome run(const std::string& input) {
   } catch (const polloss::MathError& error) {
     outcome.mathNumber = error.number;
   }
+  // Results held back while the next line was read ahead go out at the
+  // ending, first thing.
+  polloss::writeHeldOutput(out);
   for (const std::string& write : screen.writes()) outcome.output += write;
   return outcome;
 }

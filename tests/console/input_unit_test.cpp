@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -185,6 +186,41 @@ TEST(InputUnit, RedirectedReadNeverTakesAByteBeyondTheLineFeed) {
   EXPECT_LE(::lseek(input.fd, 0, SEEK_CUR), 13);
   polloss::takeUsedInput(input.unit);
   EXPECT_EQ(::lseek(input.fd, 0, SEEK_CUR), 13);
+}
+
+// Whether the next record is read ahead, and how far the records used reach:
+// what the output unit asks before it holds a result back.
+TEST(InputUnit, NextRecordReadAheadAndTheMarkOfTheRecordsUsed) {
+  const struct {
+    std::string bytes;
+    std::vector<bool> readAhead;  // after each fetch
+    std::vector<std::uint64_t> marks;
+  } cases[] = {
+      {"a\nbc\n", {true, false}, {2, 5}},
+      {"a\r\nbc", {false}, {3}},
+      {"\n\n\nx\n", {true, true, true, false}, {1, 2, 3, 5}},
+  };
+  for (const auto& c : cases) {
+    testsupport::FileInput input(c.bytes);
+    EXPECT_FALSE(polloss::nextRecordReadAhead(input.unit)) << "nothing read yet";
+    for (std::size_t i = 0; i < c.readAhead.size(); ++i) {
+      polloss::readRecord(input.unit);
+      EXPECT_EQ(polloss::nextRecordReadAhead(input.unit), c.readAhead[i]) << c.bytes;
+      EXPECT_EQ(polloss::usedInputMark(input.unit), c.marks[i]) << c.bytes;
+    }
+  }
+}
+
+// The ending takes the records used, but none beyond the mark it is given.
+TEST(InputUnit, StopTakingInputTakesNoRecordBeyondItsMark) {
+  testsupport::FileInput input("first\nsecond\nthird\n");
+  polloss::readRecord(input.unit);
+  std::uint64_t afterFirst = polloss::usedInputMark(input.unit);
+  polloss::readRecord(input.unit);
+  polloss::stopTakingInput(input.unit, afterFirst);
+  EXPECT_EQ(::lseek(input.fd, 0, SEEK_CUR), 6);
+  polloss::takeUsedInput(input.unit);  // stopped: nothing more is taken
+  EXPECT_EQ(::lseek(input.fd, 0, SEEK_CUR), 6);
 }
 
 TEST(InputUnit, PipeInputReadsLineByLine) {
