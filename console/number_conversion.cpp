@@ -94,10 +94,35 @@ const char* readExponent(const char* at, const char* end, DecimalValue& value) {
   return at;
 }
 
+// 10^0 to 10^22: every one an exact double.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kExactDigits = 15;  // below 2^53: an exact double
+
+// The usual decimals ("12.25", "3e5"): their digits an exact double and 10^k
+// exact, one IEEE multiplication or division rounds the exact value once,
+// to nearest, which is the correctly rounded double (Clinger's fast path,
+// fast_float's first step too). False when the value is not of that kind.
+bool exactQuotient(const DecimalValue& value, double& rounded) {
+  const std::int64_t exponent = value.scale - value.count;
+  constexpr std::int64_t kLargest = std::size(kExactPowersOfTen) - 1;
+  if (value.count > kExactDigits || exponent < -kLargest || exponent > kLargest) return false;
+  std::uint64_t digits = 0;
+  for (int i = 0; i < value.count; ++i) digits = digits * 10 + static_cast<unsigned>(value.digits[i] - '0');
+  const auto whole = static_cast<double>(digits);
+  rounded = exponent < 0 ? whole / kExactPowersOfTen[-exponent] : whole * kExactPowersOfTen[exponent];
+  if (value.negative) rounded = -rounded;
+  return true;
+}
+
 // The value rounded correctly to the nearest double, also beyond 19 digits
-// and at the ends of the range: written as "[-]DIGITSeEXP" and read by
-// fast_float, which needs no locale and no C library call.
+// and at the ends of the range: the fast path, or written as
+// "[-]DIGITSeEXP" and read by fast_float, which needs no locale and no C
+// library call.
 double toDouble(const DecimalValue& value) {
+  double rounded = 0.0;
+  if (exactQuotient(value, rounded)) return rounded;
   const std::int64_t scale =
       std::clamp(value.scale, -kDecimalExponentClamp, kDecimalExponentClamp);
   char text[1 + kSignificantDigits + 1 + 24];
@@ -106,7 +131,6 @@ double toDouble(const DecimalValue& value) {
   at = std::copy_n(value.digits, value.count, at);
   *at++ = 'e';
   at = std::to_chars(at, std::end(text), scale - value.count).ptr;
-  double rounded = 0.0;
   const fast_float::from_chars_result result = fast_float::from_chars(text, at, rounded);
   // Releases that follow std::from_chars report a value beyond the range
   // instead of storing it; the exponent's sign says which end it was.

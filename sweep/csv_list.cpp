@@ -187,19 +187,20 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool handOf(std::string_view text, Hand& hand) {
   text = trimmed(text);
-  for (std::string_view word : kRightWords) {
-    if (equalFolded(text, word)) {
-      hand = Hand::right;
-      return true;
-    }
+  // Folded once, then looked for among the words of the hand it begins.
+  char folded[5];
+  if (text.empty() || text.size() > sizeof folded) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
   }
-  for (std::string_view word : kLeftWords) {
-    if (equalFolded(text, word)) {
-      hand = Hand::left;
-      return true;
-    }
-  }
-  return false;
+  std::string_view word(folded, text.size());
+  bool right = word[0] == 'r';
+  if (!right && word[0] != 'l') return false;
+  const auto& words = right ? kRightWords : kLeftWords;
+  if (std::find(std::begin(words), std::end(words), word) == std::end(words)) return false;
+  hand = right ? Hand::right : Hand::left;
+  return true;
 }
 
 std::string shownField(std::string_view text) {

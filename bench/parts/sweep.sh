@@ -45,3 +45,47 @@ row "CPU per row, polloss-sweep --input (us)" \
 row "CPU ratio polloss-sweep / Python" \
   "$(awk -v a="$sweep_cpu" -v b="$python_cpu" 'BEGIN { printf "%.3f", a / b }')" \
   "target at most 0.1; table vs polloss: $same"
+
+# The same on a list whose values are all different (nothing the list
+# repeats can be reused), against the Python reference on the same passes.
+distinct=$BENCH_WORK/sweep-distinct.csv
+distinct_passes=$BENCH_WORK/sweep-distinct.txt
+awk -v n="$rows" 'BEGIN {
+  for (i = 0; i < n; i++) {
+    x = sprintf("%.4f", i / 2500); r = sprintf("%.6g", 0.5 + (i * 7919 % 100000) / 3400)
+    s = (i % 3 == 1 && x != r) ? "LE" : "RI"
+    print x "," r ",RI," s >"/dev/stderr"
+    print x "," r; print "RI"; print s
+  }
+  print "0,0" }' >"$distinct_passes" 2>"$distinct"
+distinct_cpu=$(best "$distinct" /dev/null "$sweep" --input - --format csv)
+distinct_python=$(best "$distinct_passes" /dev/null python3 bench/sweep_reference.py)
+row "CPU per row, polloss-sweep, all values different (us)" \
+  "$(awk -v s="$distinct_cpu" -v n="$rows" 'BEGIN { printf "%.3f", s * 1e6 / n }')" \
+  "$rows-row CSV list, $(cut -d, -f1 "$distinct" | sort -u | wc -l) different transmit ratios, default --jobs"
+row "CPU ratio polloss-sweep / Python, all values different" \
+  "$(awk -v a="$distinct_cpu" -v b="$distinct_python" 'BEGIN { printf "%.3f", a / b }')" \
+  "target at most 0.05"
+
+# A grid of 10^7 rows with its summary, rows to /dev/null, on one job and on
+# two: wall time, best of 3, the two runs taking turns.
+wall() {
+  local start end
+  start=$(date +%s.%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s.%N)
+  awk -v a="$start" -v b="$end" 'BEGIN { printf "%.3f", b - a }'
+}
+grid=(-x 0:99.99:0.01 -r 0:49.9:0.1 --summary -f csv)
+one="" two=""
+for _ in 1 2 3; do
+  t=$(wall "$sweep" "${grid[@]}" --jobs 1)
+  if [ -z "$one" ] || awk -v a="$t" -v b="$one" 'BEGIN { exit !(a < b) }'; then one=$t; fi
+  t=$(wall "$sweep" "${grid[@]}" --jobs 2)
+  if [ -z "$two" ] || awk -v a="$t" -v b="$two" 'BEGIN { exit !(a < b) }'; then two=$t; fi
+done
+row "wall time, 10^7-row grid with --summary, --jobs 1 (s)" "$one" \
+  "${grid[*]} >/dev/null, best of 3; load $(cut -d ' ' -f 1 /proc/loadavg)"
+row "wall time, the same grid, --jobs 2 (s)" "$two" "best of 3"
+row "speed-up --jobs 2 / --jobs 1" "$(awk -v a="$one" -v b="$two" 'BEGIN { printf "%.2f", a / b }')" \
+  "target at least 1.8 on 2 cores; $(nproc) here"

@@ -320,6 +320,38 @@ TEST_F(FormerRoutine, AgreesAtTheMidpointsBetweenFloats) {
   EXPECT_GT(compared_, 200000);
 }
 
+// Decimals of up to 15 digits with a power of ten up to 10^22 either way
+// take one IEEE division or multiplication; just beyond (16 digits, 10^23)
+// they do not. Both sides of both bounds, and midpoints between floats cut
+// to 15 digits, where that one rounding decides.
+TEST_F(FormerRoutine, AgreesOnTheShortDecimalsOfOneDivision) {
+  std::uniform_int_distribution<int> digitCount(1, 16);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> exponent(-24, 24);
+  for (int i = 0; i < 100000; ++i) {
+    std::string token = std::to_string(1 + digit(random_) % 9);
+    for (int d = digitCount(random_); d > 1; --d) token += static_cast<char>('0' + digit(random_));
+    std::size_t point = std::uniform_int_distribution<std::size_t>(0, token.size())(random_);
+    if (point < token.size()) token.insert(point, ".");
+    expectSame(token + "e" + std::to_string(exponent(random_)));
+    expectSame("-" + token);
+  }
+  std::uniform_int_distribution<std::uint32_t> bits(0x00800000, 0x7f7ffffe);  // normal floats
+  for (int i = 0; i < 20000; ++i) {
+    const auto low = std::bit_cast<float>(bits(random_));
+    const double midpoint = (static_cast<double>(low) + std::nextafter(low, 1.0f / 0.0f)) / 2;
+    char exact[90];
+    std::snprintf(exact, sizeof exact, "%.45e", midpoint);
+    for (int digits : {14, 15, 16}) {
+      for (int nudge : {-1, 0, 1}) expectSame(cut(exact, digits, nudge));
+    }
+  }
+  for (const char* edge : {"999999999999999e22", "999999999999999e-22", "1e22", "1e-22", "1e23",
+                           "1e-23", "9007199254740993", "123456789012345e-5", "0.1", "3.3"}) {
+    expectSame(edge);
+  }
+}
+
 TEST_F(FormerRoutine, AgreesOnArbitraryTokens) {
   constexpr char kAlphabet[] = "0123456789012345678901234567890123456789.+-eEdDqQ";
   std::uniform_int_distribution<std::size_t> pick(0, sizeof kAlphabet - 2);
