@@ -28,7 +28,9 @@ best() {
   echo "${best% *}"
 }
 
-sweep_cpu=$(best "$list" "$BENCH_WORK/sweep.csv" "$sweep" --input - --format csv)
+# One job: the CPU of the rows themselves, as the single-threaded command
+# measured it before --jobs; the default's two threads are shown apart.
+sweep_cpu=$(best "$list" "$BENCH_WORK/sweep.csv" "$sweep" --input - --format csv --jobs 1)
 python_cpu=$(best "$BENCH_SWEEP" "$BENCH_WORK/reference.out" python3 bench/sweep_reference.py)
 "$BENCH_RUSAGE" 1 "$list" "$BENCH_WORK/sweep-table.txt" "$sweep" -i - -f table >/dev/null
 "$BENCH_RUSAGE" 1 "$BENCH_SWEEP" "$BENCH_WORK/polloss-fields.out" "$POLLOSS" >/dev/null
@@ -41,7 +43,7 @@ same=$(cmp -s <(grep -o 'Loss (dB) = .\{7\}' "$BENCH_WORK/polloss-fields.out" | 
 
 row "CPU per row, polloss-sweep --input (us)" \
   "$(awk -v s="$sweep_cpu" -v n="$rows" 'BEGIN { printf "%.3f", s * 1e6 / n }')" \
-  "$rows-row CSV list to CSV, user + system, best of 3"
+  "$rows-row CSV list to CSV, --jobs 1, user + system, best of 3"
 row "CPU ratio polloss-sweep / Python" \
   "$(awk -v a="$sweep_cpu" -v b="$python_cpu" 'BEGIN { printf "%.3f", a / b }')" \
   "target at most 0.1; table vs polloss: $same"
@@ -58,11 +60,15 @@ awk -v n="$rows" 'BEGIN {
     print x "," r; print "RI"; print s
   }
   print "0,0" }' >"$distinct_passes" 2>"$distinct"
-distinct_cpu=$(best "$distinct" /dev/null "$sweep" --input - --format csv)
+distinct_cpu=$(best "$distinct" /dev/null "$sweep" --input - --format csv --jobs 1)
 distinct_python=$(best "$distinct_passes" /dev/null python3 bench/sweep_reference.py)
+distinct_default=$(best "$distinct" /dev/null "$sweep" --input - --format csv)
 row "CPU per row, polloss-sweep, all values different (us)" \
   "$(awk -v s="$distinct_cpu" -v n="$rows" 'BEGIN { printf "%.3f", s * 1e6 / n }')" \
-  "$rows-row CSV list, $(cut -d, -f1 "$distinct" | sort -u | wc -l) different transmit ratios, default --jobs"
+  "$rows-row CSV list, $(cut -d, -f1 "$distinct" | sort -u | wc -l) different transmit ratios, --jobs 1"
+row "CPU per row, the same, default --jobs (us)" \
+  "$(awk -v s="$distinct_default" -v n="$rows" 'BEGIN { printf "%.3f", s * 1e6 / n }')" \
+  "one thread per online processor ($(nproc)): threads running at once cost more CPU here"
 row "CPU ratio polloss-sweep / Python, all values different" \
   "$(awk -v a="$distinct_cpu" -v b="$distinct_python" 'BEGIN { printf "%.3f", a / b }')" \
   "target at most 0.05"
