@@ -26,7 +26,7 @@ cc -O2 -o "$BENCH_WORK/minimal" bench/minimal.c
 python3 bench/make_sweep.py "$BENCH_PASSES" >"$BENCH_SWEEP"
 printf '0,0\n' >"$BENCH_WORK/stop.txt"
 
-row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+source bench/common.sh
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 micros_per() { awk -v s="$1" -v n="$2" -v f="$3" 'BEGIN { printf f, s * 1e6 / n }'; }
 
@@ -61,19 +61,6 @@ syscall_row() {
       split_text = split_text sprintf("other %.4f", rest / passes)
       printf "| system calls per pass, %s | %.3f | %s |\n", name, total / passes, split_text
     }' "$summary"
-}
-
-# Best of three runs: CPU seconds and peak RSS (KiB) of one command on a file.
-best_of_three() {
-  local input=$1 output=$2 best="" line
-  shift 2
-  for _ in 1 2 3; do
-    line=$("$BENCH_RUSAGE" 1 "$input" "$output" "$@")
-    if [ -z "$best" ] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN { exit !(a < b) }'; then
-      best=$line
-    fi
-  done
-  echo "$best"
 }
 
 # Every result field of the two outputs, side by side: the largest difference.

@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
-row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+source bench/common.sh
 pairs=1000000
 
 cc -O2 -std=c99 -I api/include -o "$BENCH_WORK/library_array" bench/library_array.c \

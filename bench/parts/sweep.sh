@@ -8,7 +8,7 @@ cd "$(dirname "$0")/../.."
 
 sweep=$BENCH_BUILD/polloss-sweep
 list=$BENCH_WORK/sweep-list.csv
-row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+source bench/common.sh
 
 # Three lines a pass (ratios, then the two codes) become one CSV row; the
 # final "0,0" line is left out.
@@ -16,17 +16,8 @@ awk 'NR % 3 == 1 { ratios = $0 } NR % 3 == 2 { xs = $0 }
      NR % 3 == 0 { print ratios "," xs "," $0 }' "$BENCH_SWEEP" >"$list"
 rows=$(wc -l <"$list")
 
-best() {
-  local input=$1 output=$2 best="" line
-  shift 2
-  for _ in 1 2 3; do
-    line=$("$BENCH_RUSAGE" 1 "$input" "$output" "$@")
-    if [ -z "$best" ] || awk -v a="${line% *}" -v b="${best% *}" 'BEGIN { exit !(a < b) }'; then
-      best=$line
-    fi
-  done
-  echo "${best% *}"
-}
+# The CPU seconds of the best of three runs.
+best() { local line; line=$(best_of_three "$@"); echo "${line% *}"; }
 
 # One job: the CPU of the rows themselves, as the single-threaded command
 # measured it before --jobs; the default's two threads are shown apart.

@@ -8,16 +8,12 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 sweep=$BENCH_BUILD/polloss-sweep
-row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+source bench/common.sh
 per_row() { awk -v s="$1" -v n="$2" 'BEGIN { printf "%.3f", s * 1e6 / n }'; }
 
 args=(-x 0.25:10:0.25 -r 0.25:10:0.25 --tilt 0:90:1 --mean -f csv)
-best=""
-for _ in 1 2 3; do
-  line=$("$BENCH_RUSAGE" 1 /dev/null "$BENCH_WORK/tilt-sweep.csv" "$sweep" "${args[@]}")
-  cpu=${line% *}
-  if [ -z "$best" ] || awk -v a="$cpu" -v b="$best" 'BEGIN { exit !(a < b) }'; then best=$cpu; fi
-done
+line=$(best_of_three /dev/null "$BENCH_WORK/tilt-sweep.csv" "$sweep" "${args[@]}")
+best=${line% *}
 rows=$(($(wc -l <"$BENCH_WORK/tilt-sweep.csv") - 1))
 
 if ! /usr/bin/python3 -c 'import numpy' 2>/dev/null; then

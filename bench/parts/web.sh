@@ -6,7 +6,7 @@
 # it, one row says what is missing.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
-row() { printf '| %s | %s | %s |\n' "$1" "$2" "$3"; }
+source bench/common.sh
 
 missing=()
 command -v emcc >/dev/null || missing+=(emscripten)

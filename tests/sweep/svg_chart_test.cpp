@@ -23,9 +23,9 @@ struct Curve {
   int segments;  // M commands
 };
 
-std::vector<Curve> curvesOf(const std::string& svg) {
+// The curves whose class `path` names: class in group 1, path data in group 2.
+std::vector<Curve> curvesMatching(const std::string& svg, const std::regex& path) {
   std::vector<Curve> curves;
-  std::regex path("<path class=\"(min-loss|max-loss)\" stroke=\"[^\"]*\" d=\"([^\"]*)\"/>");
   for (std::sregex_iterator it(svg.begin(), svg.end(), path), end; it != end; ++it) {
     std::string d = (*it)[2];
     Curve curve{(*it)[1], 0, 0};
@@ -36,6 +36,12 @@ std::vector<Curve> curvesOf(const std::string& svg) {
     curves.push_back(curve);
   }
   return curves;
+}
+
+std::vector<Curve> curvesOf(const std::string& svg) {
+  static const std::regex path(
+      "<path class=\"(min-loss|max-loss)\" stroke=\"[^\"]*\" d=\"([^\"]*)\"/>");
+  return curvesMatching(svg, path);
 }
 
 ChartGrid gridOf(const GridAxis& xmit, const GridAxis& recr, const std::vector<SenseRelation>& relations,
@@ -165,18 +171,9 @@ std::string tiltChart(const char* xmit, const char* recr, const char* tilt,
 }
 
 std::vector<Curve> tiltCurvesOf(const std::string& svg) {
-  std::vector<Curve> curves;
-  std::regex path(R"re(<path class="(tilt-loss|min-bound|max-bound)" stroke="[^"]*" d="([^"]*)")re");
-  for (std::sregex_iterator it(svg.begin(), svg.end(), path), end; it != end; ++it) {
-    std::string d = (*it)[2];
-    Curve curve{(*it)[1], 0, 0};
-    for (char c : d) {
-      if (c == 'M') ++curve.segments;
-      if (c == 'M' || c == 'L') ++curve.points;
-    }
-    curves.push_back(curve);
-  }
-  return curves;
+  static const std::regex path(
+      R"re(<path class="(tilt-loss|min-bound|max-bound)" stroke="[^"]*" d="([^"]*)")re");
+  return curvesMatching(svg, path);
 }
 
 // One curve per receive ratio and panel, each with a point per tilt, and
