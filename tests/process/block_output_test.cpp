@@ -4,14 +4,12 @@
 // at every ending; the input is taken after they are out.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <random>
 #include <string>
 #include <thread>
@@ -27,83 +25,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const std::string kPass = "3,3\nRI\nLE\n";
 const std::string kPassLine = redirectedPassLine("  -9.57", "-167.09");
 
 // The passes whose results make one block of 64 KiB.
 const std::size_t kPassesPerBlock = (65536 + kPassLine.size() - 1) / kPassLine.size();
-
-std::string passes(std::size_t count) {
-  std::string bytes;
-  for (std::size_t i = 0; i < count; ++i) bytes += kPass;
-  return bytes;
-}
-
-std::string passLines(std::size_t count) {
-  std::string lines;
-  for (std::size_t i = 0; i < count; ++i) lines += kPassLine;
-  return lines;
-}
-
-std::size_t resultsIn(const std::string& out) {
-  std::size_t count = 0;
-  for (std::size_t at = out.find("Maximum Loss"); at != std::string::npos;
-       at = out.find("Maximum Loss", at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-std::string readAllFrom(int fd) {
-  std::string data;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) return data;
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
-}
-
-std::string fileContents(int fd) {
-  ::lseek(fd, 0, SEEK_SET);
-  return readAllFrom(fd);
-}
-
-char threadState(pid_t pid) {
-  char path[64];
-  std::snprintf(path, sizeof path, "/proc/%d/stat", static_cast<int>(pid));
-  FILE* stat = std::fopen(path, "r");
-  if (stat == nullptr) return '?';
-  char line[512] = {};
-  std::size_t n = std::fread(line, 1, sizeof line - 1, stat);
-  std::fclose(stat);
-  std::string text(line, n);
-  std::size_t close = text.rfind(')');
-  return close == std::string::npos || close + 2 >= text.size() ? '?' : text[close + 2];
-}
-
-// Waits (up to 5 s) until the child sleeps and `settled` holds.
-template <typename Condition>
-bool waitUntilAsleep(pid_t pid, Condition settled) {
-  for (int tries = 0; tries < 2500; ++tries) {
-    if (threadState(pid) == 'S' && settled()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
-int pipeBytes(int fd) {
-  int waiting = -1;
-  ::ioctl(fd, FIONREAD, &waiting);
-  return waiting;
-}
 
 // --- A program that talks to polloss through pipes ------------------------------
 
 // Reads `fd` into `seen` until it holds `results` results, or the deadline
 // passes (false).
 bool readResults(int fd, std::string& seen, std::size_t results, Clock::time_point deadline) {
-  while (resultsIn(seen) < results || seen.empty() || seen.back() != '\r') {
+  while (resultsIn(seen, "Maximum Loss") < results || seen.empty() || seen.back() != '\r') {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     pollfd readable{fd, POLLIN, 0};
     if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
@@ -155,8 +87,8 @@ TEST(BlockOutput, ADriverWaitingForEachResultGetsItWhileItWaits) {
       answered = readResults(out[0], seen, (round + 1) * perRound,
                              Clock::now() + std::chrono::seconds(10));
     }
-    EXPECT_TRUE(answered) << "no result while the driver waited, after " << resultsIn(seen)
-                          << " results";
+    EXPECT_TRUE(answered) << "no result while the driver waited, after "
+                          << resultsIn(seen, "Maximum Loss") << " results";
     ASSERT_EQ(::write(in[1], style.last.data(), style.last.size()),
               static_cast<ssize_t>(style.last.size()));
     ::close(in[1]);
@@ -198,7 +130,7 @@ TEST(BlockOutput, AnErrorInTheMiddleOfABlockComesAfterAllTheResultsBeforeIt) {
     for (InputKind in : {InputKind::File, InputKind::Pipe}) {
       SCOPED_TRACE(std::string(c.name) + (in == InputKind::File ? " from a file" : " from a pipe"));
       Invocation inv;
-      inv.input = passes(before) + c.fault + "rest\n";
+      inv.input = passesOf(before) + c.fault + "rest\n";
       inv.in = in;
       inv.out = OutputKind::SameFileAsStderr;
       Outcome o = runPolloss(inv);
@@ -227,7 +159,7 @@ TEST(BlockOutput, AnErrorInABlockLeavesTheInputAfterTheLineAtFault) {
       {"3,3\nRI\n", "", 24},
   };
   for (const auto& c : cases) {
-    int in = makeTempFile(passes(before) + c.fault + c.rest);
+    int in = makeTempFile(passesOf(before) + c.fault + c.rest);
     int outFd = makeTempFile("");
     int errFd = makeTempFile("");
     pid_t pid = startPolloss(in, outFd, errFd);
@@ -259,7 +191,7 @@ TEST(BlockOutput, AConsoleSignalWritesTheHeldResultsThenTheReport) {
       {SIGHUP, "window-CLOSE", 2},
   };
   constexpr std::size_t kPasses = 300000;
-  const std::string bytes = passes(kPasses) + "0,0\n";
+  const std::string bytes = passesOf(kPasses) + "0,0\n";
   std::mt19937 random(15);
   std::uniform_int_distribution<int> delayMs(2, 30);
   for (const auto& s : signals) {
@@ -304,7 +236,7 @@ TEST(BlockOutput, AConsoleSignalWritesTheHeldResultsThenTheReport) {
         ::close(outFd);
         ASSERT_FALSE(end.timedOut);
         ASSERT_EQ(end.exitCode, s.status) << printable(out.substr(out.size() - 200));
-        const std::size_t results = resultsIn(out);
+        const std::size_t results = resultsIn(out, "Maximum Loss");
         ASSERT_LT(results, kPasses) << "the run ended before the signal";
         // The report, then standard output closed with its owed LF.
         EXPECT_TRUE(out == kTitle + passLines(results) + consoleEventReport(s.event) + "\n")
@@ -332,7 +264,7 @@ TEST(BlockOutput, KilledWhileWaitingForInputAllResultsAreOut) {
   int errFd = makeTempFile("");
   pid_t pid = startPolloss(in[0], outFd, errFd);
   const std::size_t count = 2 * kPassesPerBlock + 5;
-  const std::string sent = passes(count) + "3,3\nRI\nL";
+  const std::string sent = passesOf(count) + "3,3\nRI\nL";
   ASSERT_EQ(::write(in[1], sent.data(), sent.size()), static_cast<ssize_t>(sent.size()));
   ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(in[0]) == 0; }));
   ::kill(pid, SIGKILL);
@@ -353,7 +285,7 @@ TEST(BlockOutput, KilledWhileWaitingForInputAllResultsAreOut) {
 // still in the input.
 TEST(BlockOutput, KilledWhileABlockWaitsForRoomNoLineIsLost) {
   const std::size_t count = 6 * kPassesPerBlock;
-  const std::string bytes = passes(count) + "0,0\n";
+  const std::string bytes = passesOf(count) + "0,0\n";
   int in = makeTempFile(bytes);
   int out[2];
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
@@ -376,7 +308,7 @@ TEST(BlockOutput, KilledWhileABlockWaitsForRoomNoLineIsLost) {
   EXPECT_EQ(end.termSignal, SIGKILL);
   written += readAllFrom(out[0]);
   ::close(out[0]);
-  const std::size_t results = resultsIn(written);
+  const std::size_t results = resultsIn(written, "Maximum Loss");
   EXPECT_TRUE(written == kTitle + passLines(results)) << "whole results only";
   const auto taken = static_cast<std::size_t>(::lseek(in, 0, SEEK_CUR));
   EXPECT_EQ(taken % kPass.size(), 0U) << taken;
@@ -418,7 +350,7 @@ TEST(SlowBlockOutput, TheBenchmarkSweepGivesTheSameBytesAsRecordByRecord) {
   terminal.finish(10000);
   ASSERT_EQ(terminal.exitCode(), 0) << terminal.describe();
   const std::string& recordByRecord = terminal.transcript();
-  ASSERT_EQ(resultsIn(recordByRecord), 100000U);
+  ASSERT_EQ(resultsIn(recordByRecord, "Maximum Loss"), 100000U);
 
   for (OutputKind out : {OutputKind::File, OutputKind::Pipe}) {
     for (InputKind in : {InputKind::File, InputKind::Pipe}) {

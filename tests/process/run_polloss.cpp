@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -17,6 +18,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -121,6 +123,58 @@ int makeTempFile(const std::string& contents) {
   }
   lseek(fd, 0, SEEK_SET);
   return fd;
+}
+
+std::string passesOf(std::size_t count) {
+  std::string bytes;
+  for (std::size_t i = 0; i < count; ++i) bytes += kPass;
+  return bytes;
+}
+
+std::string passLines(std::size_t count) {
+  const std::string line = redirectedPassLine("  -9.57", "-167.09");
+  std::string lines;
+  for (std::size_t i = 0; i < count; ++i) lines += line;
+  return lines;
+}
+
+std::size_t resultsIn(const std::string& out, const std::string& label) {
+  std::size_t count = 0;
+  for (std::size_t at = out.find(label); at != std::string::npos; at = out.find(label, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+std::string readAllFrom(int fd) {
+  std::string data;
+  char buffer[65536];
+  for (;;) {
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    if (n <= 0) return data;
+    data.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+std::string fileContents(int fd) {
+  lseek(fd, 0, SEEK_SET);
+  return readAllFrom(fd);
+}
+
+int pipeBytes(int fd) {
+  int waiting = -1;
+  ioctl(fd, FIONREAD, &waiting);
+  return waiting;
+}
+
+// The task's own stat, not the process's: the state is the first thread's
+// either way, and this path says so.
+char threadState(pid_t pid) {
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
+  std::string line;
+  std::getline(stat, line);
+  std::size_t close = line.rfind(')');
+  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
 }
 
 pid_t startPolloss(int in, int out, int err, const std::vector<std::string>& argv) {

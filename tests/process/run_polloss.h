@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/dialogue_bytes.h"
@@ -52,6 +55,50 @@ std::string printable(const std::string& bytes);
 // The same for several reports in a row, each followed by its traceback.
 ::testing::AssertionResult AreReportsWithTracebacks(const std::string& err,
                                                     const std::vector<std::string>& heads);
+
+// --- Passes and what they write ---------------------------------------------
+
+// One pass as input: 3 dB each, opposite senses.
+inline const std::string kPass = "3,3\nRI\nLE\n";
+
+// `count` passes of kPass as input, and the lines they write to an output
+// that is no terminal (redirectedPassLine with the fields "  -9.57" and
+// "-167.09"):
+//   passesOf(2) -> "3,3\nRI\nLE\n3,3\nRI\nLE\n"    passLines(0) -> ""
+std::string passesOf(std::size_t count);
+std::string passLines(std::size_t count);
+
+// How many result records `out` holds, counted by `label`, a text each
+// record holds once: "Minimum Loss" counts the records begun, "Maximum Loss"
+// those written as far as their second field.
+//   resultsIn(kTitle + passLines(3), "Maximum Loss") -> 3
+//   resultsIn(kTitle, "Minimum Loss") -> 0   (the title has no "Minimum Loss")
+std::size_t resultsIn(const std::string& out, const std::string& label);
+
+// --- Descriptors and the child's state ----------------------------------------
+
+// What `fd` yields from where it stands until end of file or the first
+// failed read. fileContents reads a regular file whole: it rewinds it first.
+std::string readAllFrom(int fd);
+std::string fileContents(int fd);
+
+// The bytes waiting in the pipe `fd` (FIONREAD), or -1 when it cannot say.
+int pipeBytes(int fd);
+
+// The state letter of the child's first thread as /proc shows it ('R'
+// running, 'S' asleep, ...), or '?' when it cannot be read (it has gone).
+char threadState(pid_t pid);
+
+// Waits (up to 5 s) until the child's first thread sleeps and `settled`
+// holds; false when it never did.
+template <typename Condition>
+bool waitUntilAsleep(pid_t pid, Condition settled) {
+  for (int tries = 0; tries < 2500; ++tries) {
+    if (threadState(pid) == 'S' && settled()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
+}
 
 // --- Redirected runs --------------------------------------------------------
 

@@ -5,7 +5,6 @@
 // one-byte reads would have taken.
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -125,13 +124,7 @@ struct SharedInput {
   // What the next reader of the input gets, to its end.
   std::string unread() {
     endFeed();
-    std::string rest;
-    char buffer[65536];
-    for (;;) {
-      ssize_t n = ::read(keepFd, buffer, sizeof buffer);
-      if (n <= 0) return rest;
-      rest.append(buffer, static_cast<std::size_t>(n));
-    }
+    return readAllFrom(keepFd);
   }
 };
 
@@ -147,16 +140,6 @@ struct Ended {
     return s.str();
   }
 };
-
-std::string readAllFrom(int fd) {
-  std::string data;
-  char buffer[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, buffer, sizeof buffer);
-    if (n <= 0) return data;
-    data.append(buffer, static_cast<std::size_t>(n));
-  }
-}
 
 // Runs the binary on `input` (fed whole by a thread of the test, then closed)
 // with standard output to a file (or closed) and standard error to a file.
@@ -195,8 +178,6 @@ struct EndingCase {
   bool stdoutClosed = false;
 };
 
-const std::string kPass = "3,3\nRI\nLE\n";
-
 std::vector<EndingCase> endingCases() {
   return {
       {"stop", kPass + "0,0\nrest 1\nrest 2 has no LF", 0, "rest 1\nrest 2 has no LF"},
@@ -225,16 +206,7 @@ TEST_P(UnreadInput, NextReaderGetsExactlyTheBytesAfterTheLastRecordUsed) {
   }
 }
 
-// The state field of /proc/PID/task/TID/stat, and the CPU ticks the process
-// has used (user + system).
-char threadState(pid_t pid) {
-  std::ifstream stat("/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/stat");
-  std::string line;
-  std::getline(stat, line);
-  std::size_t close = line.rfind(')');
-  return close == std::string::npos || close + 2 >= line.size() ? '?' : line[close + 2];
-}
-
+// The CPU ticks the process has used (user + system).
 long cpuTicks(pid_t pid) {
   std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
   std::string line;
@@ -250,25 +222,12 @@ long cpuTicks(pid_t pid) {
   return user + system;
 }
 
-// Waits (up to 5 s) until the child's dialogue thread sleeps and `settled`
-// holds.
-template <typename Condition>
-bool waitUntilAsleep(pid_t pid, Condition settled) {
-  for (int tries = 0; tries < 2500; ++tries) {
-    if (threadState(pid) == 'S' && settled()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
-}
-
 // The run blocks writing a result to a full pipe while the rest of the input
 // is read ahead. An interrupt then must leave everything after the records of
 // the pass being written, and not a byte less.
 TEST_P(UnreadInput, InterruptWhileReadAheadLeavesTheRecordsNotYetUsed) {
   constexpr int kPasses = 1000;
-  std::string bytes;
-  for (int i = 0; i < kPasses; ++i) bytes += kPass;
-  bytes += "0,0\n";
+  const std::string bytes = passesOf(kPasses) + "0,0\n";
   SharedInput input(GetParam(), bytes);
   ASSERT_TRUE(input.ready());
   int out[2];
@@ -277,10 +236,8 @@ TEST_P(UnreadInput, InterruptWhileReadAheadLeavesTheRecordsNotYetUsed) {
   pid_t pid = startPolloss(input.childFd, out[1], errFd);
   ::close(out[1]);
   input.feed(bytes);  // fits in the pipe, the FIFO and the socket
-  int waiting = 0;
-  ASSERT_TRUE(waitUntilAsleep(pid, [&] {
-    return ::ioctl(out[0], FIONREAD, &waiting) == 0 && waiting > 60000;
-  })) << "the run did not block on its output";
+  ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(out[0]) > 60000; }))
+      << "the run did not block on its output";
   // Nothing is drained before the run has ended: the blocked write must not
   // go through and let the dialogue go on.
   ::kill(pid, SIGINT);
@@ -298,8 +255,7 @@ TEST_P(UnreadInput, InterruptWhileReadAheadLeavesTheRecordsNotYetUsed) {
   ASSERT_LT(shown, static_cast<std::size_t>(kPasses));
   // The record the run was writing stays unwritten, and no LF follows the
   // last one written: nothing more is written once the signal cuts the wait.
-  std::string expected = kTitle;
-  for (std::size_t i = 0; i < shown; ++i) expected += redirectedPassLine("  -9.57", "-167.09");
+  const std::string expected = kTitle + passLines(shown);
   EXPECT_TRUE(written == expected) << written.size() << " bytes written, " << expected.size()
                                    << " expected";
   ::lseek(errFd, 0, SEEK_SET);
@@ -440,10 +396,7 @@ TEST(SlowLargeInput, HundredMegabyteLineWithAndWithoutLineFeed) {
 
 // A million passes in one file: the last result and the stop message.
 TEST(SlowLargeInput, MillionPassesEndWithTheLastResultAndTheStop) {
-  std::string bytes;
-  bytes.reserve(11'000'000);
-  for (int i = 0; i < 1'000'000; ++i) bytes += kPass;
-  bytes += "12,1\nRI\nRI\n0,0\nrest\n";
+  const std::string bytes = passesOf(1'000'000) + "12,1\nRI\nRI\n0,0\nrest\n";
   int in = makeTempFile(bytes);
   LargeRun ended = runLarge(in, 400, 300);
   EXPECT_EQ(ended.end.exitCode, 0) << printable(ended.err);
@@ -496,9 +449,7 @@ TEST(NonBlockingStreams, InputNotYetThereAndOutputFullAreWaitedFor) {
   ::close(out[1]);
 
   constexpr int kPasses = 500;  // more output than the pipe holds
-  std::string rest = "LE\n";
-  for (int i = 1; i < kPasses; ++i) rest += kPass;
-  rest += "0,0\n";
+  const std::string rest = "LE\n" + passesOf(kPasses - 1) + "0,0\n";
   ASSERT_EQ(::write(in[1], "3,3\nRI\n", 7), 7);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   ASSERT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
@@ -513,9 +464,7 @@ TEST(NonBlockingStreams, InputNotYetThereAndOutputFullAreWaitedFor) {
   ::close(errFd);
 
   EXPECT_EQ(end.exitCode, 0) << printable(err);
-  std::string expected = kTitle;
-  for (int i = 0; i < kPasses; ++i) expected += redirectedPassLine("  -9.57", "-167.09");
-  expected += redirectedStopTail();
+  const std::string expected = kTitle + passLines(kPasses) + redirectedStopTail();
   EXPECT_TRUE(written == expected)
       << written.size() << " bytes written, " << expected.size() << " expected";
 }
@@ -546,30 +495,13 @@ namespace {
          << kPass.size() << " bytes)";
 }
 
-std::size_t resultsIn(const std::string& out) {
-  std::size_t count = 0;
-  for (std::size_t at = out.find("Minimum Loss"); at != std::string::npos;
-       at = out.find("Minimum Loss", at + 1)) {
-    ++count;
-  }
-  return count;
-}
-
-std::string passLines(std::size_t count) {
-  std::string lines;
-  for (std::size_t i = 0; i < count; ++i) lines += redirectedPassLine("  -9.57", "-167.09");
-  return lines;
-}
-
 // Many interrupts at random moments of a long run from a file, a pipe and a
 // socket (standard output a file, so the run never waits there): every
 // result written is for lines taken, and every line taken but those of the
 // pass under way has its result written.
 TEST(SlowConsoleSignalEnding, NoResultIsWrittenForALineLeftUntaken) {
   constexpr int kPasses = 100000;
-  std::string bytes;
-  for (int i = 0; i < kPasses; ++i) bytes += kPass;
-  bytes += "0,0\n";
+  const std::string bytes = passesOf(kPasses) + "0,0\n";
   std::mt19937 random(14);
   std::uniform_int_distribution<int> delayMs(1, 40);
   for (Source source : {Source::File, Source::Pipe, Source::Socket}) {
@@ -607,7 +539,7 @@ TEST(SlowConsoleSignalEnding, NoResultIsWrittenForALineLeftUntaken) {
       ASSERT_FALSE(end.timedOut);
       ASSERT_EQ(end.exitCode, 0) << printable(err);
       ASSERT_EQ(err, consoleEventReport("control-C")) << "the run ended before the signal";
-      const std::size_t results = resultsIn(out);
+      const std::size_t results = resultsIn(out, "Minimum Loss");
       EXPECT_TRUE(out == kTitle + passLines(results) + "\n") << "exact lines and the owed LF";
       EXPECT_TRUE(
           TakenAgreesWithResults(bytes.size() - left.size(), results, source != Source::File));
@@ -618,9 +550,7 @@ TEST(SlowConsoleSignalEnding, NoResultIsWrittenForALineLeftUntaken) {
 // A standard error that nobody reads (its pipe full): the interrupt still
 // ends the run, its report given up, and standard output stops there.
 TEST(ConsoleSignalEnding, StuckStandardErrorStillEndsTheRun) {
-  std::string bytes;
-  for (int i = 0; i < 100000; ++i) bytes += kPass;
-  bytes += "0,0\n";
+  const std::string bytes = passesOf(100000) + "0,0\n";
   int in = makeTempFile(bytes);
   int outFd = makeTempFile("");
   int err[2];
@@ -640,7 +570,7 @@ TEST(ConsoleSignalEnding, StuckStandardErrorStillEndsTheRun) {
   EXPECT_EQ(end.exitCode, 0);
   ::lseek(outFd, 0, SEEK_SET);
   const std::string out = readAllFrom(outFd);
-  const std::size_t results = resultsIn(out);
+  const std::size_t results = resultsIn(out, "Minimum Loss");
   EXPECT_TRUE(out == kTitle + passLines(results) + "\n");
   EXPECT_TRUE(
       TakenAgreesWithResults(static_cast<std::size_t>(::lseek(in, 0, SEEK_CUR)), results, false));
@@ -690,12 +620,6 @@ std::string fillPipeLeaving(int writeFd, std::size_t room) {
     return "";
   }
   return filler;
-}
-
-int pipeBytes(int fd) {
-  int waiting = -1;
-  ::ioctl(fd, FIONREAD, &waiting);
-  return waiting;
 }
 
 // The stop message waits for room in a full standard output when the
