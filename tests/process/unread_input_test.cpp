@@ -503,7 +503,10 @@ TEST(SlowConsoleSignalEnding, NoResultIsWrittenForALineLeftUntaken) {
   constexpr int kPasses = 100000;
   const std::string bytes = passesOf(kPasses) + "0,0\n";
   std::mt19937 random(14);
-  std::uniform_int_distribution<int> delayMs(1, 40);
+  // The moment is one of the run's progress, not of the clock: from a file
+  // the whole run may take less than a delay of a few milliseconds. Up to a
+  // quarter of the results leaves the rest of the run as margin.
+  std::uniform_int_distribution<std::size_t> writtenFirst(0, kPasses * passLines(1).size() / 4);
   for (Source source : {Source::File, Source::Pipe, Source::Socket}) {
     for (int round = 0; round < 25; ++round) {
       SCOPED_TRACE(std::string(sourceName(source)) + " round " + std::to_string(round));
@@ -520,10 +523,11 @@ TEST(SlowConsoleSignalEnding, NoResultIsWrittenForALineLeftUntaken) {
         });
       }
       // Signals are watched before the title is written.
-      while (::lseek(outFd, 0, SEEK_END) < static_cast<off_t>(kTitle.size())) {
+      const auto signalAt = static_cast<off_t>(kTitle.size() + writtenFirst(random));
+      const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (::lseek(outFd, 0, SEEK_END) < signalAt && std::chrono::steady_clock::now() < giveUp) {
         std::this_thread::sleep_for(std::chrono::microseconds(200));
       }
-      std::this_thread::sleep_for(std::chrono::milliseconds(delayMs(random)));
       ::kill(pid, SIGINT);
       testsupport::ChildEnd end =
           testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
