@@ -110,6 +110,96 @@ TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
             "]}\n");
 }
 
+// The key and result columns of CSV and JSON in the combinations the
+// tests above leave out: tilt and mean with a degenerate value among
+// them, ratio and percent, list rows with tilt and carried columns. The
+// losses are made by hand so that every text can be checked by eye:
+// dB -1.25 is factor 0.75 (75 %), and so on.
+TEST(OutputFormats, KeyAndResultColumnsOfCsvAndJsonInEachCombination) {
+  using polloss::FactorFault;
+  using polloss::LossValue;
+  using polloss::ResultColumns;
+  using polloss::ResultUnit;
+  const LossValue v075{-1.25f, FactorFault::none, 0.75f};
+  const LossValue v050{-2.5f, FactorFault::none, 0.5f};
+  const LossValue v025{-3.0f, FactorFault::none, 0.25f};
+  const LossValue v0625{-2.0f, FactorFault::none, 0.625f};
+  const LossValue zero{0.0f, FactorFault::zero, 0.0f};
+  const LossValue nan{0.0f, FactorFault::notANumber, std::numeric_limits<float>::quiet_NaN()};
+  const std::vector<std::string> up = {"up"};
+  const std::vector<std::string> comma = {"a,b"};
+  const struct {
+    const char* name;
+    bool list;
+    ResultColumns columns;
+    std::vector<std::string> extraNames;
+    SweepRow row;
+    std::string csv;
+    std::string json;  // the row alone
+  } cases[] = {
+      {"grid, dB, tilt and mean, a zero factor at the tilt",
+       false,
+       {ResultUnit::db, true, true},
+       {},
+       {"1.5", "3", SenseRelation::opposite, false, Hand::right, Hand::right, {},
+        {v075, v050, false, zero, v0625}, "45"},
+       "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_db,max_loss_db,loss_db,mean_loss_db,note\n"
+       "1.5,3,opposite,45,-1.25,-2.5,-inf,-2,degenerate\n",
+       "{\"xmit_ar_db\":1.5,\"recr_ar_db\":3,\"senses\":\"opposite\",\"tilt_deg\":45,"
+       "\"min_loss_db\":-1.25,\"max_loss_db\":-2.5,\"loss_db\":null,\"mean_loss_db\":-2,"
+       "\"note\":\"degenerate\",\"degenerate\":{\"loss_db\":\"zero factor\"}}"},
+      {"list, percent, tilt, a null, a carried column",
+       true,
+       {ResultUnit::percent, true, false},
+       {"link"},
+       {"3", "3", SenseRelation::opposite, true, Hand::right, Hand::left, up,
+        {v075, v050, true, v025}, "90"},
+       "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,tilt_deg,min_loss_pct,max_loss_pct,loss_pct,"
+       "note,link\n"
+       "3,3,RHCP,LHCP,90,75,50,25,xpol_null,up\n",
+       "{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"xmit_sense\":\"RHCP\",\"recr_sense\":\"LHCP\","
+       "\"tilt_deg\":90,\"min_loss_pct\":75,\"max_loss_pct\":50,\"loss_pct\":25,"
+       "\"note\":\"xpol_null\",\"link\":\"up\"}"},
+      {"list, ratio, mean without tilt, a NaN mean, a carried column to quote",
+       true,
+       {ResultUnit::ratio, false, true},
+       {"site"},
+       {"800", "3", SenseRelation::same, true, Hand::left, Hand::left, comma,
+        {v075, v050, false, {}, nan}},
+       "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_ratio,max_loss_ratio,"
+       "mean_loss_ratio,note,site\n"
+       "800,3,LHCP,LHCP,0.75,0.5,nan,degenerate,\"a,b\"\n",
+       "{\"xmit_ar_db\":800,\"recr_ar_db\":3,\"xmit_sense\":\"LHCP\",\"recr_sense\":\"LHCP\","
+       "\"min_loss_ratio\":0.75,\"max_loss_ratio\":0.5,\"mean_loss_ratio\":null,"
+       "\"note\":\"degenerate\",\"degenerate\":{\"mean_loss_ratio\":\"NaN factor\"},"
+       "\"site\":\"a,b\"}"},
+      {"grid, percent, the bounds alone",
+       false,
+       {ResultUnit::percent, false, false},
+       {},
+       {"2", "4", SenseRelation::same, false, Hand::right, Hand::right, {}, {v075, v0625, false}},
+       "xmit_ar_db,recr_ar_db,senses,min_loss_pct,max_loss_pct,note\n"
+       "2,4,same,75,62.5,\n",
+       "{\"xmit_ar_db\":2,\"recr_ar_db\":4,\"senses\":\"same\",\"min_loss_pct\":75,"
+       "\"max_loss_pct\":62.5,\"note\":null}"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto document = [&](OutputFormat format) {
+      polloss::RowLayout layout =
+          polloss::makeRowLayout(format, c.list, c.extraNames, 8, 8, c.columns);
+      std::string out;
+      polloss::writeHead(out, layout);
+      polloss::writeRow(out, layout, c.row, true);
+      polloss::writeRowsEnd(out, layout, true);
+      polloss::writeTail(out, layout);
+      return out;
+    };
+    EXPECT_EQ(document(OutputFormat::csv), c.csv);
+    EXPECT_EQ(document(OutputFormat::json), "{\"rows\":[\n" + c.json + "\n]}\n");
+  }
+}
+
 TEST(OutputFormats, NoRowsStillMakeAWholeDocument) {
   EXPECT_EQ(written(OutputFormat::json, true, {}), "{\"rows\":[\n]}\n");
   EXPECT_EQ(written(OutputFormat::csv, true, {}),
