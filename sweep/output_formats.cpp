@@ -144,28 +144,82 @@ bool writeTableRow(std::string& out, const RowLayout& layout, const SweepRow& ro
   return cut;
 }
 
-void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
-  out += row.xmitText;
-  out += ',';
-  out += row.recrText;
-  out += ',';
+// The names of the key columns, in the CSV heading and as JSON keys.
+constexpr std::string_view kXmitColumn = "xmit_ar_db";
+constexpr std::string_view kRecrColumn = "recr_ar_db";
+constexpr std::string_view kSensesColumn = "senses";
+constexpr std::string_view kXmitSenseColumn = "xmit_sense";
+constexpr std::string_view kRecrSenseColumn = "recr_sense";
+constexpr std::string_view kTiltColumn = "tilt_deg";
+
+// The key and result columns of a CSV or JSON row, in their order: the two
+// axial ratios, the senses (a grid) or the two hands (a list), the tilt
+// when the sweep has one, then the result columns of columnOrder. `step`
+// writes each column and the comma after it as its format has them; the
+// note and what follows it differ too much between the two to share.
+// A template, so that each step is inlined into this one walk: this is
+// the loop every CSV and JSON row of a sweep goes through.
+template <typename Step>
+void walkColumns(Step step, const RowLayout& layout, const SweepRow& row) {
+  step.number(kXmitColumn, row.xmitText);
+  step.number(kRecrColumn, row.recrText);
   if (!layout.list) {
-    out += relationName(row.relation);
+    step.word(kSensesColumn, relationName(row.relation));
   } else {
-    out += handName(row.xmitHand);
-    out += ',';
-    out += handName(row.recrHand);
+    step.word(kXmitSenseColumn, handName(row.xmitHand));
+    step.word(kRecrSenseColumn, handName(row.recrHand));
   }
-  if (layout.columns.tilt) {
-    out += ',';
-    out += row.tiltText;
-  }
+  if (layout.columns.tilt) step.number(kTiltColumn, row.tiltText);
   ColumnOrder order = columnOrder(layout.columns);
   for (std::size_t i = 0; i < order.count; ++i) {
-    out += ',';
-    appendValueText(out, valueIn(row.losses, order.items[i]), layout.columns.unit);
+    step.loss(order.items[i], valueIn(row.losses, order.items[i]), layout.columns.unit);
   }
-  out += ',';
+}
+
+// A CSV field: the number or word as it is, then its comma.
+struct CsvStep {
+  std::string& out;
+  void number(std::string_view /*name*/, std::string_view text) const {
+    out += text;
+    out += ',';
+  }
+  void word(std::string_view name, std::string_view text) const { number(name, text); }
+  void loss(ResultColumn /*column*/, const LossValue& value, ResultUnit unit) const {
+    appendValueText(out, value, unit);
+    out += ',';
+  }
+};
+
+// A JSON member: "name":value, then its comma. Names and words are the
+// columns' fixed ones, quoted as they are: none holds '"', '\\' or a
+// control character.
+struct JsonStep {
+  std::string& out;
+  void key(std::string_view name) const {
+    out += '"';
+    out += name;
+    out.append("\":", 2);
+  }
+  void number(std::string_view name, std::string_view text) const {
+    key(name);
+    out += text;
+    out += ',';
+  }
+  void word(std::string_view name, std::string_view text) const {
+    key(name);
+    out += '"';
+    out += text;
+    out.append("\",", 2);
+  }
+  void loss(ResultColumn column, const LossValue& value, ResultUnit unit) const {
+    key(columnName(column, unit));
+    appendJsonValue(out, value, unit);
+    out += ',';
+  }
+};
+
+void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
+  walkColumns(CsvStep{out}, layout, row);
   out += noteName(noteOf(row.losses));
   for (const std::string& extra : row.extras) {
     out += ',';
@@ -190,32 +244,14 @@ void writeJsonDegenerate(std::string& out, const RowLayout& layout, const RowLos
   out += '}';
 }
 
-void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
-  out += "{\"xmit_ar_db\":";
-  out += row.xmitText;
-  out += ",\"recr_ar_db\":";
-  out += row.recrText;
-  if (!layout.list) {
-    out += ",\"senses\":";
-    appendJsonString(out, relationName(row.relation));
-  } else {
-    out += ",\"xmit_sense\":";
-    appendJsonString(out, handName(row.xmitHand));
-    out += ",\"recr_sense\":";
-    appendJsonString(out, handName(row.recrHand));
-  }
-  if (layout.columns.tilt) {
-    out += ",\"tilt_deg\":";
-    out += row.tiltText;
-  }
-  ColumnOrder order = columnOrder(layout.columns);
-  for (std::size_t i = 0; i < order.count; ++i) {
-    out += ',';
-    appendJsonString(out, columnName(order.items[i], layout.columns.unit));
-    out += ':';
-    appendJsonValue(out, valueIn(row.losses, order.items[i]), layout.columns.unit);
-  }
-  out += ",\"note\":";
+// Out of line on purpose: inlined into writeRow beside the CSV row, it made
+// GCC stop inlining the CSV row's string appends (+2.7 % instructions per
+// CSV row of polloss-sweep).
+[[gnu::noinline]] void writeJsonRow(std::string& out, const RowLayout& layout,
+                                    const SweepRow& row) {
+  out += '{';
+  walkColumns(JsonStep{out}, layout, row);
+  out += "\"note\":";
   RowNote note = noteOf(row.losses);
   if (note == RowNote::none) {
     out += "null";
@@ -232,15 +268,23 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
   out += '}';
 }
 
-void writeCsvHead(std::string& out, const RowLayout& layout) {
-  out += layout.list ? "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense" : "xmit_ar_db,recr_ar_db,senses";
-  if (layout.columns.tilt) out += ",tilt_deg";
-  ColumnOrder order = columnOrder(layout.columns);
-  for (std::size_t i = 0; i < order.count; ++i) {
+// The CSV heading: the same walk as a row's, each column's name for its
+// value, so that heading and rows cannot disagree.
+struct CsvHeadStep {
+  std::string& out;
+  void number(std::string_view name, std::string_view /*text*/) const {
+    out += name;
     out += ',';
-    out += columnName(order.items[i], layout.columns.unit);
   }
-  out += ",note";
+  void word(std::string_view name, std::string_view text) const { number(name, text); }
+  void loss(ResultColumn column, const LossValue& /*value*/, ResultUnit unit) const {
+    number(columnName(column, unit), {});
+  }
+};
+
+void writeCsvHead(std::string& out, const RowLayout& layout) {
+  walkColumns(CsvHeadStep{out}, layout, SweepRow{});
+  out += "note";
 }
 
 }  // namespace
