@@ -161,6 +161,20 @@ std::string fileContents(int fd) {
   return readAllFrom(fd);
 }
 
+std::string fileContents(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string makeTempDirectory(const std::string& stem) {
+  const char* base = getenv("TMPDIR");
+  std::string pattern =
+      std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/" + stem + "-XXXXXX";
+  return mkdtemp(pattern.data()) != nullptr ? pattern : "";
+}
+
 int pipeBytes(int fd) {
   int waiting = -1;
   ioctl(fd, FIONREAD, &waiting);

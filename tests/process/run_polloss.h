@@ -82,6 +82,14 @@ std::size_t resultsIn(const std::string& out, const std::string& label);
 std::string readAllFrom(int fd);
 std::string fileContents(int fd);
 
+// The bytes of the file at `path`; "" when it cannot be read.
+std::string fileContents(const std::string& path);
+
+// A new directory under $TMPDIR (or /tmp) named `stem` and six random
+// characters, as mkdtemp makes it; "" when it cannot be made.
+//   makeTempDirectory("polloss-tilt") -> "/tmp/polloss-tilt-a8Zq1x"
+std::string makeTempDirectory(const std::string& stem);
+
 // The bytes waiting in the pipe `fd` (FIONREAD), or -1 when it cannot say.
 int pipeBytes(int fd);
 

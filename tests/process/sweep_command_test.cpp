@@ -13,36 +13,20 @@
 #include <algorithm>
 #include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "process/run_polloss.h"
+#include "process/run_sweep.h"
 
 namespace polloss_test {
 namespace {
-
-const char* sweepBinary() { return POLLOSS_SWEEP_BINARY; }
-
-Outcome runSweep(std::vector<std::string> args, const std::string& input = "",
-                 OutputKind out = OutputKind::Pipe) {
-  Invocation inv;
-  args.insert(args.begin(), sweepBinary());
-  inv.argv = args;
-  inv.input = input;
-  inv.in = InputKind::Pipe;
-  inv.out = out;
-  return runPolloss(inv);
-}
 
 // A directory of its own for the files a test makes, removed afterwards.
 class SweepFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/polloss-sweep-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = makeTempDirectory("polloss-sweep");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     for (const std::string& file : made_) unlink(file.c_str());
@@ -51,12 +35,6 @@ class SweepFiles : public ::testing::Test {
   std::string path(const std::string& name) {
     made_.push_back(dir_ + "/" + name);
     return made_.back();
-  }
-  static std::string contents(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
   }
   static void write(const std::string& file, const std::string& bytes) {
     std::ofstream(file, std::ios::binary) << bytes;
@@ -215,7 +193,7 @@ TEST_F(SweepFiles, OutputFileTakesTheRowsAndAFailedCreateIsAnIoError) {
   Outcome o = runSweep({"-x", "3:9.542425:6.542425", "-r", "9.542425", "-o", out});
   EXPECT_EQ(o.exitCode, 3) << o.describe();
   EXPECT_EQ(o.out, "");
-  EXPECT_EQ(contents(out), kSmallGridCsv);
+  EXPECT_EQ(fileContents(out), kSmallGridCsv);
 
   Outcome bad = runSweep({"-x", "3", "-r", "3", "-o", dir_ + "/no/such/dir.csv"});
   EXPECT_EQ(bad.exitCode, 1) << bad.describe();
@@ -236,9 +214,9 @@ TEST_F(SweepFiles, TheChartIsWellFormedWithAPointPerRowAndAGap) {
   EXPECT_EQ(rowCount, 9);
 
   std::string check = "xmllint --noout '" + svg + "' 2>&1";
-  EXPECT_EQ(system(check.c_str()), 0) << "xmllint rejects " << contents(svg);
+  EXPECT_EQ(system(check.c_str()), 0) << "xmllint rejects " << fileContents(svg);
 
-  std::string chart = contents(svg);
+  std::string chart = fileContents(svg);
   std::regex curve("<path class=\"(min-loss|max-loss)\" stroke=\"[^\"]*\" d=\"([^\"]*)\"/>");
   std::vector<std::pair<std::string, std::string>> curves;
   for (std::sregex_iterator it(chart.begin(), chart.end(), curve), end; it != end; ++it) {
@@ -301,7 +279,7 @@ TEST_F(SweepFiles, ATerminalGetsATableAndAFileCsvByDefault) {
   TerminalRun toFile = runOnTerminal({"-x", "3", "-r", "3", "-s", "opposite", "-o", file});
   EXPECT_EQ(toFile.exitCode, 0);
   EXPECT_EQ(toFile.out, "");
-  EXPECT_EQ(contents(file),
+  EXPECT_EQ(fileContents(file),
             "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
             "3,3,opposite,-9.569945,-167.09138,xpol_null\n");
 }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "console/fixed_field.h"
-#include "process/run_polloss.h"
+#include "process/run_sweep.h"
 
 namespace polloss_test {
 namespace {
@@ -30,16 +30,6 @@ std::vector<std::string> split(const std::string& line) {
   for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
   if (!line.empty() && line.back() == ',') fields.emplace_back();
   return fields;
-}
-
-Outcome runSweep(std::vector<std::string> args, const std::string& input = "") {
-  Invocation inv;
-  inv.argv = {POLLOSS_SWEEP_BINARY};
-  inv.argv.insert(inv.argv.end(), args.begin(), args.end());
-  inv.input = input;
-  inv.in = InputKind::Pipe;
-  inv.out = OutputKind::Pipe;
-  return runPolloss(inv);
 }
 
 std::vector<std::string> fieldsAfter(const std::string& text, const std::string& label) {

@@ -6,7 +6,6 @@
 
 #include <cstdlib>
 
-#include <fstream>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -18,13 +17,6 @@
 
 namespace polloss_test {
 namespace {
-
-std::string fileText(const std::string& path) {
-  std::ifstream in(path);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 // The lines of section `name` of a man page, up to the next .SH.
 std::vector<std::string> section(const std::string& page, const std::string& name) {
@@ -74,7 +66,7 @@ TEST(SweepDocs, HelpManualAndParserNameTheSameOptions) {
   EXPECT_EQ(longOptionsIn(helpLines), parser);
 
   // The manual: the option tags (.TP, then the line naming the option).
-  std::vector<std::string> options = section(fileText(POLLOSS_SWEEP_MAN), "OPTIONS");
+  std::vector<std::string> options = section(fileContents(POLLOSS_SWEEP_MAN), "OPTIONS");
   std::string tags;
   for (std::size_t i = 0; i + 1 < options.size(); ++i) {
     if (options[i] == ".TP") tags += typed(options[i + 1]) + "\n";
@@ -137,7 +129,7 @@ TEST(SweepDocs, EveryManualExampleRunsAsPrinted) {
   for (const char* page : {POLLOSS_MAN, POLLOSS_SWEEP_MAN}) {
     char pattern[] = "/tmp/polloss-examples-XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
-    for (const Example& example : examplesOf(fileText(page))) {
+    for (const Example& example : examplesOf(fileContents(page))) {
       if (example.commands == "polloss\n") continue;
       Outcome o = runExample(example, pattern);
       EXPECT_EQ(o.exitCode, 0) << page << ":\n" << example.commands << o.describe();

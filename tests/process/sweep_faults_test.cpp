@@ -10,7 +10,6 @@
 #include <cstdlib>
 
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,10 +23,8 @@ namespace {
 class SweepFaults : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = getenv("TMPDIR");
-    std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/polloss-faults-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = makeTempDirectory("polloss-faults");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     std::string clean = "rm -rf '" + dir_ + "'";
@@ -41,12 +38,7 @@ class SweepFaults : public ::testing::Test {
     inv.out = OutputKind::Pipe;
     return runPolloss(inv);
   }
-  std::string contents(const std::string& name) {
-    std::ifstream in(dir_ + "/" + name, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::string contents(const std::string& name) { return fileContents(dir_ + "/" + name); }
   bool exists(const std::string& name) {
     struct stat info;
     return stat((dir_ + "/" + name).c_str(), &info) == 0;

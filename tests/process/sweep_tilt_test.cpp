@@ -10,43 +10,21 @@
 #include <cstdlib>
 
 #include <algorithm>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "process/run_polloss.h"
+#include "process/run_sweep.h"
 
 namespace polloss_test {
 namespace {
-
-Outcome runSweep(std::vector<std::string> args, const std::string& input = "") {
-  Invocation inv;
-  args.insert(args.begin(), POLLOSS_SWEEP_BINARY);
-  inv.argv = args;
-  inv.input = input;
-  inv.in = InputKind::Pipe;
-  inv.out = OutputKind::Pipe;
-  return runPolloss(inv);
-}
-
-std::string contents(const std::string& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // A directory of its own for the files a test makes, removed afterwards.
 class SweepTiltFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    const char* base = getenv("TMPDIR");
-    std::string pattern =
-        std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/polloss-tilt-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
+    dir_ = makeTempDirectory("polloss-tilt");
+    ASSERT_FALSE(dir_.empty());
   }
   void TearDown() override {
     std::string clean = "rm -rf '" + dir_ + "'";
@@ -241,8 +219,8 @@ TEST_F(SweepTiltFiles, TheChartAgainstTheTiltIsWellFormed) {
   EXPECT_EQ(o.exitCode, 0) << o.describe();
   EXPECT_EQ(o.out, runSweep({"-x", "3", "-r", "2:4:1", "-s", "opposite", "--tilt", "0:180:10"}).out);
   std::string check = "xmllint --noout '" + svg + "' 2>&1";
-  EXPECT_EQ(system(check.c_str()), 0) << "xmllint rejects " << contents(svg);
-  std::string chart = contents(svg);
+  EXPECT_EQ(system(check.c_str()), 0) << "xmllint rejects " << fileContents(svg);
+  std::string chart = fileContents(svg);
   std::regex curve(R"re(<path class="tilt-loss" stroke="[^"]*" d="([^"]*)")re");
   std::vector<std::string> paths;
   for (std::sregex_iterator it(chart.begin(), chart.end(), curve), end; it != end; ++it) {

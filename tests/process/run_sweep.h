@@ -1,0 +1,31 @@
+// polloss-sweep run as a command through the harness of run_polloss.h. For
+// the test programs built with POLLOSS_SWEEP_BINARY, the path of the binary
+// under test.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "process/run_polloss.h"
+
+namespace polloss_test {
+
+inline const char* sweepBinary() { return POLLOSS_SWEEP_BINARY; }
+
+// Runs polloss-sweep with `args`, `input` on a pipe as its standard input
+// and standard output to a pipe (or as `out` says).
+//   runSweep({"-x", "3", "-r", "3", "-s", "opposite"}).out
+//     -> "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
+//        "3,3,opposite,-9.569945,-167.09138,xpol_null\n"
+inline Outcome runSweep(std::vector<std::string> args, const std::string& input = "",
+                        OutputKind out = OutputKind::Pipe) {
+  Invocation inv;
+  args.insert(args.begin(), sweepBinary());
+  inv.argv = args;
+  inv.input = input;
+  inv.in = InputKind::Pipe;
+  inv.out = out;
+  return runPolloss(inv);
+}
+
+}  // namespace polloss_test
