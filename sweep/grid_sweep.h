@@ -85,7 +85,7 @@ void sweepGrid(const GridSpec& grid, const RowLayout& layout, bool keepLosses, s
 // Rows written apart from the output: chunks of one sweep, computed in any
 // order (or on any thread), joined in order give the bytes and the totals
 // of one pass over every row.
-struct RowChunk {
+struct alignas(128) RowChunk {  // threads fill neighbouring chunks: no shared cache line
   std::string bytes;
   std::vector<std::size_t> rowEnds;  // where each row's bytes end
   GridTotals totals;                 // of these rows alone

@@ -1,9 +1,9 @@
 #include "sweep/output_formats.h"
 
 #include <algorithm>
-#include <charconv>
 
 #include "console/fixed_field.h"
+#include "console/shortest_float.h"
 
 namespace polloss {
 
@@ -302,9 +302,8 @@ RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string>
 }
 
 void appendShortest(std::string& out, float value) {
-  char text[32];
-  auto [stop, error] = std::to_chars(text, text + sizeof text, value);
-  out.append(text, stop);
+  char text[kShortestFloatRoom];
+  out.append(text, writeShortestFloat(text, value));
 }
 
 void appendLossText(std::string& out, const LossValue& loss) {

@@ -44,7 +44,8 @@ constexpr std::size_t kListNumberWidth = 15;  // "-1.23456789e-38"
 constexpr std::size_t kExtraMin = 8;
 constexpr std::size_t kExtraMax = 24;
 
-// The shortest decimal that reads back to the same float (std::to_chars):
+// The shortest decimal that reads back to the same float (std::to_chars's
+// text, by writeShortestFloat):
 //   -167.0914f -> "-167.0914"   -2.588597e-7f -> "-2.588597e-07"   0 -> "0"
 void appendShortest(std::string& out, float value);
 

@@ -1,0 +1,102 @@
+#include "console/shortest_float.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+#include <dragonbox/dragonbox.h>
+
+namespace polloss {
+
+namespace {
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+void putPair(char* at, std::uint32_t pair) { std::memcpy(at, kPairs + 2 * pair, 2); }
+
+// Nine digits of value < 10^9, leading zeros included. Split in halves so
+// that no digit waits for a chain of divisions.
+void nineDigits(char* at, std::uint32_t value) {
+  at[0] = static_cast<char>('0' + value / 100000000);
+  const std::uint32_t low = value % 100000000;
+  const std::uint32_t high4 = low / 10000;
+  const std::uint32_t low4 = low % 10000;
+  putPair(at + 1, high4 / 100);
+  putPair(at + 3, high4 % 100);
+  putPair(at + 5, low4 / 100);
+  putPair(at + 7, low4 % 100);
+}
+
+int digitCount(std::uint64_t value) {
+  int count = 1;
+  for (std::uint64_t bound = 10; count < 20 && value >= bound; bound *= 10) ++count;
+  return count;
+}
+
+// An integer's digits (value < 10^15 here) at `out`; returns their end.
+char* writeInteger(char* out, std::uint64_t value) {
+  char* end = out + digitCount(value);
+  for (char* at = end; at != out; value /= 10) *--at = static_cast<char>('0' + value % 10);
+  return end;
+}
+
+char* writeExponent(char* out, int exponent) {
+  *out++ = 'e';
+  *out++ = exponent < 0 ? '-' : '+';
+  auto magnitude = static_cast<std::uint32_t>(exponent < 0 ? -exponent : exponent);
+  if (magnitude >= 100) {
+    *out++ = static_cast<char>('0' + magnitude / 100);
+    magnitude %= 100;
+  }
+  putPair(out, magnitude);
+  return out + 2;
+}
+
+}  // namespace
+
+char* writeShortestFloat(char* out, float value) {
+  if (std::isnan(value)) return static_cast<char*>(std::memcpy(out, "nan", 3)) + 3;
+  if (std::signbit(value)) *out++ = '-';
+  if (std::isinf(value)) return static_cast<char*>(std::memcpy(out, "inf", 3)) + 3;
+  if (value == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  const auto decimal = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
+  // The significand (below 10^9) as nine digits, then n of them are its own;
+  // 16 more bytes of slack let every copy below move a fixed size.
+  char digits[9 + 16] = {};
+  nineDigits(digits, decimal.significand);
+  const int n = digitCount(decimal.significand);
+  const char* first = digits + 9 - n;
+  const int e = decimal.exponent + n - 1;  // the power of ten of the first digit
+  const int scientificSize = n + (n > 1 ? 1 : 0) + (e <= -100 || e >= 100 ? 5 : 4);
+  const int fixedSize = e >= n - 1 ? e + 1 : e >= 0 ? n + 1 : n + 1 - e;
+  if (fixedSize > scientificSize) {
+    out[0] = first[0];
+    out[1] = '.';
+    std::memcpy(out + 2, first + 1, 8);
+    return writeExponent(out + (n > 1 ? n + 1 : 1), e);
+  }
+  if (e >= n - 1) {
+    // Below 10^15 here, so the float's value is an integer a uint64 holds.
+    return writeInteger(out, static_cast<std::uint64_t>(std::fabs(value)));
+  }
+  if (e >= 0) {  // ddd.ddd
+    std::memcpy(out, first, 9);
+    out[e + 1] = '.';
+    std::memcpy(out + e + 2, first + e + 1, 8);
+    return out + n + 1;
+  }
+  // 0.000ddd: no more than four zeros follow the point, or the scientific
+  // form would be shorter.
+  std::memcpy(out, "0.0000", 6);
+  std::memcpy(out + 1 - e, first, 9);
+  return out + n + 1 - e;
+}
+
+}  // namespace polloss

@@ -1,0 +1,116 @@
+// The shortest float text against the C++ library's own std::to_chars: the
+// rows of polloss-sweep and the page's downloads must keep its characters.
+// (Every float was compared once when this writer was made; the tables here
+// keep the places where a slip would show.)
+#include "console/shortest_float.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+using polloss::kShortestFloatRoom;
+using polloss::writeShortestFloat;
+
+std::string native(float value) {
+  char text[64];
+  auto [stop, error] = std::to_chars(text, text + sizeof text, value);
+  return {text, stop};
+}
+
+std::string written(float value) {
+  char text[kShortestFloatRoom];
+  return {text, writeShortestFloat(text, value)};
+}
+
+float fromBits(std::uint32_t bits) { return std::bit_cast<float>(bits); }
+
+// The float and its two neighbours, both signs.
+void expectAround(float value) {
+  for (float v : {value, std::nextafter(value, 0.0f), std::nextafter(value, HUGE_VALF)}) {
+    for (float s : {v, -v}) EXPECT_EQ(written(s), native(s)) << native(s);
+  }
+}
+
+TEST(ShortestFloatText, WorkedExamplesAndSpecialValues) {
+  const struct {
+    float value;
+    const char* text;
+  } cases[] = {{-167.0914f, "-167.0914"}, {2.588597e-7f, "2.588597e-07"}, {123456792.f, "123456792"},
+               {1e10f, "1e+10"},          {-0.0f, "-0"},                  {0.0f, "0"},
+               {1e-4f, "1e-04"},          {1e-3f, "0.001"},               {100.f, "100"},
+               {1e-45f, "1e-45"},         {-3.4028235e38f, "-3.4028235e+38"},
+               {std::numeric_limits<float>::infinity(), "inf"},
+               {-std::numeric_limits<float>::infinity(), "-inf"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(written(c.value), c.text);
+    EXPECT_EQ(written(c.value), native(c.value));
+  }
+  EXPECT_EQ(written(std::numeric_limits<float>::quiet_NaN()), "nan");
+}
+
+// Where the interval of values rounding to a float is lopsided, and the
+// shortest decimal may lie above the nearest one.
+TEST(ShortestFloatText, EveryPowerOfTwoAndItsNeighbours) {
+  for (std::uint32_t exponent = 1; exponent < 255; ++exponent) expectAround(fromBits(exponent << 23));
+  expectAround(fromBits(1));  // the smallest subnormal
+}
+
+// Where the notation turns: fixed and scientific of equal length, the
+// point moving, an integer written exactly instead of padded with zeros.
+TEST(ShortestFloatText, EveryPowerOfTenAndItsNeighbours) {
+  for (int exponent = -45; exponent <= 38; ++exponent) {
+    const auto power = static_cast<float>(std::pow(10.0, exponent));
+    if (power == 0 || std::isinf(power)) continue;
+    expectAround(power);
+    expectAround(power * 1.5f);
+    expectAround(power * 9.999999f);
+  }
+  for (float integer : {16777216.f, 16777218.f, 99999999.f, 123456789.f, 1e14f, 9.9999999e14f}) {
+    expectAround(integer);
+  }
+}
+
+TEST(ShortestFloatText, RandomFloatsOfEveryMagnitude) {
+  std::mt19937 random(20261216);
+  for (int i = 0; i < 1000000; ++i) {
+    const float value = fromBits(static_cast<std::uint32_t>(random()));
+    if (std::isnan(value)) continue;
+    ASSERT_EQ(written(value), native(value)) << std::hex << std::bit_cast<std::uint32_t>(value);
+  }
+}
+
+// The losses and ratios a sweep writes.
+TEST(ShortestFloatText, RandomLossesAndRatios) {
+  std::mt19937 random(17);
+  std::uniform_real_distribution<float> loss(-300.0f, 0.0f);
+  std::uniform_real_distribution<float> ratio(0.0f, 60.0f);
+  for (int i = 0; i < 200000; ++i) {
+    const float a = loss(random);
+    const float b = ratio(random);
+    ASSERT_EQ(written(a), native(a));
+    ASSERT_EQ(written(b), native(b));
+  }
+}
+
+// The writer may scribble past the text's end, but never past the room.
+TEST(ShortestFloatText, StaysWithinItsRoom) {
+  for (float value : {-3.4028235e38f, -1.17549435e-38f, -1.2345678e-5f, -999999.94f, -123456792.f,
+                      -9.9999999e14f, -1e-45f}) {
+    char text[kShortestFloatRoom + 8];
+    std::memset(text, '#', sizeof text);
+    char* end = writeShortestFloat(text, value);
+    EXPECT_LE(end - text, 16);
+    for (std::size_t i = kShortestFloatRoom; i < sizeof text; ++i) EXPECT_EQ(text[i], '#') << value;
+  }
+}
+
+}  // namespace
