@@ -1,8 +1,6 @@
 #include "sweep/csv_list.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 #include "console/number_conversion.h"
 #include "sweep/decimal_range.h"
@@ -37,12 +35,6 @@ bool equalFolded(std::string_view a, std::string_view b) {
 constexpr std::string_view kRightWords[] = {"r", "rh", "rhcp", "ri", "right"};
 constexpr std::string_view kLeftWords[] = {"l", "lh", "lhcp", "le", "left"};
 
-NumberMemo::Slot& slotFor(NumberMemo& memo, std::string_view text) {
-  std::uint32_t hash = 2166136261u;  // FNV-1a
-  for (char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
-  return memo.slots[hash % NumberMemo::kSlots];
-}
-
 // The field's value as one scratch text: its raw bytes, or the unquoted text.
 std::string_view valueOf(const CsvField& field, std::string& scratch) {
   if (!field.quoted || field.raw.find('"') == std::string_view::npos) return field.raw;
@@ -51,18 +43,9 @@ std::string_view valueOf(const CsvField& field, std::string& scratch) {
 }
 
 // The field as a number, or a problem text.
-std::string convertNumber(const CsvField& field, std::string_view column, NumberMemo& memo,
-                          float& value) {
+std::string convertNumber(const CsvField& field, std::string_view column, float& value) {
   std::string scratch;
   std::string_view text = trimmed(valueOf(field, scratch));
-  NumberMemo::Slot* slot = nullptr;
-  if (!text.empty() && text.size() <= NumberMemo::kLongest) {
-    slot = &slotFor(memo, text);
-    if (std::string_view(slot->text, slot->length) == text) {
-      value = slot->value;
-      return "";
-    }
-  }
   auto bad = [&](std::string_view why) {
     return "bad number '" + shownField(text) + "' in column " + std::string(column) + std::string(why);
   };
@@ -70,11 +53,6 @@ std::string convertNumber(const CsvField& field, std::string_view column, Number
   FloatConversion conversion = convertNumberToken(text.data(), text.data() + text.size());
   if (conversion.error != ScanError::none) return bad(" (out of range)");
   value = conversion.value;
-  if (slot != nullptr) {
-    std::memcpy(slot->text, text.data(), text.size());
-    slot->length = static_cast<unsigned char>(text.size());
-    slot->value = value;
-  }
   return "";
 }
 
@@ -103,8 +81,8 @@ std::string convertRecord(ListReader& reader, ListRow& row) {
   const std::vector<CsvField>& fields = reader.record.fields;
   if (fields.size() != reader.fieldCount) return fieldCountProblem(fields.size(), reader.fieldCount);
   const int* at = reader.columnOf;
-  std::string why = convertNumber(fields[at[0]], kListColumns[0], reader.memo, row.xmitDb);
-  if (why.empty()) why = convertNumber(fields[at[1]], kListColumns[1], reader.memo, row.recrDb);
+  std::string why = convertNumber(fields[at[0]], kListColumns[0], row.xmitDb);
+  if (why.empty()) why = convertNumber(fields[at[1]], kListColumns[1], row.recrDb);
   if (why.empty()) why = convertHand(fields[at[2]], kListColumns[2], row.xmitHand);
   if (why.empty()) why = convertHand(fields[at[3]], kListColumns[3], row.recrHand);
   row.extras.resize(reader.extraFields.size());

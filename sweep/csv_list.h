@@ -71,19 +71,6 @@ struct ListProblem {
 // list, /dev/zero) ends the reading with a problem instead of using memory.
 constexpr std::size_t kMaxRecordBytes = 1 << 20;
 
-// The last numbers converted, by their text: lists repeat their axial
-// ratios, and converting a decimal exactly costs far more than a look-up.
-struct NumberMemo {
-  static constexpr std::size_t kSlots = 512;
-  static constexpr std::size_t kLongest = 23;  // longer texts are not kept
-  struct Slot {
-    char text[kLongest];
-    unsigned char length = 0;  // 0: empty
-    float value = 0;
-  };
-  Slot slots[kSlots];
-};
-
 // The reader's state between pieces of input.
 struct ListReader {
   long line = 1;
@@ -95,7 +82,6 @@ struct ListReader {
   std::vector<std::string> extraNames;  // the other columns: a header's names, or columnN
   std::vector<std::size_t> extraFields;
   CsvRecord record;
-  NumberMemo memo;
 };
 
 enum class ListStep { row, problem, needMore, end };
