@@ -1,13 +1,13 @@
 #include "sweep/output_files.h"
 
+#include <algorithm>
+
 #include "base/platform.h"
 #include "sweep/sweep_failure.h"
 
 namespace polloss {
 
 namespace {
-
-constexpr std::size_t kBlock = 1 << 20;  // bytes gathered before one write
 
 void writeBytes(int fd, const std::string& name, const char* data, std::size_t size) {
   if (int error = writeAll(fd, data, size)) {
@@ -85,7 +85,7 @@ void checkDistinct(const Outputs& outputs, int inputFd, const std::string& input
 }
 
 void flushIfFull(Sink& sink) {
-  if (sink.pending.size() < kBlock) return;
+  if (sink.pending.size() < kWriteBlock) return;
   if (sink.holding) {
     spill(sink);
   } else {
@@ -93,17 +93,24 @@ void flushIfFull(Sink& sink) {
   }
 }
 
+void reserveBlock(Sink& sink) { sink.pending.reserve(kWriteBlock + kWriteBlock / 8); }
+
 void release(Sink& sink) {
   sink.holding = false;
   if (sink.scratch < 0) return;
+  // The held tail joins the scratch file, so that the pending block's memory
+  // (touched already) can carry the bytes back, instead of a fresh block.
+  if (!sink.pending.empty()) spill(sink);
   if (int error = seekTo(sink.scratch, 0)) raiseIoError("cannot read a scratch file: " + systemText(error));
-  std::string block(kBlock, '\0');
+  std::string& block = sink.pending;
+  block.resize(std::max(block.capacity(), kWriteBlock));
   for (;;) {
     ReadResult got = readSome(sink.scratch, block.data(), block.size());
     if (got.count < 0) raiseIoError("cannot read a scratch file: " + systemText(got.error));
     if (got.count == 0) break;
     writeTo(*sink.to, block.data(), static_cast<std::size_t>(got.count));
   }
+  block.clear();
   closeFile(sink.scratch);
   sink.scratch = -1;
 }

@@ -18,6 +18,9 @@ constexpr int kStandardInput = 0;
 constexpr int kStandardOutput = 1;
 constexpr int kStandardError = 2;
 
+// Bytes gathered before one write (or one spill to the scratch file).
+constexpr std::size_t kWriteBlock = 1 << 18;
+
 struct Destination {
   std::string option;  // "-o", "--svg", ... for messages about two of them
   std::string name;    // the file name, or "standard output"
@@ -50,6 +53,10 @@ Destination& addDestination(Outputs& outputs, std::string option, const std::str
 // the input `inputFd` (-1: none), are one file, whatever their names; a
 // character device (/dev/null, a terminal) may be shared.
 void checkDistinct(const Outputs& outputs, int inputFd, const std::string& inputOption);
+
+// Makes room in `pending` for a block and the row that ends it, at once:
+// grown by doubling, it would copy (and touch) twice the memory.
+void reserveBlock(Sink& sink);
 
 // Appends nothing; writes `pending` out when it holds a block's worth.
 void flushIfFull(Sink& sink);

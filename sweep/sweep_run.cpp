@@ -21,7 +21,6 @@ namespace polloss {
 namespace {
 
 constexpr std::size_t kReadBlock = 1 << 16;
-constexpr std::size_t kBlock = 1 << 20;  // bytes gathered before one write
 
 void writeError(std::string_view line) {
   std::string text = "polloss-sweep: ";
@@ -64,6 +63,7 @@ bool summaryApart(const SweepOptions& options, OutputFormat format) {
 void openOutputs(Run& run, int inputFd) {
   const SweepOptions& o = run.options;
   run.rows.to = &addDestination(run.outputs, "-o", o.outputPath, kStandardOutput);
+  reserveBlock(run.rows);
   if (!o.svgPath.empty()) run.chartTo = &addDestination(run.outputs, "--svg", o.svgPath, kStandardOutput);
   if (summaryApart(o, run.layout.format)) {
     run.summaryOut.to = &addDestination(run.outputs, "--summary-file", o.summaryPath,
@@ -147,7 +147,7 @@ int runGrid(Run& run) {
   bool chart = !options.svgPath.empty();
   GridTotals totals;
   sweepGridOnJobs(grid, run.layout, chart, jobsFor(options), run.rows.pending,
-                  ByteSink{writeOut, &run.rows}, kBlock, totals);
+                  ByteSink{writeOut, &run.rows}, kWriteBlock, totals);
   run.anyRow = grid.rows() > 0;
   run.degenerateRows = totals.degenerateRows;
   run.cutRows = totals.cutRows;
@@ -293,6 +293,7 @@ bool fillList(void* context, std::size_t slot) {
   const std::size_t records = std::max<std::size_t>(kListChunkRows / list.rowsPerRecord, 1);
   std::size_t bytes = 0;
   ListProblem problem;
+  chunk.rows.reserve(records);  // at once, not by copying as it grows
   while (!list.ended && chunk.count < records && bytes < kListChunkBytes) {
     if (chunk.count == chunk.rows.size()) chunk.rows.emplace_back();
     const char* at = in.bytes.data() + in.taken;
@@ -347,11 +348,11 @@ void takeList(void* context, std::size_t slot) {
   std::size_t from = 0;
   for (const auto& [before, problem] : chunk.problems) {
     std::size_t to = before * list.rowsPerRecord;
-    appendRows(run.rows.pending, chunk.out, from, to, sink, kBlock);
+    appendRows(run.rows.pending, chunk.out, from, to, sink, kWriteBlock);
     from = to;
     reportProblem(list.in, problem, ++list.problems);
   }
-  appendRows(run.rows.pending, chunk.out, from, chunk.out.rowEnds.size(), sink, kBlock);
+  appendRows(run.rows.pending, chunk.out, from, chunk.out.rowEnds.size(), sink, kWriteBlock);
   const GridTotals& totals = chunk.out.totals;
   run.degenerateRows += totals.degenerateRows;
   run.cutRows += totals.cutRows;
