@@ -1,5 +1,6 @@
 #include "console/shortest_float.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -56,24 +57,11 @@ char* writeExponent(char* out, int exponent) {
   return out + 2;
 }
 
-}  // namespace
-
-char* writeShortestFloat(char* out, float value) {
-  if (std::isnan(value)) return static_cast<char*>(std::memcpy(out, "nan", 3)) + 3;
+// The text of the nonzero finite `value` whose shortest decimal is the n
+// digits at `first` (no trailing zero; 16 readable bytes follow them) times
+// ten to the power e of the first.
+char* layOut(char* out, float value, const char* first, int n, int e) {
   if (std::signbit(value)) *out++ = '-';
-  if (std::isinf(value)) return static_cast<char*>(std::memcpy(out, "inf", 3)) + 3;
-  if (value == 0) {
-    *out = '0';
-    return out + 1;
-  }
-  const auto decimal = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
-  // The significand (below 10^9) as nine digits, then n of them are its own;
-  // 16 more bytes of slack let every copy below move a fixed size.
-  char digits[9 + 16] = {};
-  nineDigits(digits, decimal.significand);
-  const int n = digitCount(decimal.significand);
-  const char* first = digits + 9 - n;
-  const int e = decimal.exponent + n - 1;  // the power of ten of the first digit
   const int scientificSize = n + (n > 1 ? 1 : 0) + (e <= -100 || e >= 100 ? 5 : 4);
   const int fixedSize = e >= n - 1 ? e + 1 : e >= 0 ? n + 1 : n + 1 - e;
   if (fixedSize > scientificSize) {
@@ -83,7 +71,8 @@ char* writeShortestFloat(char* out, float value) {
     return writeExponent(out + (n > 1 ? n + 1 : 1), e);
   }
   if (e >= n - 1) {
-    // Below 10^15 here, so the float's value is an integer a uint64 holds.
+    // Below 10^15 here, so the float's value is an integer a uint64 holds,
+    // written exactly rather than as its digits padded with zeros.
     return writeInteger(out, static_cast<std::uint64_t>(std::fabs(value)));
   }
   if (e >= 0) {  // ddd.ddd
@@ -92,11 +81,85 @@ char* writeShortestFloat(char* out, float value) {
     std::memcpy(out + e + 2, first + e + 1, 8);
     return out + n + 1;
   }
-  // 0.000ddd: no more than four zeros follow the point, or the scientific
+  // 0.000ddd: no more than three zeros follow the point, or the scientific
   // form would be shorter.
   std::memcpy(out, "0.0000", 6);
   std::memcpy(out + 1 - e, first, 9);
   return out + n + 1 - e;
+}
+
+// What a plain decimal holds: its significant digits without trailing
+// zeros, padded with zeros, and the power of ten of the first.
+struct PlainDigits {
+  char digits[9 + 16];
+  int count;
+  int exponent;
+};
+
+// The digits of [begin, end) (sign, digits, at most one point, nothing else):
+// false when the text is not of that form, is zero or has more than
+// `most` significant digits.
+bool plainDigits(const char* begin, const char* end, int most, PlainDigits& plain) {
+  std::memset(plain.digits, '0', sizeof plain.digits);
+  plain.count = 0;
+  if (begin != end && (*begin == '-' || *begin == '+')) ++begin;
+  int kept = 0;          // digits from the first significant one, zeros too
+  int beforePoint = 0;   // digits before the point, from the first significant one
+  int leadingZeros = 0;  // zeros after the point before the first significant digit
+  bool point = false;
+  for (const char* at = begin; at != end; ++at) {
+    if (*at == '.' && !point) {
+      point = true;
+      continue;
+    }
+    if (*at < '0' || *at > '9') return false;
+    if (kept == 0 && *at == '0') {
+      leadingZeros += point ? 1 : 0;
+      continue;
+    }
+    if (kept >= most) {
+      if (*at != '0') return false;
+    } else {
+      plain.digits[kept] = *at;
+    }
+    ++kept;
+    beforePoint += point ? 0 : 1;
+    if (*at != '0') plain.count = std::min(kept, most);
+  }
+  if (plain.count == 0) return false;
+  plain.exponent = beforePoint > 0 ? beforePoint - 1 : -leadingZeros - 1;
+  return true;
+}
+
+}  // namespace
+
+char* writeShortestFloat(char* out, float value) {
+  if (std::isnan(value)) return static_cast<char*>(std::memcpy(out, "nan", 3)) + 3;
+  if (std::isinf(value)) {
+    if (value < 0) *out++ = '-';
+    return static_cast<char*>(std::memcpy(out, "inf", 3)) + 3;
+  }
+  if (value == 0) {
+    if (std::signbit(value)) *out++ = '-';
+    *out = '0';
+    return out + 1;
+  }
+  const auto decimal = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
+  // The significand (below 10^9) as nine digits, of which the last n are
+  // its own; the slack lets layOut copy fixed sizes.
+  char digits[9 + 16] = {};
+  nineDigits(digits, decimal.significand);
+  const int n = digitCount(decimal.significand);
+  return layOut(out, value, digits + 9 - n, n, decimal.exponent + n - 1);
+}
+
+char* writeShortestOfDecimal(char* out, float value, const char* begin, const char* end) {
+  PlainDigits plain;
+  if (!std::isfinite(value) || value == 0 || !plainDigits(begin, end, 6, plain) ||
+      plain.exponent < -37 || plain.exponent > 37) {
+    return writeShortestFloat(out, value);
+  }
+  return layOut(out, value, plain.digits, plain.count, plain.exponent);
 }
 
 }  // namespace polloss

@@ -19,4 +19,14 @@ constexpr std::size_t kShortestFloatRoom = 40;
 //   123456792.f -> "123456792"  1e10f -> "1e+10"   -0.0f -> "-0"   NaN -> "nan"
 char* writeShortestFloat(char* out, float value);
 
+// The same text as writeShortestFloat(out, value) when `value` is the float
+// polloss reads for the decimal [begin, end), found faster for a plain
+// decimal (optional sign, digits, at most one point) of at most six
+// significant digits between 1e-37 and 1e38: every such decimal is the
+// shortest that reads back to its float (checked for all of them), so its
+// own digits are laid out. Any other text, or value, goes the long way.
+//   (0.0004f, "0.0004") -> "4e-04"    (2.5f, "+02.500") -> "2.5"
+//   (123456792.f, "123456789") -> "123456792" (nine digits: the long way)
+char* writeShortestOfDecimal(char* out, float value, const char* begin, const char* end);
+
 }  // namespace polloss

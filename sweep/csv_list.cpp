@@ -1,8 +1,10 @@
 #include "sweep/csv_list.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "console/number_conversion.h"
+#include "console/shortest_float.h"
 #include "sweep/decimal_range.h"
 #include "sweep/text_checks.h"
 
@@ -43,7 +45,8 @@ std::string_view valueOf(const CsvField& field, std::string& scratch) {
 }
 
 // The field as a number, or a problem text.
-std::string convertNumber(const CsvField& field, std::string_view column, float& value) {
+std::string convertNumber(const CsvField& field, std::string_view column, float& value,
+                          RatioText& shortest) {
   std::string scratch;
   std::string_view text = trimmed(valueOf(field, scratch));
   auto bad = [&](std::string_view why) {
@@ -53,6 +56,10 @@ std::string convertNumber(const CsvField& field, std::string_view column, float&
   FloatConversion conversion = convertNumberToken(text.data(), text.data() + text.size());
   if (conversion.error != ScanError::none) return bad(" (out of range)");
   value = conversion.value;
+  char written[kShortestFloatRoom];
+  const char* end = writeShortestOfDecimal(written, value, text.data(), text.data() + text.size());
+  shortest.length = static_cast<unsigned char>(end - written);
+  std::memcpy(shortest.text, written, sizeof shortest.text);
   return "";
 }
 
@@ -81,8 +88,8 @@ std::string convertRecord(ListReader& reader, ListRow& row) {
   const std::vector<CsvField>& fields = reader.record.fields;
   if (fields.size() != reader.fieldCount) return fieldCountProblem(fields.size(), reader.fieldCount);
   const int* at = reader.columnOf;
-  std::string why = convertNumber(fields[at[0]], kListColumns[0], row.xmitDb);
-  if (why.empty()) why = convertNumber(fields[at[1]], kListColumns[1], row.recrDb);
+  std::string why = convertNumber(fields[at[0]], kListColumns[0], row.xmitDb, row.xmitText);
+  if (why.empty()) why = convertNumber(fields[at[1]], kListColumns[1], row.recrDb, row.recrText);
   if (why.empty()) why = convertHand(fields[at[2]], kListColumns[2], row.xmitHand);
   if (why.empty()) why = convertHand(fields[at[3]], kListColumns[3], row.recrHand);
   row.extras.resize(reader.extraFields.size());

@@ -52,11 +52,20 @@ constexpr std::string_view kListColumns[4] = {"xmit_ar_db", "recr_ar_db", "xmit_
 //   "rhcp" -> right    " LE " -> left    "X" -> false    "" -> false
 bool handOf(std::string_view text, Hand& hand);
 
+// A ratio's shortest decimal, appendShortest's text (16 characters at most),
+// found while the field it came from is at hand.
+struct RatioText {
+  char text[16] = {};
+  unsigned char length = 0;
+};
+
 // One row of the list, converted.
 struct ListRow {
   long line = 0;     // line of the input where its record starts
   float xmitDb = 0;  // the field converted as polloss converts a typed number
   float recrDb = 0;
+  RatioText xmitText;
+  RatioText recrText;
   Hand xmitHand = Hand::right;
   Hand recrHand = Hand::right;
   std::vector<std::string> extras;  // the other columns, in input order

@@ -223,7 +223,7 @@ int endList(Run& run, const ListInput& in, long problems) {
 
 // Records of a list in one chunk: a bound on the chunk's rows and on the
 // bytes of input they came from (a list's carried columns may be long).
-constexpr std::size_t kListChunkRows = 4096;
+constexpr std::size_t kListChunkRows = 1024;
 constexpr std::size_t kListChunkBytes = 1 << 18;
 
 // A chunk of a list: the records read, the problems found between them,
@@ -325,15 +325,11 @@ void computeList(void* context, std::size_t slot) {
   auto& list = *static_cast<ListRun*>(context);
   ListChunk& chunk = list.chunks[slot];
   clearChunk(chunk.out, list.run.summary.columns);
-  std::string xmitText;  // the row's ratios as the shortest decimals
-  std::string recrText;
   for (std::size_t i = 0; i < chunk.count; ++i) {
     const ListRow& in_row = chunk.rows[i];
-    xmitText.clear();
-    appendShortest(xmitText, in_row.xmitDb);
-    recrText.clear();
-    appendShortest(recrText, in_row.recrDb);
-    emitListRow(chunk.out, list.run, in_row, list.tilt, xmitText, recrText,
+    emitListRow(chunk.out, list.run, in_row, list.tilt,
+                std::string_view(in_row.xmitText.text, in_row.xmitText.length),
+                std::string_view(in_row.recrText.text, in_row.recrText.length),
                 i == 0 && !chunk.anyRowBefore);
   }
 }

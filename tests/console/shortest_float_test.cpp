@@ -4,6 +4,8 @@
 // keep the places where a slip would show.)
 #include "console/shortest_float.h"
 
+#include "console/number_conversion.h"
+
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -19,6 +21,7 @@ namespace {
 
 using polloss::kShortestFloatRoom;
 using polloss::writeShortestFloat;
+using polloss::writeShortestOfDecimal;
 
 std::string native(float value) {
   char text[64];
@@ -110,6 +113,69 @@ TEST(ShortestFloatText, StaysWithinItsRoom) {
     char* end = writeShortestFloat(text, value);
     EXPECT_LE(end - text, 16);
     for (std::size_t i = kShortestFloatRoom; i < sizeof text; ++i) EXPECT_EQ(text[i], '#') << value;
+  }
+}
+
+// A decimal as polloss reads it, then its text by the decimal's own digits.
+std::string ofDecimal(const std::string& decimal) {
+  const polloss::FloatConversion read =
+      polloss::convertNumberToken(decimal.data(), decimal.data() + decimal.size());
+  EXPECT_EQ(read.error, polloss::ScanError::none) << decimal;
+  char text[kShortestFloatRoom];
+  const std::string got(text, writeShortestOfDecimal(text, read.value, decimal.data(),
+                                                     decimal.data() + decimal.size()));
+  EXPECT_EQ(got, written(read.value)) << decimal;
+  return got;
+}
+
+TEST(ShortestOfDecimal, ShortDecimalsLaidOutFromTheirDigits) {
+  const struct {
+    const char* decimal;
+    const char* text;
+  } cases[] = {
+      {"0.0004", "4e-04"},          {"0.001", "0.001"},      {"+02.500", "2.5"},
+      {"-12.25", "-12.25"},         {"3", "3"},              {"1200", "1200"},
+      {"0.5", "0.5"},               {"999999", "999999"},    {"987654000", "987654016"},
+      {"16777217", "16777216"},     {"1.0000001", "1.0000001"},  // seven digits: the long way
+      {"100000.5", "100000.5"},     {"0.000000000000000000000000000000000000012", "1.2e-38"},
+      {"0.00000000000000000000000000000000000001", "1e-38"},  // below the normal range
+      {"-0", "-0"},                 {"0.000", "0"},          {"123456789", "123456792"},
+      {"340000000000000000000000000000000000000", "3.4e+38"}};
+  for (const auto& c : cases) EXPECT_EQ(ofDecimal(c.decimal), c.text) << c.decimal;
+}
+
+// Every decimal of at most six digits is the shortest text of its float
+// (all 64 million between 1e-37 and 1e38 were checked once); a sample of
+// each power of ten here, and of longer decimals, which go the long way.
+TEST(ShortestOfDecimal, RandomDecimalsOfEveryPowerOfTen) {
+  std::mt19937 random(6);
+  std::uniform_int_distribution<long> six(1, 999999);
+  std::uniform_int_distribution<long long> nine(1, 999999999);
+  for (int scale = -45; scale <= 33; ++scale) {
+    for (int i = 0; i < 500; ++i) {
+      for (long long digits : {static_cast<long long>(six(random)), nine(random)}) {
+        std::string text = std::to_string(digits);
+        if (static_cast<int>(text.size()) + scale > 38) continue;  // beyond the float range
+        if (scale >= 0) {
+          text += std::string(static_cast<std::size_t>(scale), '0');
+        } else if (static_cast<std::size_t>(-scale) < text.size()) {
+          text.insert(text.size() - static_cast<std::size_t>(-scale), ".");
+        } else {
+          text = "0." + std::string(static_cast<std::size_t>(-scale) - text.size(), '0') + text;
+        }
+        if (i % 2 == 1) text = "-" + text;
+        ofDecimal(text);
+      }
+    }
+  }
+}
+
+// Texts that are not plain decimals go the long way, whatever the value.
+TEST(ShortestOfDecimal, OtherTextsGoTheLongWay) {
+  for (const char* text : {"1e5", "", "-", ".", "1.2.3", "12a", "--1"}) {
+    char out[kShortestFloatRoom];
+    const std::string got(out, writeShortestOfDecimal(out, 0.1f, text, text + std::strlen(text)));
+    EXPECT_EQ(got, "0.1") << text;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "process/run_polloss.h"
+#include "sweep/output_files.h"
 
 namespace polloss_test {
 namespace {
@@ -50,7 +51,7 @@ Outcome sameForEveryJobCount(const std::vector<std::string>& args, const std::st
   return one;
 }
 
-// A grid of many chunks and many 1 MiB blocks, with nulls (equal ratios of
+// A grid of many chunks and many blocks of writes, with nulls (equal ratios of
 // opposite senses) and degenerate rows (9.542425 dB against itself).
 const std::vector<std::string> kGrid = {"-x", "9.542425:20:0.05", "-r", "9.542425:30:0.1"};
 
@@ -60,7 +61,7 @@ TEST(SweepJobs, AGridGivesTheSameBytesInEveryFormat) {
     args.insert(args.end(), {"-f", format, "--summary"});
     Outcome one = sameForEveryJobCount(args);
     EXPECT_EQ(one.exitCode, 3) << format << ": degenerate rows";
-    EXPECT_GT(one.out.size(), 2u << 20) << format << ": more than one block of 1 MiB";
+    EXPECT_GT(one.out.size(), 2 * polloss::kWriteBlock) << format << ": more than one block";
     EXPECT_NE(one.out.find("null"), std::string::npos) << format;
     EXPECT_NE(one.err.find("degenerate (a zero or NaN"), std::string::npos) << one.err;
   }
@@ -131,12 +132,12 @@ Interleaved splitMessages(const std::string& both) {
 }
 
 // Where one thread's writes of csv rows end: after the first row that
-// brings the rows not yet written to 1 MiB.
+// brings the rows not yet written to a block (kWriteBlock).
 std::vector<std::size_t> writeEnds(const std::string& rows) {
   std::vector<std::size_t> ends;
   std::size_t written = 0;
   for (std::size_t at = rows.find('\n'); at != std::string::npos; at = rows.find('\n', at + 1)) {
-    if (at + 1 - written >= (1u << 20)) ends.push_back(written = at + 1);
+    if (at + 1 - written >= polloss::kWriteBlock) ends.push_back(written = at + 1);
   }
   return ends;
 }
@@ -160,12 +161,12 @@ TEST(SweepJobs, AListGivesTheSameBytesWithItsProblemsInPlace) {
     if (std::string(format) != "csv") args.emplace_back("--summary");
     Outcome kept = sameForEveryJobCount(args, list, OutputKind::SameFileAsStderr);
     EXPECT_EQ(kept.exitCode, 1) << format;
-    EXPECT_GT(kept.out.size(), 2u << 20) << format << ": more than one block of 1 MiB";
+    EXPECT_GT(kept.out.size(), 2 * polloss::kWriteBlock) << format << ": more than one block";
     std::size_t early = kept.out.find("polloss-sweep: standard input:502: bad number 'x500' in column recr_ar_db\n");
     std::size_t late = kept.out.find("polloss-sweep: standard input:35735: bad number 'x35733' in column recr_ar_db\n");
     EXPECT_NE(early, std::string::npos) << format;
     EXPECT_NE(late, std::string::npos) << format;
-    EXPECT_GT(late - early, 1u << 20) << format << ": rows written between them";
+    EXPECT_GT(late - early, polloss::kWriteBlock) << format << ": rows written between them";
     EXPECT_NE(kept.out.find("null, 3"), std::string::npos) << format;
     if (std::string(format) == "csv") {
       // Each message comes right after the write of the rows read before
