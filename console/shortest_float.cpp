@@ -12,12 +12,16 @@ namespace polloss {
 
 namespace {
 
+constexpr char kNan[] = {'n', 'a', 'n'};
+constexpr char kInf[] = {'i', 'n', 'f'};
+constexpr char kZeroPoint[] = {'0', '.', '0', '0', '0', '0'};  // and up to three more zeros
+
 constexpr char kPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-void putPair(char* at, std::uint32_t pair) { std::memcpy(at, kPairs + 2 * pair, 2); }
+void putPair(char* at, std::uint32_t pair) { std::memcpy(at, kPairs + std::size_t{2} * pair, 2); }
 
 // Nine digits of value < 10^9, leading zeros included. Split in halves so
 // that no digit waits for a chain of divisions.
@@ -83,7 +87,7 @@ char* layOut(char* out, float value, const char* first, int n, int e) {
   }
   // 0.000ddd: no more than three zeros follow the point, or the scientific
   // form would be shorter.
-  std::memcpy(out, "0.0000", 6);
+  std::memcpy(out, kZeroPoint, sizeof kZeroPoint);
   std::memcpy(out + 1 - e, first, 9);
   return out + n + 1 - e;
 }
@@ -103,41 +107,35 @@ bool plainDigits(const char* begin, const char* end, int most, PlainDigits& plai
   std::memset(plain.digits, '0', sizeof plain.digits);
   plain.count = 0;
   if (begin != end && (*begin == '-' || *begin == '+')) ++begin;
-  int kept = 0;          // digits from the first significant one, zeros too
-  int beforePoint = 0;   // digits before the point, from the first significant one
-  int leadingZeros = 0;  // zeros after the point before the first significant digit
-  bool point = false;
-  for (const char* at = begin; at != end; ++at) {
-    if (*at == '.' && !point) {
-      point = true;
-      continue;
-    }
+  if (std::count(begin, end, '.') > 1) return false;
+  const char* point = std::find(begin, end, '.');
+  const char* first = begin;  // the first significant digit
+  while (first != end && (*first == '0' || *first == '.')) ++first;
+  int kept = 0;  // digits from the first significant one, zeros too
+  for (const char* at = first; at != end; ++at) {
+    if (at == point) continue;
     if (*at < '0' || *at > '9') return false;
-    if (kept == 0 && *at == '0') {
-      leadingZeros += point ? 1 : 0;
-      continue;
-    }
-    if (kept >= most) {
-      if (*at != '0') return false;
-    } else {
+    if (kept < most) {
       plain.digits[kept] = *at;
+    } else if (*at != '0') {
+      return false;
     }
     ++kept;
-    beforePoint += point ? 0 : 1;
-    if (*at != '0') plain.count = std::min(kept, most);
+    if (*at != '0') plain.count = kept;
   }
   if (plain.count == 0) return false;
-  plain.exponent = beforePoint > 0 ? beforePoint - 1 : -leadingZeros - 1;
+  const auto gap = static_cast<int>(point - first);  // digits before the point, or minus zeros after
+  plain.exponent = gap > 0 ? gap - 1 : gap;
   return true;
 }
 
 }  // namespace
 
 char* writeShortestFloat(char* out, float value) {
-  if (std::isnan(value)) return static_cast<char*>(std::memcpy(out, "nan", 3)) + 3;
+  if (std::isnan(value)) return static_cast<char*>(std::memcpy(out, kNan, sizeof kNan)) + sizeof kNan;
   if (std::isinf(value)) {
     if (value < 0) *out++ = '-';
-    return static_cast<char*>(std::memcpy(out, "inf", 3)) + 3;
+    return static_cast<char*>(std::memcpy(out, kInf, sizeof kInf)) + sizeof kInf;
   }
   if (value == 0) {
     if (std::signbit(value)) *out++ = '-';

@@ -122,8 +122,8 @@ std::string ofDecimal(const std::string& decimal) {
       polloss::convertNumberToken(decimal.data(), decimal.data() + decimal.size());
   EXPECT_EQ(read.error, polloss::ScanError::none) << decimal;
   char text[kShortestFloatRoom];
-  const std::string got(text, writeShortestOfDecimal(text, read.value, decimal.data(),
-                                                     decimal.data() + decimal.size()));
+  std::string got(text, writeShortestOfDecimal(text, read.value, decimal.data(),
+                                               decimal.data() + decimal.size()));
   EXPECT_EQ(got, written(read.value)) << decimal;
   return got;
 }
@@ -161,9 +161,10 @@ TEST(ShortestOfDecimal, RandomDecimalsOfEveryPowerOfTen) {
         } else if (static_cast<std::size_t>(-scale) < text.size()) {
           text.insert(text.size() - static_cast<std::size_t>(-scale), ".");
         } else {
-          text = "0." + std::string(static_cast<std::size_t>(-scale) - text.size(), '0') + text;
+          text.insert(0, std::string(static_cast<std::size_t>(-scale) - text.size(), '0'));
+          text.insert(0, "0.");
         }
-        if (i % 2 == 1) text = "-" + text;
+        if (i % 2 == 1) text.insert(0, "-");
         ofDecimal(text);
       }
     }
