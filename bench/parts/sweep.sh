@@ -19,28 +19,35 @@ rows=$(wc -l <"$list")
 # The CPU seconds of the best of three runs.
 best() { local line; line=$(best_of_three "$@"); echo "${line% *}"; }
 
-# One job: the CPU of the rows themselves, as the single-threaded command
-# measured it before --jobs; the default's two threads are shown apart.
-sweep_cpu=$(best "$list" "$BENCH_WORK/sweep.csv" "$sweep" --input - --format csv --jobs 1)
-python_cpu=$(best "$BENCH_SWEEP" "$BENCH_WORK/reference.out" python3 bench/sweep_reference.py)
+# A list's rows on one job (the CPU of the rows themselves, as the
+# single-threaded command measured it before --jobs) and on the default
+# jobs, and the Python reference on the same passes: "one default python",
+# CPU seconds, best of 3 each, each writing to OUTPUT and PYTHON-OUTPUT.
+measure_list() {  # LIST PASSES OUTPUT PYTHON-OUTPUT
+  echo "$(best "$1" "$3" "$sweep" --input - --format csv --jobs 1)" \
+    "$(best "$1" "$3" "$sweep" --input - --format csv)" \
+    "$(best "$2" "$4" python3 bench/sweep_reference.py)"
+}
+per_row() { awk -v s="$1" -v n="$rows" 'BEGIN { printf "%.3f", s * 1e6 / n }'; }
+ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
+
+# The bench's list, whose values repeat; its table must show the very
+# fields polloss printed for the same passes.
+read -r sweep_cpu sweep_default python_cpu < <(measure_list "$list" "$BENCH_SWEEP" \
+  "$BENCH_WORK/sweep.csv" "$BENCH_WORK/reference.out")
 "$BENCH_RUSAGE" 1 "$list" "$BENCH_WORK/sweep-table.txt" "$sweep" -i - -f table >/dev/null
 "$BENCH_RUSAGE" 1 "$BENCH_SWEEP" "$BENCH_WORK/polloss-fields.out" "$POLLOSS" >/dev/null
-
-# The two 7-column fields of every result, polloss's and the table's.
 same=$(cmp -s <(grep -o 'Loss (dB) = .\{7\}' "$BENCH_WORK/polloss-fields.out" | cut -c 13-) \
   <(tail -n +2 "$BENCH_WORK/sweep-table.txt" |
     awk '{ n = length($0); print substr($0, n - 21, 7); print substr($0, n - 6, 7) }') &&
   echo "every field equal" || echo "FIELDS DIFFER")
-
-row "CPU per row, polloss-sweep --input (us)" \
-  "$(awk -v s="$sweep_cpu" -v n="$rows" 'BEGIN { printf "%.3f", s * 1e6 / n }')" \
+row "CPU per row, polloss-sweep --input (us)" "$(per_row "$sweep_cpu")" \
   "$rows-row CSV list to CSV, --jobs 1, user + system, best of 3"
-row "CPU ratio polloss-sweep / Python" \
-  "$(awk -v a="$sweep_cpu" -v b="$python_cpu" 'BEGIN { printf "%.3f", a / b }')" \
+row "CPU ratio polloss-sweep / Python" "$(ratio_of "$sweep_cpu" "$python_cpu")" \
   "target at most 0.1; table vs polloss: $same"
 
-# The same on a list whose values are all different (nothing the list
-# repeats can be reused), against the Python reference on the same passes.
+# A list whose values are all different (nothing the list repeats can be
+# reused), against the Python reference on the same passes.
 distinct=$BENCH_WORK/sweep-distinct.csv
 distinct_passes=$BENCH_WORK/sweep-distinct.txt
 awk -v n="$rows" 'BEGIN {
@@ -51,18 +58,13 @@ awk -v n="$rows" 'BEGIN {
     print x "," r; print "RI"; print s
   }
   print "0,0" }' >"$distinct_passes" 2>"$distinct"
-distinct_cpu=$(best "$distinct" /dev/null "$sweep" --input - --format csv --jobs 1)
-distinct_python=$(best "$distinct_passes" /dev/null python3 bench/sweep_reference.py)
-distinct_default=$(best "$distinct" /dev/null "$sweep" --input - --format csv)
-row "CPU per row, polloss-sweep, all values different (us)" \
-  "$(awk -v s="$distinct_cpu" -v n="$rows" 'BEGIN { printf "%.3f", s * 1e6 / n }')" \
+read -r distinct_cpu distinct_default distinct_python < <(measure_list "$distinct" "$distinct_passes" /dev/null /dev/null)
+row "CPU per row, polloss-sweep, all values different (us)" "$(per_row "$distinct_cpu")" \
   "$rows-row CSV list, $(cut -d, -f1 "$distinct" | sort -u | wc -l) different transmit ratios, --jobs 1"
-row "CPU per row, the same, default --jobs (us)" \
-  "$(awk -v s="$distinct_default" -v n="$rows" 'BEGIN { printf "%.3f", s * 1e6 / n }')" \
-  "one thread per online processor ($(nproc)): threads running at once cost more CPU here"
+row "CPU per row, the same, default --jobs (us)" "$(per_row "$distinct_default")" \
+  "one thread per online processor ($(nproc)); the bench's list: $(per_row "$sweep_default")"
 row "CPU ratio polloss-sweep / Python, all values different" \
-  "$(awk -v a="$distinct_cpu" -v b="$distinct_python" 'BEGIN { printf "%.3f", a / b }')" \
-  "target at most 0.05"
+  "$(ratio_of "$distinct_cpu" "$distinct_python")" "target at most 0.05"
 
 # A grid of 10^7 rows with its summary, rows to /dev/null, on one job and on
 # two: wall time, best of 3, the two runs taking turns.
