@@ -187,6 +187,66 @@ FloatConversion convertNumberToken(const char* begin, const char* end) {
   return {static_cast<float>(rounded), ScanError::none};
 }
 
+namespace {
+
+// Takes one digit of a short decimal into `decimal`, zeros after the first
+// significant digit held back until a digit other than zero follows (so
+// that trailing zeros are dropped); false past 15 significant digits.
+bool takeDigit(char c, bool point, ShortDecimal& decimal, int& held, int& beforePoint, int& leading) {
+  if (decimal.count == 0 && held == 0 && c == '0') {
+    leading += point ? 1 : 0;
+    return true;
+  }
+  beforePoint += point ? 0 : 1;
+  if (c == '0') {
+    ++held;
+    return true;
+  }
+  if (decimal.count + held >= kExactDigits) return false;
+  for (; held > 0; --held, ++decimal.count) decimal.digits *= 10;
+  decimal.digits = decimal.digits * 10 + static_cast<unsigned>(c - '0');
+  ++decimal.count;
+  return true;
+}
+
+}  // namespace
+
+bool readShortDecimal(const char* begin, const char* end, ShortDecimal& decimal) {
+  decimal = ShortDecimal{};
+  const char* at = begin;
+  const bool negative = at != end && *at == '-';
+  if (at != end && isSign(*at)) ++at;
+  int held = 0;         // zeros after the last significant digit so far
+  int beforePoint = 0;  // digits before the point, from the first significant one
+  int leading = 0;      // zeros between the point and the first significant digit
+  bool point = false;
+  bool anyDigit = false;
+  for (; at != end; ++at) {
+    if (*at == '.' && !point) {
+      point = true;
+    } else if (!isDigit(*at) || !takeDigit(*at, point, decimal, held, beforePoint, leading)) {
+      return false;
+    } else {
+      anyDigit = true;
+    }
+  }
+  if (!anyDigit) return false;
+  if (decimal.count == 0) {
+    decimal.value = negative ? -0.0f : 0.0f;
+    return true;
+  }
+  decimal.exponent = beforePoint > 0 ? beforePoint - 1 : -leading - 1;
+  const int scale = decimal.exponent - (decimal.count - 1);
+  constexpr auto kLargest = static_cast<int>(std::size(kExactPowersOfTen)) - 1;
+  if (scale < -kLargest || scale > kLargest) return false;
+  // Clinger's fast path, as toDouble takes it: one correctly rounded double,
+  // then to float with ties to even.
+  const auto whole = static_cast<double>(decimal.digits);
+  const double rounded = scale < 0 ? whole / kExactPowersOfTen[-scale] : whole * kExactPowersOfTen[scale];
+  decimal.value = static_cast<float>(negative ? -rounded : rounded);
+  return true;
+}
+
 CountConversion convertRepeatCount(const char* begin, const char* end) {
   const char* at = begin;
   bool negative = false;

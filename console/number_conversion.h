@@ -37,6 +37,26 @@ struct FloatConversion {
 //   "1E5.5" -> conversion (characters left over after the exponent)
 FloatConversion convertNumberToken(const char* begin, const char* end);
 
+// A decimal without exponent (an optional sign, digits, at most one point,
+// a digit somewhere), read in one pass, as polloss-sweep's lists hold their
+// numbers: its float exactly as convertNumberToken gives it, and its
+// significant digits (trailing zeros dropped) with the power of ten of the
+// first, from which its shortest text is written (writeShortestOfDigits).
+// False, promising nothing, for any other text, more than 15 significant
+// digits, or digits that one exact IEEE division or multiplication by a
+// power of ten (up to 10^22) cannot place: the general path decides those.
+//   "-12.50" -> -12.5f, digits 125, count 3, exponent 1
+//   "0.0004" -> 0.0004f, digits 4, count 1, exponent -4
+//   "-0.00"  -> -0.0f, count 0
+//   "1e5", "1.2.3", "+", "", "0.00000000000000000000001" -> false
+struct ShortDecimal {
+  float value = 0;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int exponent = 0;
+};
+bool readShortDecimal(const char* begin, const char* end, ShortDecimal& decimal);
+
 struct CountConversion {
   std::int32_t count;
   ScanError error;  // none or conversion

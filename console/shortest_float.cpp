@@ -1,6 +1,5 @@
 #include "console/shortest_float.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -92,43 +91,6 @@ char* layOut(char* out, float value, const char* first, int n, int e) {
   return out + n + 1 - e;
 }
 
-// What a plain decimal holds: its significant digits without trailing
-// zeros, padded with zeros, and the power of ten of the first.
-struct PlainDigits {
-  char digits[9 + 16];
-  int count;
-  int exponent;
-};
-
-// The digits of [begin, end) (sign, digits, at most one point, nothing else):
-// false when the text is not of that form, is zero or has more than
-// `most` significant digits.
-bool plainDigits(const char* begin, const char* end, int most, PlainDigits& plain) {
-  std::memset(plain.digits, '0', sizeof plain.digits);
-  plain.count = 0;
-  if (begin != end && (*begin == '-' || *begin == '+')) ++begin;
-  if (std::count(begin, end, '.') > 1) return false;
-  const char* point = std::find(begin, end, '.');
-  const char* first = begin;  // the first significant digit
-  while (first != end && (*first == '0' || *first == '.')) ++first;
-  int kept = 0;  // digits from the first significant one, zeros too
-  for (const char* at = first; at != end; ++at) {
-    if (at == point) continue;
-    if (*at < '0' || *at > '9') return false;
-    if (kept < most) {
-      plain.digits[kept] = *at;
-    } else if (*at != '0') {
-      return false;
-    }
-    ++kept;
-    if (*at != '0') plain.count = kept;
-  }
-  if (plain.count == 0) return false;
-  const auto gap = static_cast<int>(point - first);  // digits before the point, or minus zeros after
-  plain.exponent = gap > 0 ? gap - 1 : gap;
-  return true;
-}
-
 }  // namespace
 
 char* writeShortestFloat(char* out, float value) {
@@ -151,13 +113,13 @@ char* writeShortestFloat(char* out, float value) {
   return layOut(out, value, digits + 9 - n, n, decimal.exponent + n - 1);
 }
 
-char* writeShortestOfDecimal(char* out, float value, const char* begin, const char* end) {
-  PlainDigits plain;
-  if (!std::isfinite(value) || value == 0 || !plainDigits(begin, end, 6, plain) ||
-      plain.exponent < -37 || plain.exponent > 37) {
+char* writeShortestOfDigits(char* out, float value, std::uint64_t digits, int count, int exponent) {
+  if (count < 1 || count > 6 || exponent < -37 || exponent > 37 || !std::isfinite(value)) {
     return writeShortestFloat(out, value);
   }
-  return layOut(out, value, plain.digits, plain.count, plain.exponent);
+  char text[9 + 16] = {};
+  nineDigits(text, static_cast<std::uint32_t>(digits));
+  return layOut(out, value, text + 9 - count, count, exponent);
 }
 
 }  // namespace polloss

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 
 namespace polloss {
 
@@ -20,13 +21,14 @@ constexpr std::size_t kShortestFloatRoom = 40;
 char* writeShortestFloat(char* out, float value);
 
 // The same text as writeShortestFloat(out, value) when `value` is the float
-// polloss reads for the decimal [begin, end), found faster for a plain
-// decimal (optional sign, digits, at most one point) of at most six
-// significant digits between 1e-37 and 1e38: every such decimal is the
-// shortest that reads back to its float (checked for all of them), so its
-// own digits are laid out. Any other text, or value, goes the long way.
-//   (0.0004f, "0.0004") -> "4e-04"    (2.5f, "+02.500") -> "2.5"
-//   (123456792.f, "123456789") -> "123456792" (nine digits: the long way)
-char* writeShortestOfDecimal(char* out, float value, const char* begin, const char* end);
+// polloss reads for the decimal whose significant digits (no trailing zero)
+// are `digits`, `count` of them, the first at ten to the power `exponent`
+// (readShortDecimal gives all four), found faster when there are at most
+// six between 1e-37 and 1e38: every such decimal is the shortest that reads
+// back to its float (checked for all of them), so its own digits are laid
+// out. Anything else goes the long way.
+//   (0.0004f, 4, 1, -4) -> "4e-04"    (2.5f, 25, 2, 0) -> "2.5"
+//   (123456792.f, 123456789, 9, 8) -> "123456792" (nine digits: the long way)
+char* writeShortestOfDigits(char* out, float value, std::uint64_t digits, int count, int exponent);
 
 }  // namespace polloss

@@ -52,12 +52,20 @@ std::string convertNumber(const CsvField& field, std::string_view column, float&
   auto bad = [&](std::string_view why) {
     return "bad number '" + shownField(text) + "' in column " + std::string(column) + std::string(why);
   };
-  if (!isPlainDecimal(text)) return bad("");
-  FloatConversion conversion = convertNumberToken(text.data(), text.data() + text.size());
-  if (conversion.error != ScanError::none) return bad(" (out of range)");
-  value = conversion.value;
   char written[kShortestFloatRoom];
-  const char* end = writeShortestOfDecimal(written, value, text.data(), text.data() + text.size());
+  const char* end = nullptr;
+  ShortDecimal decimal;
+  if (readShortDecimal(text.data(), text.data() + text.size(), decimal)) {
+    value = decimal.value;
+    end = writeShortestOfDigits(written, value, decimal.digits, decimal.count, decimal.exponent);
+  } else {
+    // An exponent, many digits, the ends of the range, or no number at all.
+    if (!isPlainDecimal(text)) return bad("");
+    FloatConversion conversion = convertNumberToken(text.data(), text.data() + text.size());
+    if (conversion.error != ScanError::none) return bad(" (out of range)");
+    value = conversion.value;
+    end = writeShortestFloat(written, value);
+  }
   shortest.length = static_cast<unsigned char>(end - written);
   std::memcpy(shortest.text, written, sizeof shortest.text);
   return "";

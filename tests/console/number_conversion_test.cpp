@@ -402,3 +402,78 @@ TEST(NumberConversionRepeatCount, SignedDecimalIntegersWithinThirtyTwoBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A list's short decimal against the general conversion of the same text.
+void expectShortAsGeneral(const std::string& text) {
+  polloss::ShortDecimal decimal;
+  if (!polloss::readShortDecimal(text.data(), text.data() + text.size(), decimal)) return;
+  const polloss::FloatConversion general =
+      polloss::convertNumberToken(text.data(), text.data() + text.size());
+  ASSERT_EQ(general.error, ScanError::none) << text;
+  ASSERT_EQ(bitsOf(decimal.value), bitsOf(general.value)) << text;
+}
+
+TEST(ShortDecimal, DigitsExponentAndValue) {
+  const struct {
+    const char* text;
+    std::uint64_t digits;
+    int count;
+    int exponent;
+  } cases[] = {{"-12.50", 125, 3, 1},   {"0.0004", 4, 1, -4},  {"+1200", 12, 2, 3},
+               {"007.", 7, 1, 0},       {".5", 5, 1, -1},      {"100000.5", 1000005, 7, 5},
+               {"-0.00", 0, 0, 0},      {"0", 0, 0, 0},        {"123456789012345", 123456789012345, 15, 14},
+               {"0.0000000000000000000001", 1, 1, -22}};
+  for (const auto& c : cases) {
+    polloss::ShortDecimal decimal;
+    ASSERT_TRUE(polloss::readShortDecimal(c.text, c.text + std::strlen(c.text), decimal)) << c.text;
+    EXPECT_EQ(decimal.digits, c.digits) << c.text;
+    EXPECT_EQ(decimal.count, c.count) << c.text;
+    EXPECT_EQ(decimal.exponent, c.count == 0 ? 0 : c.exponent) << c.text;
+    const polloss::FloatConversion general = polloss::convertNumberToken(c.text, c.text + std::strlen(c.text));
+    EXPECT_EQ(bitsOf(decimal.value), bitsOf(general.value)) << c.text;
+  }
+  EXPECT_EQ(bitsOf([] {
+              polloss::ShortDecimal decimal;
+              polloss::readShortDecimal("-0.00", std::strchr("-0.00", '\0'), decimal);
+              return decimal.value;
+            }()),
+            bitsOf(-0.0f));
+}
+
+// Anything else is left to the general path: another form, more than 15
+// significant digits, the ends of the float range.
+TEST(ShortDecimal, OtherTextsAreLeftToTheGeneralPath) {
+  for (const char* text : {"1e5", "1.2.3", "+", "-", ".", "", "12a", "--1", "1-2", "1 ",
+                           "1234567890123456", "0.1234567890123456", "1e-38", "0.00000000000000000000001",
+                           "0.00000000000000000000000000000000000001", "100000000000000000000000000000000000000",
+                           "340000000000000000000000000000000000000"}) {
+    polloss::ShortDecimal decimal;
+    EXPECT_FALSE(polloss::readShortDecimal(text, text + std::strlen(text), decimal)) << text;
+  }
+}
+
+// Random plain decimals of 1 to 17 digits, leading and trailing zeros, a
+// point anywhere: whenever the short path takes one, the same float.
+TEST(ShortDecimal, AgreesWithTheGeneralConversion) {
+  std::mt19937 random(15);
+  std::uniform_int_distribution<int> digit(0, 9);
+  std::uniform_int_distribution<int> length(1, 17);
+  std::uniform_int_distribution<int> zeros(0, 40);
+  int taken = 0;
+  for (int i = 0; i < 200000; ++i) {
+    std::string text(static_cast<std::size_t>(zeros(random) % 3), '0');
+    for (int d = length(random); d > 0; --d) text += static_cast<char>('0' + digit(random));
+    text += std::string(static_cast<std::size_t>(zeros(random)), '0');
+    std::size_t point = std::uniform_int_distribution<std::size_t>(0, text.size())(random);
+    if (point < text.size()) text.insert(point, ".");
+    if (i % 3 == 0) text.insert(0, "-");
+    expectShortAsGeneral(text);
+    polloss::ShortDecimal decimal;
+    taken += polloss::readShortDecimal(text.data(), text.data() + text.size(), decimal) ? 1 : 0;
+  }
+  EXPECT_GT(taken, 100000) << "most of these are short decimals";
+}
+
+}  // namespace

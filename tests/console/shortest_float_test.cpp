@@ -21,7 +21,7 @@ namespace {
 
 using polloss::kShortestFloatRoom;
 using polloss::writeShortestFloat;
-using polloss::writeShortestOfDecimal;
+using polloss::writeShortestOfDigits;
 
 std::string native(float value) {
   char text[64];
@@ -116,14 +116,20 @@ TEST(ShortestFloatText, StaysWithinItsRoom) {
   }
 }
 
-// A decimal as polloss reads it, then its text by the decimal's own digits.
+// A decimal as a list's reader takes it (readShortDecimal), then its text
+// by the decimal's own digits; both against the general path.
 std::string ofDecimal(const std::string& decimal) {
-  const polloss::FloatConversion read =
-      polloss::convertNumberToken(decimal.data(), decimal.data() + decimal.size());
+  const char* begin = decimal.data();
+  const char* end = begin + decimal.size();
+  const polloss::FloatConversion read = polloss::convertNumberToken(begin, end);
   EXPECT_EQ(read.error, polloss::ScanError::none) << decimal;
+  polloss::ShortDecimal shortDecimal;
+  if (!polloss::readShortDecimal(begin, end, shortDecimal)) return "(the long way)";
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(shortDecimal.value), std::bit_cast<std::uint32_t>(read.value))
+      << decimal;
   char text[kShortestFloatRoom];
-  std::string got(text, writeShortestOfDecimal(text, read.value, decimal.data(),
-                                               decimal.data() + decimal.size()));
+  std::string got(text, writeShortestOfDigits(text, shortDecimal.value, shortDecimal.digits,
+                                              shortDecimal.count, shortDecimal.exponent));
   EXPECT_EQ(got, written(read.value)) << decimal;
   return got;
 }
@@ -136,11 +142,13 @@ TEST(ShortestOfDecimal, ShortDecimalsLaidOutFromTheirDigits) {
       {"0.0004", "4e-04"},          {"0.001", "0.001"},      {"+02.500", "2.5"},
       {"-12.25", "-12.25"},         {"3", "3"},              {"1200", "1200"},
       {"0.5", "0.5"},               {"999999", "999999"},    {"987654000", "987654016"},
-      {"16777217", "16777216"},     {"1.0000001", "1.0000001"},  // seven digits: the long way
-      {"100000.5", "100000.5"},     {"0.000000000000000000000000000000000000012", "1.2e-38"},
-      {"0.00000000000000000000000000000000000001", "1e-38"},  // below the normal range
-      {"-0", "-0"},                 {"0.000", "0"},          {"123456789", "123456792"},
-      {"340000000000000000000000000000000000000", "3.4e+38"}};
+      {"16777217", "16777216"},     {"1.0000001", "1.0000001"},  // seven digits
+      {"100000.5", "100000.5"},     {"-0", "-0"},            {"0.000", "0"},
+      {"123456789", "123456792"},   {"0.1234567890123", "0.12345679"},
+      // Beyond 1e-37 to 1e38 or 15 digits: the general path.
+      {"0.000000000000000000000000000000000000012", "(the long way)"},
+      {"340000000000000000000000000000000000000", "(the long way)"},
+      {"3.14159265358979323", "(the long way)"}};
   for (const auto& c : cases) EXPECT_EQ(ofDecimal(c.decimal), c.text) << c.decimal;
 }
 
@@ -168,15 +176,6 @@ TEST(ShortestOfDecimal, RandomDecimalsOfEveryPowerOfTen) {
         ofDecimal(text);
       }
     }
-  }
-}
-
-// Texts that are not plain decimals go the long way, whatever the value.
-TEST(ShortestOfDecimal, OtherTextsGoTheLongWay) {
-  for (const char* text : {"1e5", "", "-", ".", "1.2.3", "12a", "--1"}) {
-    char out[kShortestFloatRoom];
-    const std::string got(out, writeShortestOfDecimal(out, 0.1f, text, text + std::strlen(text)));
-    EXPECT_EQ(got, "0.1") << text;
   }
 }
 
