@@ -3,6 +3,8 @@
 // the same error for every token. The first byte picks how the rest is read:
 // as the token itself, or mapped onto the characters a number is made of, so
 // that most inputs are long, well-formed numbers near the rounding edges.
+// A list's one-pass reader of short decimals, where it takes a token, gives
+// the same float as well.
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -42,6 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // to itself when NaN, so its bits are compared.
   if (std::bit_cast<std::uint32_t>(got.value) != std::bit_cast<std::uint32_t>(want.value)) {
     __builtin_trap();
+  }
+  ShortDecimal decimal;
+  if (readShortDecimal(begin, end, decimal)) {
+    if (got.error != ScanError::none) __builtin_trap();
+    if (std::bit_cast<std::uint32_t>(decimal.value) != std::bit_cast<std::uint32_t>(got.value)) {
+      __builtin_trap();
+    }
   }
   return 0;
 }
