@@ -13,6 +13,7 @@ namespace {
 
 constexpr char kNan[] = {'n', 'a', 'n'};
 constexpr char kInf[] = {'i', 'n', 'f'};
+static_assert(sizeof kInf == sizeof kNan, "one length for both words");
 constexpr char kZeroPoint[] = {'0', '.', '0', '0', '0', '0'};  // and up to three more zeros
 
 constexpr char kPairs[] =
@@ -94,15 +95,14 @@ char* layOut(char* out, float value, const char* first, int n, int e) {
 }  // namespace
 
 char* writeShortestFloat(char* out, float value) {
-  if (std::isnan(value)) return static_cast<char*>(std::memcpy(out, kNan, sizeof kNan)) + sizeof kNan;
-  if (std::isinf(value)) {
-    if (value < 0) *out++ = '-';
-    return static_cast<char*>(std::memcpy(out, kInf, sizeof kInf)) + sizeof kInf;
-  }
-  if (value == 0) {
+  if (!std::isfinite(value) || value == 0) {  // signed, as to_chars writes them: "-nan" too
     if (std::signbit(value)) *out++ = '-';
-    *out = '0';
-    return out + 1;
+    if (value == 0) {
+      *out = '0';
+      return out + 1;
+    }
+    const char* word = std::isnan(value) ? kNan : kInf;
+    return static_cast<char*>(std::memcpy(out, word, sizeof kNan)) + sizeof kNan;
   }
   const auto decimal = jkj::dragonbox::to_decimal(value, jkj::dragonbox::policy::sign::ignore);
   // The significand (below 10^9) as nine digits, of which the last n are

@@ -17,7 +17,7 @@ constexpr std::size_t kShortestFloatRoom = 40;
 // Writes the text at `out` and returns its end; characters after the end,
 // within kShortestFloatRoom, are left unspecified.
 //   -167.0914f -> "-167.0914"   2.588597e-7f -> "2.588597e-07"   1e-4f -> "1e-04"
-//   123456792.f -> "123456792"  1e10f -> "1e+10"   -0.0f -> "-0"   NaN -> "nan"
+//   123456792.f -> "123456792"  1e10f -> "1e+10"   -0.0f -> "-0"   -NaN -> "-nan"
 char* writeShortestFloat(char* out, float value);
 
 // The same text as writeShortestFloat(out, value) when `value` is the float

@@ -57,7 +57,10 @@ TEST(ShortestFloatText, WorkedExamplesAndSpecialValues) {
     EXPECT_EQ(written(c.value), c.text);
     EXPECT_EQ(written(c.value), native(c.value));
   }
-  EXPECT_EQ(written(std::numeric_limits<float>::quiet_NaN()), "nan");
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(written(nan), "nan");
+  EXPECT_EQ(written(-nan), "-nan");
+  EXPECT_EQ(written(-nan), native(-nan));
 }
 
 // Where the interval of values rounding to a float is lopsided, and the
@@ -86,7 +89,6 @@ TEST(ShortestFloatText, RandomFloatsOfEveryMagnitude) {
   std::mt19937 random(20261216);
   for (int i = 0; i < 1000000; ++i) {
     const float value = fromBits(static_cast<std::uint32_t>(random()));
-    if (std::isnan(value)) continue;
     ASSERT_EQ(written(value), native(value)) << std::hex << std::bit_cast<std::uint32_t>(value);
   }
 }
