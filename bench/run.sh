@@ -18,12 +18,17 @@ export BENCH_WORK=$BENCH_BUILD/work           # sweep files and scratch
 export POLLOSS=$BENCH_BUILD/polloss
 export BENCH_RUSAGE=$BENCH_WORK/rusage        # rusage N INPUT OUTPUT COMMAND...
 export BENCH_SWEEP=$BENCH_WORK/sweep.txt      # the sweep, as polloss reads it
+# The interpreter itself, named by its path: a `python3` found on PATH may be
+# a launcher script (a version manager's shim) whose own start costs more CPU
+# than the reference's arithmetic on 100 000 passes, and would flatter every
+# ratio against it.
+export BENCH_PYTHON=${BENCH_PYTHON:-/usr/bin/python3}
 
 { cmake --preset bench && cmake --build --preset bench -j "${JOBS:-2}"; } >/dev/null
 mkdir -p "$BENCH_WORK"
 cc -O2 -o "$BENCH_RUSAGE" bench/rusage.c
 cc -O2 -o "$BENCH_WORK/minimal" bench/minimal.c
-python3 bench/make_sweep.py "$BENCH_PASSES" >"$BENCH_SWEEP"
+"$BENCH_PYTHON" bench/make_sweep.py "$BENCH_PASSES" >"$BENCH_SWEEP"
 printf '0,0\n' >"$BENCH_WORK/stop.txt"
 
 source bench/common.sh
@@ -82,11 +87,11 @@ syscall_row "file to a terminal"
 
 read -r polloss_cpu polloss_rss < <(best_of_three "$BENCH_SWEEP" "$BENCH_WORK/polloss.out" "$POLLOSS")
 read -r python_cpu _ < <(best_of_three "$BENCH_SWEEP" "$BENCH_WORK/reference.out" \
-  python3 bench/sweep_reference.py)
+  "$BENCH_PYTHON" bench/sweep_reference.py)
 row "CPU per pass, polloss (us)" "$(micros_per "$polloss_cpu" "$BENCH_PASSES" %.3f)" \
   "user + system, best of 3"
 row "CPU per pass, sweep_reference.py (us)" "$(micros_per "$python_cpu" "$BENCH_PASSES" %.3f)" \
-  "$(python3 --version 2>&1)"
+  "$BENCH_PYTHON, $("$BENCH_PYTHON" --version 2>&1)"
 row "CPU ratio polloss / Python" "$(ratio "$polloss_cpu" "$python_cpu")" \
   "result fields differ by at most $(largest_difference "$BENCH_WORK/polloss.out" "$BENCH_WORK/reference.out") (limit 0.01)"
 

@@ -32,4 +32,4 @@ while read -r name module numpy differ largest; do
   row "CPU ratio $what / NumPy" "$(awk -v a="$module" -v b="$numpy" 'BEGIN { printf "%.2f", a / b }')" \
     "target at most 1.0, single-threaded"
 done < <(OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 \
-  PYTHONPATH="$BENCH_BUILD/python" /usr/bin/python3 bench/python_module.py "$pairs")
+  PYTHONPATH="$BENCH_BUILD/python" "$BENCH_PYTHON" bench/python_module.py "$pairs")

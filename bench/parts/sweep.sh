@@ -26,7 +26,7 @@ best() { local line; line=$(best_of_three "$@"); echo "${line% *}"; }
 measure_list() {  # LIST PASSES OUTPUT PYTHON-OUTPUT
   echo "$(best "$1" "$3" "$sweep" --input - --format csv --jobs 1)" \
     "$(best "$1" "$3" "$sweep" --input - --format csv)" \
-    "$(best "$2" "$4" python3 bench/sweep_reference.py)"
+    "$(best "$2" "$4" "$BENCH_PYTHON" bench/sweep_reference.py)"
 }
 per_row() { awk -v s="$1" -v n="$rows" 'BEGIN { printf "%.3f", s * 1e6 / n }'; }
 ratio_of() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }

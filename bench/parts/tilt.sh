@@ -16,13 +16,13 @@ line=$(best_of_three /dev/null "$BENCH_WORK/tilt-sweep.csv" "$sweep" "${args[@]}
 best=${line% *}
 rows=$(($(wc -l <"$BENCH_WORK/tilt-sweep.csv") - 1))
 
-if ! /usr/bin/python3 -c 'import numpy' 2>/dev/null; then
+if ! "$BENCH_PYTHON" -c 'import numpy' 2>/dev/null; then
   row "CPU per row, polloss-sweep --tilt (us)" "$(per_row "$best" "$rows")" \
     "$rows rows to CSV; NumPy reference not run (needs python3-numpy)"
   exit 0
 fi
 read -r compute writing numpy_rows largest < <(OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 \
-  /usr/bin/python3 bench/tilt_sweep_reference.py 0.25 10 0.25 0 90 1 "$BENCH_WORK/tilt-sweep.csv")
+  "$BENCH_PYTHON" bench/tilt_sweep_reference.py 0.25 10 0.25 0 90 1 "$BENCH_WORK/tilt-sweep.csv")
 
 row "CPU per row, polloss-sweep --tilt --mean (us)" "$(per_row "$best" "$rows")" \
   "$rows rows to CSV, user + system, best of 3"
