@@ -1,6 +1,8 @@
 #include "sweep/output_formats.h"
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 
 #include "console/fixed_field.h"
 #include "console/shortest_float.h"
@@ -176,19 +178,29 @@ void walkColumns(Step step, const RowLayout& layout, const SweepRow& row) {
   }
 }
 
-// A CSV field: the number or word as it is, then its comma.
+// A CSV field at the cursor: the number or word as it is, then its comma.
 struct CsvStep {
-  std::string& out;
+  char*& at;
   void number(std::string_view /*name*/, std::string_view text) const {
-    out += text;
-    out += ',';
+    at = std::copy(text.begin(), text.end(), at);
+    *at++ = ',';
   }
   void word(std::string_view name, std::string_view text) const { number(name, text); }
   void loss(ResultColumn /*column*/, const LossValue& value, ResultUnit unit) const {
-    appendValueText(out, value, unit);
-    out += ',';
+    at = writeValueText(at, value, unit);
+    *at++ = ',';
   }
 };
+
+// The most bytes a CSV row's columns and note take: its texts, two words
+// of at most 8 letters ("opposite"), the values, the note, the commas.
+std::size_t csvRowBound(const SweepRow& row) {
+  constexpr std::size_t kWord = 8;
+  constexpr std::size_t kNote = 10;  // "degenerate"
+  constexpr std::size_t kValues = std::size(ColumnOrder{}.items);
+  return row.xmitText.size() + row.recrText.size() + row.tiltText.size() + 2 * kWord + kNote +
+         kValues * kShortestFloatRoom + 2 * kValues + 8;
+}
 
 // A JSON member: "name":value, then its comma. Names and words are the
 // columns' fixed ones, quoted as they are: none holds '"', '\\' or a
@@ -219,8 +231,20 @@ struct JsonStep {
 };
 
 void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
-  walkColumns(CsvStep{out}, layout, row);
-  out += noteName(noteOf(row.losses));
+  // Written at a cursor on the stack and appended at once: appending each
+  // field of a few bytes to the string cost more than writing it.
+  char local[512];
+  std::string spill;  // a row of long point texts
+  char* begin = local;
+  if (std::size_t bound = csvRowBound(row); bound > sizeof local) {
+    spill.resize(bound);
+    begin = spill.data();
+  }
+  char* at = begin;
+  walkColumns(CsvStep{at}, layout, row);
+  std::string_view note = noteName(noteOf(row.losses));
+  at = std::copy(note.begin(), note.end(), at);
+  out.append(begin, at);
   for (const std::string& extra : row.extras) {
     out += ',';
     appendCsvField(out, extra);
@@ -306,18 +330,21 @@ void appendShortest(std::string& out, float value) {
   out.append(text, writeShortestFloat(text, value));
 }
 
-void appendLossText(std::string& out, const LossValue& loss) {
+char* writeLossText(char* at, const LossValue& loss) {
   switch (loss.fault) {
     case FactorFault::none:
-      appendShortest(out, loss.db);
-      return;
+      break;
     case FactorFault::zero:
-      out += "-inf";
-      return;
+      return static_cast<char*>(std::memcpy(at, "-inf", 4)) + 4;
     case FactorFault::notANumber:
-      out += "nan";
-      return;
+      return static_cast<char*>(std::memcpy(at, "nan", 3)) + 3;
   }
+  return writeShortestFloat(at, loss.db);
+}
+
+void appendLossText(std::string& out, const LossValue& loss) {
+  char text[kShortestFloatRoom];
+  out.append(text, writeLossText(text, loss));
 }
 
 std::string lossField(const LossValue& loss) {

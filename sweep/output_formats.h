@@ -50,8 +50,11 @@ constexpr std::size_t kExtraMax = 24;
 void appendShortest(std::string& out, float value);
 
 // A loss as CSV shows it: the shortest decimal, "-inf" for a zero factor,
-// "nan" for a NaN one.
+// "nan" for a NaN one. writeLossText puts it at `at`, which has
+// kShortestFloatRoom bytes of room, and returns its end.
+//   -9.569945 dB -> "-9.569945"   zero factor -> "-inf"
 void appendLossText(std::string& out, const LossValue& loss);
+char* writeLossText(char* at, const LossValue& loss);
 
 // The loss in the table's 7-column field: formatFixed(db, 7, 2), or "-inf"
 // and "nan" right-aligned ("   -inf", "    nan").

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/fixed_field.h"
+#include "console/shortest_float.h"
 #include "sweep/output_formats.h"
 
 namespace polloss {
@@ -108,14 +109,15 @@ RowLosses rowLossesAt(const PairTerms& pair, const ResultColumns& columns, float
   return row;
 }
 
+char* writeValueText(char* at, const LossValue& value, ResultUnit unit) {
+  if (value.fault != FactorFault::none || unit == ResultUnit::db) return writeLossText(at, value);
+  if (unit == ResultUnit::ratio) return writeShortestFloat(at, value.factor + 0.0f);  // +0: never "-0"
+  return writeShortestFloat(at, roundToFloat(100.0 * value.factor) + 0.0f);
+}
+
 void appendValueText(std::string& out, const LossValue& value, ResultUnit unit) {
-  if (value.fault != FactorFault::none || unit == ResultUnit::db) {
-    appendLossText(out, value);
-  } else if (unit == ResultUnit::ratio) {
-    appendShortest(out, value.factor + 0.0f);  // +0: never "-0"
-  } else {
-    appendShortest(out, roundToFloat(100.0 * value.factor) + 0.0f);
-  }
+  char text[kShortestFloatRoom];
+  out.append(text, writeValueText(text, value, unit));
 }
 
 void appendJsonValue(std::string& out, const LossValue& value, ResultUnit unit) {

@@ -80,7 +80,10 @@ RowLosses rowLossesAt(const PairTerms& pair, const ResultColumns& columns, float
 // "-inf" or "nan" (CSV) or null (JSON).
 //   -9.569945 dB -> "-9.569945"   ratio 0.5 -> "0.5"   percent 0.5 -> "50"
 //   ratio 0.64f -> "0.64"   percent 0.64f -> "64"
+// writeValueText puts the CSV text at `at`, which has kShortestFloatRoom
+// bytes of room, and returns its end.
 void appendValueText(std::string& out, const LossValue& value, ResultUnit unit);
+char* writeValueText(char* at, const LossValue& value, ResultUnit unit);
 void appendJsonValue(std::string& out, const LossValue& value, ResultUnit unit);
 
 // A value in the table: dB the 7.2 field polloss prints, ratio and percent
