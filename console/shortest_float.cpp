@@ -36,10 +36,34 @@ void nineDigits(char* at, std::uint32_t value) {
   putPair(at + 7, low4 % 100);
 }
 
+constexpr std::uint64_t kPowersOfTen[] = {1,
+                                           10,
+                                           100,
+                                           1000,
+                                           10000,
+                                           100000,
+                                           1000000,
+                                           10000000,
+                                           100000000,
+                                           1000000000,
+                                           10000000000,
+                                           100000000000,
+                                           1000000000000,
+                                           10000000000000,
+                                           100000000000000,
+                                           1000000000000000,
+                                           10000000000000000,
+                                           100000000000000000,
+                                           1000000000000000000,
+                                           10000000000000000000U};
+
+// Digits of value (1 for 0) without a loop: its bit width times log10(2)
+// (1233 / 4096, exact enough below 2^64) is the count or one less. Setting
+// the lowest bit crosses no power of ten, which are even.
 int digitCount(std::uint64_t value) {
-  int count = 1;
-  for (std::uint64_t bound = 10; count < 20 && value >= bound; bound *= 10) ++count;
-  return count;
+  const std::uint64_t odd = value | 1;
+  const int guess = (std::bit_width(odd) * 1233) >> 12;
+  return guess + (odd >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 // An integer's digits (value < 10^15 here) at `out`; returns their end.
