@@ -110,6 +110,26 @@ TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
             "]}\n");
 }
 
+// A CSV row is put together in a buffer of fixed size; a row whose texts
+// outgrow it (an embedder may hand writeRow any texts) must come out whole,
+// its other columns as a row of short texts has them.
+TEST(OutputFormats, CsvRowOfTextsLongerThanItsBufferComesOutWhole) {
+  const std::string xmit(700, '1');
+  const std::string recr = "0." + std::string(300, '0') + "5";
+  auto rowOf = [](std::string_view x, std::string_view r) {
+    return std::vector<SweepRow>{{x, r, SenseRelation::opposite, false, Hand::right, Hand::right,
+                                  {}, evaluateRow(9.542425f, 9.542425f, SenseRelation::opposite)}};
+  };
+  const std::string shortRow = written(OutputFormat::csv, false, rowOf("3", "4"));
+  const std::string head = "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,4,";
+  ASSERT_EQ(shortRow.substr(0, head.size()), head);
+  EXPECT_EQ(written(OutputFormat::csv, false, rowOf(xmit, recr)),
+            "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n" + xmit + "," + recr +
+                "," + shortRow.substr(head.size()));
+  // A zero factor among the values: the fault's text takes the same path.
+  EXPECT_TRUE(shortRow.ends_with(",-inf,degenerate\n")) << shortRow;
+}
+
 // The key and result columns of CSV and JSON in the combinations the
 // tests above leave out: tilt and mean with a degenerate value among
 // them, ratio and percent, list rows with tilt and carried columns. The
