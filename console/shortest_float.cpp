@@ -62,8 +62,8 @@ constexpr std::uint64_t kPowersOfTen[] = {1,
 // the lowest bit crosses no power of ten, which are even.
 int digitCount(std::uint64_t value) {
   const std::uint64_t odd = value | 1;
-  const int guess = (std::bit_width(odd) * 1233) >> 12;
-  return guess + (odd >= kPowersOfTen[guess] ? 1 : 0);
+  const auto guess = static_cast<std::size_t>(std::bit_width(odd) * 1233) >> 12;
+  return static_cast<int>(guess) + (odd >= kPowersOfTen[guess] ? 1 : 0);
 }
 
 // An integer's digits (value < 10^15 here) at `out`; returns their end.

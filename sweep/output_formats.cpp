@@ -1,7 +1,6 @@
 #include "sweep/output_formats.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
 
 #include "console/fixed_field.h"
@@ -331,15 +330,18 @@ void appendShortest(std::string& out, float value) {
 }
 
 char* writeLossText(char* at, const LossValue& loss) {
+  std::string_view word;
   switch (loss.fault) {
     case FactorFault::none:
-      break;
+      return writeShortestFloat(at, loss.db);
     case FactorFault::zero:
-      return static_cast<char*>(std::memcpy(at, "-inf", 4)) + 4;
+      word = "-inf";
+      break;
     case FactorFault::notANumber:
-      return static_cast<char*>(std::memcpy(at, "nan", 3)) + 3;
+      word = "nan";
+      break;
   }
-  return writeShortestFloat(at, loss.db);
+  return std::copy(word.begin(), word.end(), at);
 }
 
 void appendLossText(std::string& out, const LossValue& loss) {
