@@ -189,62 +189,117 @@ FloatConversion convertNumberToken(const char* begin, const char* end) {
 
 namespace {
 
-// Takes one digit of a short decimal into `decimal`, zeros after the first
-// significant digit held back until a digit other than zero follows (so
-// that trailing zeros are dropped); false past 15 significant digits.
-bool takeDigit(char c, bool point, ShortDecimal& decimal, int& held, int& beforePoint, int& leading) {
-  if (decimal.count == 0 && held == 0 && c == '0') {
-    leading += point ? 1 : 0;
-    return true;
-  }
-  beforePoint += point ? 0 : 1;
-  if (c == '0') {
-    ++held;
-    return true;
-  }
-  if (decimal.count + held >= kExactDigits) return false;
-  for (; held > 0; --held, ++decimal.count) decimal.digits *= 10;
-  decimal.digits = decimal.digits * 10 + static_cast<unsigned>(c - '0');
-  ++decimal.count;
+// Digits a short decimal's one pass gathers: any 19 are below 2^64. A
+// longer one (many leading or trailing zeros) is read again the long way.
+constexpr std::ptrdiff_t kGatheredDigits = 19;
+
+// 10^0 to 10^19: every power of ten below 2^64.
+constexpr std::uint64_t kIntegerPowersOfTen[] = {1,
+                                                 10,
+                                                 100,
+                                                 1000,
+                                                 10000,
+                                                 100000,
+                                                 1000000,
+                                                 10000000,
+                                                 100000000,
+                                                 1000000000,
+                                                 10000000000,
+                                                 100000000000,
+                                                 1000000000000,
+                                                 10000000000000,
+                                                 100000000000000,
+                                                 1000000000000000,
+                                                 10000000000000000,
+                                                 100000000000000000,
+                                                 1000000000000000000,
+                                                 10000000000000000000u};
+
+// How many decimal digits `value` (not zero) has: its binary length times
+// log10(2) in fixed point, one too many below the power it guesses.
+//   7 -> 1    10 -> 2    999 -> 3
+int decimalLength(std::uint64_t value) {
+  const auto guess = static_cast<int>((std::bit_width(value) * 1233) >> 12);
+  return guess + 1 - (value < kIntegerPowersOfTen[guess] ? 1 : 0);
+}
+
+// The short decimal of significant digits `digits` (no trailing zero),
+// `count` of them, the first at 10^exponent; false when one exact IEEE
+// division or multiplication by a power of ten cannot place them.
+bool placeDigits(std::uint64_t digits, int count, int exponent, bool negative, ShortDecimal& decimal) {
+  const int scale = exponent - (count - 1);
+  constexpr auto kLargest = static_cast<int>(std::size(kExactPowersOfTen)) - 1;
+  if (count > kExactDigits || scale < -kLargest || scale > kLargest) return false;
+  decimal.digits = digits;
+  decimal.count = count;
+  decimal.exponent = exponent;
+  // Clinger's fast path, as toDouble takes it: one correctly rounded double,
+  // then to float with ties to even.
+  const auto whole = static_cast<double>(digits);
+  const double rounded = scale < 0 ? whole / kExactPowersOfTen[-scale] : whole * kExactPowersOfTen[scale];
+  decimal.value = static_cast<float>(negative ? -rounded : rounded);
   return true;
+}
+
+// The long way, for more than kGatheredDigits digits: [from, end) holds
+// digits and at most one point, the integer digits ending at `point`. The
+// significant digits are found between the first and last digit not zero.
+//   "0.0000000000000000000001" -> digits 1, count 1, exponent -22
+bool readLongDecimal(const char* from, const char* point, const char* end, bool negative,
+                     ShortDecimal& decimal) {
+  const char* first = from;
+  while (first != end && (*first == '0' || *first == '.')) ++first;
+  if (first == end) {
+    decimal = ShortDecimal{negative ? -0.0f : 0.0f};
+    return true;
+  }
+  const char* last = end;  // after the last digit not zero
+  while (last[-1] == '0' || last[-1] == '.') --last;
+  const bool pointInside = first < point && point < last;
+  const int count = static_cast<int>(last - first) - (pointInside ? 1 : 0);
+  if (count > kExactDigits) return false;
+  std::uint64_t digits = 0;
+  for (const char* at = first; at != last; ++at) {
+    if (at != point) digits = digits * 10 + static_cast<unsigned>(*at - '0');
+  }
+  const auto exponent = static_cast<int>(first < point ? point - first - 1 : point - first);
+  return placeDigits(digits, count, exponent, negative, decimal);
 }
 
 }  // namespace
 
 bool readShortDecimal(const char* begin, const char* end, ShortDecimal& decimal) {
-  decimal = ShortDecimal{};
   const char* at = begin;
   const bool negative = at != end && *at == '-';
   if (at != end && isSign(*at)) ++at;
-  int held = 0;         // zeros after the last significant digit so far
-  int beforePoint = 0;  // digits before the point, from the first significant one
-  int leading = 0;      // zeros between the point and the first significant digit
-  bool point = false;
-  bool anyDigit = false;
+  // One pass over the digits, leading zeros and all, into one number.
+  const char* const from = at;
+  const char* point = nullptr;
+  std::uint64_t digits = 0;
   for (; at != end; ++at) {
-    if (*at == '.' && !point) {
-      point = true;
-    } else if (!isDigit(*at) || !takeDigit(*at, point, decimal, held, beforePoint, leading)) {
-      return false;
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit <= 9) {
+      digits = digits * 10 + digit;
+    } else if (*at == '.' && point == nullptr) {
+      point = at;
     } else {
-      anyDigit = true;
+      return false;
     }
   }
-  if (!anyDigit) return false;
-  if (decimal.count == 0) {
-    decimal.value = negative ? -0.0f : 0.0f;
+  const std::ptrdiff_t digitCount = (end - from) - (point != nullptr ? 1 : 0);
+  if (digitCount == 0) return false;
+  if (digitCount > kGatheredDigits) {
+    return readLongDecimal(from, point != nullptr ? point : end, end, negative, decimal);
+  }
+  if (digits == 0) {
+    decimal = ShortDecimal{negative ? -0.0f : 0.0f};
     return true;
   }
-  decimal.exponent = beforePoint > 0 ? beforePoint - 1 : -leading - 1;
-  const int scale = decimal.exponent - (decimal.count - 1);
-  constexpr auto kLargest = static_cast<int>(std::size(kExactPowersOfTen)) - 1;
-  if (scale < -kLargest || scale > kLargest) return false;
-  // Clinger's fast path, as toDouble takes it: one correctly rounded double,
-  // then to float with ties to even.
-  const auto whole = static_cast<double>(decimal.digits);
-  const double rounded = scale < 0 ? whole / kExactPowersOfTen[-scale] : whole * kExactPowersOfTen[scale];
-  decimal.value = static_cast<float>(negative ? -rounded : rounded);
-  return true;
+  // Trailing zeros are rare in a list: dropped here, not held digit by digit.
+  auto scale = static_cast<int>(point != nullptr ? point - end + 1 : 0);
+  for (; digits % 10 == 0; digits /= 10) ++scale;
+  const int count = decimalLength(digits);
+  return placeDigits(digits, count, count - 1 + scale, negative, decimal);
 }
 
 CountConversion convertRepeatCount(const char* begin, const char* end) {

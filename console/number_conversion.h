@@ -38,7 +38,8 @@ struct FloatConversion {
 FloatConversion convertNumberToken(const char* begin, const char* end);
 
 // A decimal without exponent (an optional sign, digits, at most one point,
-// a digit somewhere), read in one pass, as polloss-sweep's lists hold their
+// a digit somewhere), read in one pass (a second one only past 19 digits,
+// for their leading and trailing zeros), as polloss-sweep's lists hold their
 // numbers: its float exactly as convertNumberToken gives it, and its
 // significant digits (trailing zeros dropped) with the power of ten of the
 // first, from which its shortest text is written (writeShortestOfDigits).

@@ -424,7 +424,15 @@ TEST(ShortDecimal, DigitsExponentAndValue) {
   } cases[] = {{"-12.50", 125, 3, 1},   {"0.0004", 4, 1, -4},  {"+1200", 12, 2, 3},
                {"007.", 7, 1, 0},       {".5", 5, 1, -1},      {"100000.5", 1000005, 7, 5},
                {"-0.00", 0, 0, 0},      {"0", 0, 0, 0},        {"123456789012345", 123456789012345, 15, 14},
-               {"0.0000000000000000000001", 1, 1, -22}};
+               {"0.0000000000000000000001", 1, 1, -22},
+               // trailing zeros dropped, however many, on either side of the point
+               {"100000000000000000000", 1, 1, 20},  {"1.00000000000000000000", 1, 1, 0},
+               {"1000000000000000000", 1, 1, 18},    {"9000000000000000000", 9, 1, 18},
+               {"12345678901234500000", 123456789012345, 15, 19},
+               {"1234567890123450", 123456789012345, 15, 15},
+               {"0000000000000000000012.5", 125, 3, 1}, {"-000000000000000000000.000", 0, 0, 0},
+               {"999999999999999", 999999999999999, 15, 14}, {"100000000000001", 100000000000001, 15, 14},
+               {"0.000000000000000000001000000", 1, 1, -21}};
   for (const auto& c : cases) {
     polloss::ShortDecimal decimal;
     ASSERT_TRUE(polloss::readShortDecimal(c.text, c.text + std::strlen(c.text), decimal)) << c.text;
@@ -445,7 +453,9 @@ TEST(ShortDecimal, DigitsExponentAndValue) {
 // Anything else is left to the general path: another form, more than 15
 // significant digits, the ends of the float range.
 TEST(ShortDecimal, OtherTextsAreLeftToTheGeneralPath) {
-  for (const char* text : {"1e5", "1.2.3", "+", "-", ".", "", "12a", "--1", "1-2", "1 ",
+  for (const char* text : {"1e5", "1.2.3", "+", "-", ".", "", "12a", "--1", "1-2", "1 ", "+-1", "1..", ".5.",
+                           "9999999999999999999", "0.1000000000000000000001", "10000000000000000000.5",
+                           "1000000000000000000000000", "12345678901234560", "1.0000000000000000000000a",
                            "1234567890123456", "0.1234567890123456", "1e-38", "0.00000000000000000000001",
                            "0.00000000000000000000000000000000000001", "100000000000000000000000000000000000000",
                            "340000000000000000000000000000000000000"}) {
@@ -454,8 +464,38 @@ TEST(ShortDecimal, OtherTextsAreLeftToTheGeneralPath) {
   }
 }
 
+// What the short path must make of a plain decimal, found from its text by
+// another road: strip the sign and the point, then the zeros at both ends.
+struct ExpectedShort {
+  bool taken = true;
+  std::uint64_t digits = 0;
+  int count = 0;
+  int exponent = 0;
+};
+
+ExpectedShort expectedShort(std::string body) {
+  if (!body.empty() && (body[0] == '-' || body[0] == '+')) body.erase(0, 1);
+  std::size_t point = body.find('.');
+  if (point == std::string::npos) {
+    point = body.size();
+  } else {
+    body.erase(point, 1);
+  }
+  const std::size_t first = body.find_first_not_of('0');
+  if (first == std::string::npos) return {};
+  const std::size_t last = body.find_last_not_of('0');
+  ExpectedShort want;
+  want.count = static_cast<int>(last - first + 1);
+  want.exponent = static_cast<int>(point) - static_cast<int>(first) - 1;
+  const int scale = want.exponent - (want.count - 1);
+  want.taken = want.count <= 15 && scale >= -22 && scale <= 22;
+  if (want.taken) want.digits = std::stoull(body.substr(first, static_cast<std::size_t>(want.count)));
+  return want;
+}
+
 // Random plain decimals of 1 to 17 digits, leading and trailing zeros, a
-// point anywhere: whenever the short path takes one, the same float.
+// point anywhere: taken exactly when its significant digits allow, with
+// those digits, and the float of the general path.
 TEST(ShortDecimal, AgreesWithTheGeneralConversion) {
   std::mt19937 random(15);
   std::uniform_int_distribution<int> digit(0, 9);
@@ -471,7 +511,15 @@ TEST(ShortDecimal, AgreesWithTheGeneralConversion) {
     if (i % 3 == 0) text.insert(0, "-");
     expectShortAsGeneral(text);
     polloss::ShortDecimal decimal;
-    taken += polloss::readShortDecimal(text.data(), text.data() + text.size(), decimal) ? 1 : 0;
+    const bool read = polloss::readShortDecimal(text.data(), text.data() + text.size(), decimal);
+    const ExpectedShort want = expectedShort(text);
+    ASSERT_EQ(read, want.taken) << text;
+    if (read) {
+      ASSERT_EQ(decimal.digits, want.digits) << text;
+      ASSERT_EQ(decimal.count, want.count) << text;
+      ASSERT_EQ(decimal.exponent, want.exponent) << text;
+    }
+    taken += read ? 1 : 0;
   }
   EXPECT_GT(taken, 100000) << "most of these are short decimals";
 }
