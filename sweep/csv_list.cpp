@@ -1,6 +1,8 @@
 #include "sweep/csv_list.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <cstring>
 
 #include "console/number_conversion.h"
@@ -36,6 +38,27 @@ bool equalFolded(std::string_view a, std::string_view b) {
 
 constexpr std::string_view kRightWords[] = {"r", "rh", "rhcp", "ri", "right"};
 constexpr std::string_view kLeftWords[] = {"l", "lh", "lhcp", "le", "left"};
+constexpr std::size_t kLongestHandWord = 5;
+
+// A word of up to kLongestHandWord bytes, folded to lower case, as one
+// number: its bytes, and its length above them (so "r" and "\0r" differ).
+// Comparing two keys compares the folded words.
+constexpr std::uint64_t handWordKey(std::string_view word) {
+  std::uint64_t key = word.size();
+  for (char c : word) {
+    const auto byte = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    key = key << 8 | byte;
+  }
+  return key;
+}
+
+constexpr auto keysOf(const std::string_view (&words)[5]) {
+  std::array<std::uint64_t, 5> keys{};
+  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = handWordKey(words[i]);
+  return keys;
+}
+constexpr auto kRightKeys = keysOf(kRightWords);
+constexpr auto kLeftKeys = keysOf(kLeftWords);
 
 // The field's value as one scratch text: its raw bytes, or the unquoted text.
 std::string_view valueOf(const CsvField& field, std::string& scratch) {
@@ -44,14 +67,26 @@ std::string_view valueOf(const CsvField& field, std::string& scratch) {
   return scratch;
 }
 
-// The field as a number, or a problem text.
-std::string convertNumber(const CsvField& field, std::string_view column, float& value,
-                          RatioText& shortest) {
-  std::string scratch;
-  std::string_view text = trimmed(valueOf(field, scratch));
-  auto bad = [&](std::string_view why) {
-    return "bad number '" + shownField(text) + "' in column " + std::string(column) + std::string(why);
-  };
+// Calls `use` with the field's value: its raw bytes, or the unquoted text
+// of a quoted field that holds doubled quotes, the one case that builds a
+// text.
+template <typename Use>
+bool withValue(const CsvField& field, Use use) {
+  if (!field.quoted || field.raw.find('"') == std::string_view::npos) return use(field.raw);
+  const std::string text = fieldText(field);
+  return use(std::string_view(text));
+}
+
+// The converters below say whether the field was good; only when it was not
+// do they write the problem into `why`, so that a good row builds no text.
+
+bool badNumber(std::string_view text, std::string_view column, std::string_view what, std::string& why) {
+  why = "bad number '" + shownField(text) + "' in column " + std::string(column) + std::string(what);
+  return false;
+}
+
+bool convertNumberText(std::string_view text, std::string_view column, float& value, RatioText& shortest,
+                       std::string& why) {
   char written[kShortestFloatRoom];
   const char* end = nullptr;
   ShortDecimal decimal;
@@ -60,30 +95,44 @@ std::string convertNumber(const CsvField& field, std::string_view column, float&
     end = writeShortestOfDigits(written, value, decimal.digits, decimal.count, decimal.exponent);
   } else {
     // An exponent, many digits, the ends of the range, or no number at all.
-    if (!isPlainDecimal(text)) return bad("");
+    if (!isPlainDecimal(text)) return badNumber(text, column, "", why);
     FloatConversion conversion = convertNumberToken(text.data(), text.data() + text.size());
-    if (conversion.error != ScanError::none) return bad(" (out of range)");
+    if (conversion.error != ScanError::none) return badNumber(text, column, " (out of range)", why);
     value = conversion.value;
     end = writeShortestFloat(written, value);
   }
   shortest.length = static_cast<unsigned char>(end - written);
   std::memcpy(shortest.text, written, sizeof shortest.text);
-  return "";
+  return true;
 }
 
-std::string convertHand(const CsvField& field, std::string_view column, Hand& hand) {
-  std::string scratch;
-  std::string_view text = valueOf(field, scratch);
-  if (handOf(text, hand)) return "";
-  return "bad sense '" + shownField(text) + "' in column " + std::string(column) +
-         " (expected R, RH, RHCP, RI or RIGHT, or L, LH, LHCP, LE or LEFT)";
+bool convertNumber(const CsvField& field, std::string_view column, float& value, RatioText& shortest,
+                   std::string& why) {
+  return withValue(field, [&](std::string_view text) {
+    return convertNumberText(trimmed(text), column, value, shortest, why);
+  });
 }
 
-std::string convertExtra(const CsvField& field, std::string_view column, std::string& text) {
+bool convertHand(const CsvField& field, std::string_view column, Hand& hand, std::string& why) {
+  return withValue(field, [&](std::string_view text) {
+    if (handOf(text, hand)) return true;
+    why = "bad sense '" + shownField(text) + "' in column " + std::string(column) +
+          " (expected R, RH, RHCP, RI or RIGHT, or L, LH, LHCP, LE or LEFT)";
+    return false;
+  });
+}
+
+bool convertExtra(const CsvField& field, std::string_view column, std::string& text, std::string& why) {
   text = fieldText(field);
-  if (!isValidUtf8(text)) return "column " + std::string(column) + " is not UTF-8 text";
-  if (hasControlCharacter(text)) return "control character in column " + std::string(column);
-  return "";
+  if (!isValidUtf8(text)) {
+    why = "column " + std::string(column) + " is not UTF-8 text";
+    return false;
+  }
+  if (hasControlCharacter(text)) {
+    why = "control character in column " + std::string(column);
+    return false;
+  }
+  return true;
 }
 
 std::string fieldCountProblem(std::size_t got, std::size_t expected) {
@@ -91,20 +140,25 @@ std::string fieldCountProblem(std::size_t got, std::size_t expected) {
          std::to_string(expected);
 }
 
-// The row of one record, or a problem text.
-std::string convertRecord(ListReader& reader, ListRow& row) {
+// The row of one record; false with the problem in `why`.
+bool convertRecord(ListReader& reader, ListRow& row, std::string& why) {
   const std::vector<CsvField>& fields = reader.record.fields;
-  if (fields.size() != reader.fieldCount) return fieldCountProblem(fields.size(), reader.fieldCount);
-  const int* at = reader.columnOf;
-  std::string why = convertNumber(fields[at[0]], kListColumns[0], row.xmitDb, row.xmitText);
-  if (why.empty()) why = convertNumber(fields[at[1]], kListColumns[1], row.recrDb, row.recrText);
-  if (why.empty()) why = convertHand(fields[at[2]], kListColumns[2], row.xmitHand);
-  if (why.empty()) why = convertHand(fields[at[3]], kListColumns[3], row.recrHand);
-  row.extras.resize(reader.extraFields.size());
-  for (std::size_t i = 0; why.empty() && i < reader.extraFields.size(); ++i) {
-    why = convertExtra(fields[reader.extraFields[i]], reader.extraNames[i], row.extras[i]);
+  if (fields.size() != reader.fieldCount) {
+    why = fieldCountProblem(fields.size(), reader.fieldCount);
+    return false;
   }
-  return why;
+  const int* at = reader.columnOf;
+  if (!convertNumber(fields[at[0]], kListColumns[0], row.xmitDb, row.xmitText, why) ||
+      !convertNumber(fields[at[1]], kListColumns[1], row.recrDb, row.recrText, why) ||
+      !convertHand(fields[at[2]], kListColumns[2], row.xmitHand, why) ||
+      !convertHand(fields[at[3]], kListColumns[3], row.recrHand, why)) {
+    return false;
+  }
+  row.extras.resize(reader.extraFields.size());
+  for (std::size_t i = 0; i < reader.extraFields.size(); ++i) {
+    if (!convertExtra(fields[reader.extraFields[i]], reader.extraNames[i], row.extras[i], why)) return false;
+  }
+  return true;
 }
 
 int knownColumn(std::string_view name) {
@@ -180,18 +234,11 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool handOf(std::string_view text, Hand& hand) {
   text = trimmed(text);
-  // Folded once, then looked for among the words of the hand it begins.
-  char folded[5];
-  if (text.empty() || text.size() > sizeof folded) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    folded[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c;
-  }
-  std::string_view word(folded, text.size());
-  bool right = word[0] == 'r';
-  if (!right && word[0] != 'l') return false;
-  const auto& words = right ? kRightWords : kLeftWords;
-  if (std::find(std::begin(words), std::end(words), word) == std::end(words)) return false;
+  // Folded once into a key, then looked for among the words' keys.
+  if (text.empty() || text.size() > kLongestHandWord) return false;
+  const std::uint64_t key = handWordKey(text);
+  const bool right = std::find(kRightKeys.begin(), kRightKeys.end(), key) != kRightKeys.end();
+  if (!right && std::find(kLeftKeys.begin(), kLeftKeys.end(), key) == kLeftKeys.end()) return false;
   hand = right ? Hand::right : Hand::left;
   return true;
 }
@@ -230,6 +277,20 @@ const char* quotedTextEnd(const char* at, const char* end, int& lines) {
   for (; at != end && *at != '"'; ++at) {
     if (*at == '\n') ++lines;
   }
+  return at;
+}
+
+// The characters that end the text of an unquoted field, or are wrong in it.
+constexpr auto kUnquotedStops = [] {
+  std::array<bool, 256> stops{};
+  for (unsigned char c : {',', '\n', '\r', '"'}) stops[c] = true;
+  return stops;
+}();
+
+// The first of ',', LF, CR or '"' in [at, end), or end: most fields are
+// short unquoted numbers and words, read here in one tight loop.
+const char* unquotedTextEnd(const char* at, const char* end) {
+  while (at != end && !kUnquotedStops[static_cast<unsigned char>(*at)]) ++at;
   return at;
 }
 
@@ -272,8 +333,12 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
           fieldStart = ++at;
           continue;
         }
-        break;
+        [[fallthrough]];
       case CsvState::unquoted:
+        state = CsvState::unquoted;
+        at = unquotedTextEnd(at, end);
+        if (at == end) continue;
+        c = *at;
         if (c == '"') {
           record.error = "quote inside an unquoted field";
           return;
@@ -369,8 +434,7 @@ ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool 
       if (header) continue;
     }
     row.line = problem.line;
-    problem.message = convertRecord(reader, row);
-    return problem.message.empty() ? ListStep::row : ListStep::problem;
+    return convertRecord(reader, row, problem.message) ? ListStep::row : ListStep::problem;
   }
 }
 

@@ -35,6 +35,22 @@ TEST(CsvList, RecordsFollowTheQuotingRules) {
       {"\"open", {"open"}, "", 0, "unterminated quoted field"},
       {"\"a\"b,c\n", {"a"}, "", 0, "text after a closing quote"},
       {"a\"b\n", {"a"}, "", 0, "quote inside an unquoted field"},
+      // where an unquoted field's text stops
+      {"1,abc", {"1", "abc"}, "", 0, ""},
+      {"1,", {"1", ""}, "", 0, ""},
+      {"a\r", {"a\r"}, "", 0, ""},  // its LF may be still to come
+      {"\r\r\n", {"\r"}, "", 1, ""},
+      {"a\r\rb,c\r\n", {"a\r\rb", "c"}, "", 1, ""},
+      {"a,\"b\"\n", {"a", "b"}, "", 1, ""},
+      {"a,\"b\"", {"a", "b"}, "", 0, ""},
+      {"a,\"\"\"\"\r\n", {"a", "\""}, "", 1, ""},
+      {"a long unquoted field of some length,x\n", {"a long unquoted field of some length", "x"}, "", 1, ""},
+      {"\n\n", {""}, "\n", 1, ""},
+      {"a\r\"b\n", {}, "", 0, "quote inside an unquoted field"},
+      {"a,b\"\n", {}, "", 0, "quote inside an unquoted field"},
+      {"\"a\"\rb\n", {}, "", 0, "text after a closing quote"},
+      {"\"a\" ,b\n", {}, "", 0, "text after a closing quote"},
+      {"x,\"a\nb", {}, "", 0, "unterminated quoted field"},
   };
   for (const RecordCase& c : cases) {
     const char* begin = c.input.data();
