@@ -226,7 +226,8 @@ int decimalLength(std::uint64_t value) {
 // The short decimal of significant digits `digits` (no trailing zero),
 // `count` of them, the first at 10^exponent; false when one exact IEEE
 // division or multiplication by a power of ten cannot place them.
-bool placeDigits(std::uint64_t digits, int count, int exponent, bool negative, ShortDecimal& decimal) {
+bool placeDigits(std::uint64_t digits, int count, int exponent, bool negative,
+                 ShortDecimal& decimal) {
   const int scale = exponent - (count - 1);
   constexpr auto kLargest = static_cast<int>(std::size(kExactPowersOfTen)) - 1;
   if (count > kExactDigits || scale < -kLargest || scale > kLargest) return false;
@@ -236,7 +237,8 @@ bool placeDigits(std::uint64_t digits, int count, int exponent, bool negative, S
   // Clinger's fast path, as toDouble takes it: one correctly rounded double,
   // then to float with ties to even.
   const auto whole = static_cast<double>(digits);
-  const double rounded = scale < 0 ? whole / kExactPowersOfTen[-scale] : whole * kExactPowersOfTen[scale];
+  const double rounded =
+      scale < 0 ? whole / kExactPowersOfTen[-scale] : whole * kExactPowersOfTen[scale];
   decimal.value = static_cast<float>(negative ? -rounded : rounded);
   return true;
 }

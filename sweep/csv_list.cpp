@@ -60,70 +60,76 @@ constexpr auto keysOf(const std::string_view (&words)[5]) {
 constexpr auto kRightKeys = keysOf(kRightWords);
 constexpr auto kLeftKeys = keysOf(kLeftWords);
 
+// A quoted field holding a doubled quote: the one kind whose value is not
+// its raw bytes.
+bool holdsDoubledQuote(const CsvField& field) {
+  return field.quoted && field.raw.find('"') != std::string_view::npos;
+}
+
 // The field's value as one scratch text: its raw bytes, or the unquoted text.
 std::string_view valueOf(const CsvField& field, std::string& scratch) {
-  if (!field.quoted || field.raw.find('"') == std::string_view::npos) return field.raw;
+  if (!holdsDoubledQuote(field)) return field.raw;
   scratch = fieldText(field);
   return scratch;
 }
 
-// Calls `use` with the field's value: its raw bytes, or the unquoted text
-// of a quoted field that holds doubled quotes, the one case that builds a
-// text.
-template <typename Use>
-bool withValue(const CsvField& field, Use use) {
-  if (!field.quoted || field.raw.find('"') == std::string_view::npos) return use(field.raw);
-  const std::string text = fieldText(field);
-  return use(std::string_view(text));
-}
+// The converters below take a field's value and say whether it was good;
+// only when it was not do they write the problem into `why`, so that a good
+// row builds no text.
 
-// The converters below say whether the field was good; only when it was not
-// do they write the problem into `why`, so that a good row builds no text.
-
-bool badNumber(std::string_view text, std::string_view column, std::string_view what, std::string& why) {
-  why = "bad number '" + shownField(text) + "' in column " + std::string(column) + std::string(what);
+bool badNumber(std::string_view text, std::string_view column, std::string_view what,
+               std::string& why) {
+  why =
+      "bad number '" + shownField(text) + "' in column " + std::string(column) + std::string(what);
   return false;
 }
 
-bool convertNumberText(std::string_view text, std::string_view column, float& value, RatioText& shortest,
-                       std::string& why) {
+bool convertNumber(std::string_view value, std::string_view column, float& number,
+                   RatioText& shortest, std::string& why) {
   char written[kShortestFloatRoom];
   const char* end = nullptr;
   ShortDecimal decimal;
-  if (readShortDecimal(text.data(), text.data() + text.size(), decimal)) {
-    value = decimal.value;
-    end = writeShortestOfDigits(written, value, decimal.digits, decimal.count, decimal.exponent);
+  // Most fields hold the bare number: blanks around it are looked for only
+  // when it does not read as one.
+  std::string_view text = value;
+  bool isShort = readShortDecimal(text.data(), text.data() + text.size(), decimal);
+  if (!isShort && (text = trimmed(value)).size() != value.size()) {
+    isShort = readShortDecimal(text.data(), text.data() + text.size(), decimal);
+  }
+  if (isShort) {
+    number = decimal.value;
+    end = writeShortestOfDigits(written, number, decimal.digits, decimal.count, decimal.exponent);
   } else {
     // An exponent, many digits, the ends of the range, or no number at all.
     if (!isPlainDecimal(text)) return badNumber(text, column, "", why);
     FloatConversion conversion = convertNumberToken(text.data(), text.data() + text.size());
     if (conversion.error != ScanError::none) return badNumber(text, column, " (out of range)", why);
-    value = conversion.value;
-    end = writeShortestFloat(written, value);
+    number = conversion.value;
+    end = writeShortestFloat(written, number);
   }
   shortest.length = static_cast<unsigned char>(end - written);
   std::memcpy(shortest.text, written, sizeof shortest.text);
   return true;
 }
 
-bool convertNumber(const CsvField& field, std::string_view column, float& value, RatioText& shortest,
-                   std::string& why) {
-  return withValue(field, [&](std::string_view text) {
-    return convertNumberText(trimmed(text), column, value, shortest, why);
-  });
+bool badSense(std::string_view text, std::string_view column, std::string& why) {
+  why = "bad sense '" + shownField(text) + "' in column " + std::string(column) +
+        " (expected R, RH, RHCP, RI or RIGHT, or L, LH, LHCP, LE or LEFT)";
+  return false;
 }
 
-bool convertHand(const CsvField& field, std::string_view column, Hand& hand, std::string& why) {
-  return withValue(field, [&](std::string_view text) {
-    if (handOf(text, hand)) return true;
-    why = "bad sense '" + shownField(text) + "' in column " + std::string(column) +
-          " (expected R, RH, RHCP, RI or RIGHT, or L, LH, LHCP, LE or LEFT)";
-    return false;
-  });
+bool convertHand(std::string_view value, std::string_view column, Hand& hand, std::string& why) {
+  return handOf(value, hand) || badSense(value, column, why);
 }
 
-bool convertExtra(const CsvField& field, std::string_view column, std::string& text, std::string& why) {
-  text = fieldText(field);
+bool convertExtra(const CsvField& field, std::string_view column, std::string& text,
+                  std::string& why) {
+  // Into the row's own text, whose room the next row read into it reuses.
+  if (holdsDoubledQuote(field)) {
+    text = fieldText(field);
+  } else {
+    text.assign(field.raw);
+  }
   if (!isValidUtf8(text)) {
     why = "column " + std::string(column) + " is not UTF-8 text";
     return false;
@@ -147,16 +153,17 @@ bool convertRecord(ListReader& reader, ListRow& row, std::string& why) {
     why = fieldCountProblem(fields.size(), reader.fieldCount);
     return false;
   }
-  const int* at = reader.columnOf;
-  if (!convertNumber(fields[at[0]], kListColumns[0], row.xmitDb, row.xmitText, why) ||
-      !convertNumber(fields[at[1]], kListColumns[1], row.recrDb, row.recrText, why) ||
-      !convertHand(fields[at[2]], kListColumns[2], row.xmitHand, why) ||
-      !convertHand(fields[at[3]], kListColumns[3], row.recrHand, why)) {
+  auto value = [&](int column) { return valueOf(fields[reader.columnOf[column]], reader.scratch); };
+  if (!convertNumber(value(0), kListColumns[0], row.xmitDb, row.xmitText, why) ||
+      !convertNumber(value(1), kListColumns[1], row.recrDb, row.recrText, why) ||
+      !convertHand(value(2), kListColumns[2], row.xmitHand, why) ||
+      !convertHand(value(3), kListColumns[3], row.recrHand, why)) {
     return false;
   }
   row.extras.resize(reader.extraFields.size());
   for (std::size_t i = 0; i < reader.extraFields.size(); ++i) {
-    if (!convertExtra(fields[reader.extraFields[i]], reader.extraNames[i], row.extras[i], why)) return false;
+    const CsvField& field = fields[reader.extraFields[i]];
+    if (!convertExtra(field, reader.extraNames[i], row.extras[i], why)) return false;
   }
   return true;
 }

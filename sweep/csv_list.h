@@ -91,6 +91,7 @@ struct ListReader {
   std::vector<std::string> extraNames;  // the other columns: a header's names, or columnN
   std::vector<std::size_t> extraFields;
   CsvRecord record;
+  std::string scratch;  // a field's value when it differs from its bytes, reused
 };
 
 enum class ListStep { row, problem, needMore, end };

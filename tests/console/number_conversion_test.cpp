@@ -489,7 +489,9 @@ ExpectedShort expectedShort(std::string body) {
   want.exponent = static_cast<int>(point) - static_cast<int>(first) - 1;
   const int scale = want.exponent - (want.count - 1);
   want.taken = want.count <= 15 && scale >= -22 && scale <= 22;
-  if (want.taken) want.digits = std::stoull(body.substr(first, static_cast<std::size_t>(want.count)));
+  if (want.taken) {
+    want.digits = std::stoull(body.substr(first, static_cast<std::size_t>(want.count)));
+  }
   return want;
 }
 
