@@ -301,6 +301,12 @@ const char* unquotedTextEnd(const char* at, const char* end) {
   return at;
 }
 
+// Where the text of the field being scanned ends, `at` being the byte after
+// the field: a quoted field's text ends before its closing quote.
+const char* fieldTextEnd(CsvState state, const char* at) {
+  return state == CsvState::quoteInQuoted ? at - 1 : at;
+}
+
 }  // namespace
 
 void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
@@ -353,7 +359,7 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
         break;
     }
     // The end of an unquoted field, or the character after a closing quote.
-    const char* fieldEnd = state == CsvState::quoteInQuoted ? at - 1 : at;
+    const char* fieldEnd = fieldTextEnd(state, at);
     if (const char* next = afterLineEnd(at, end)) {
       closeField(fieldEnd);
       record.stop = next;
@@ -378,7 +384,7 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
     record.error = "unterminated quoted field";
     return;
   }
-  closeField(state == CsvState::quoteInQuoted ? end - 1 : end);
+  closeField(fieldTextEnd(state, end));
 }
 
 
