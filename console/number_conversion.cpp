@@ -10,6 +10,8 @@
 
 #include <fast_float/fast_float.h>
 
+#include "console/decimal_length.h"
+
 namespace polloss {
 
 namespace {
@@ -192,36 +194,6 @@ namespace {
 // Digits a short decimal's one pass gathers: any 19 are below 2^64. A
 // longer one (many leading or trailing zeros) is read again the long way.
 constexpr std::ptrdiff_t kGatheredDigits = 19;
-
-// 10^0 to 10^19: every power of ten below 2^64.
-constexpr std::uint64_t kIntegerPowersOfTen[] = {1,
-                                                 10,
-                                                 100,
-                                                 1000,
-                                                 10000,
-                                                 100000,
-                                                 1000000,
-                                                 10000000,
-                                                 100000000,
-                                                 1000000000,
-                                                 10000000000,
-                                                 100000000000,
-                                                 1000000000000,
-                                                 10000000000000,
-                                                 100000000000000,
-                                                 1000000000000000,
-                                                 10000000000000000,
-                                                 100000000000000000,
-                                                 1000000000000000000,
-                                                 10000000000000000000u};
-
-// How many decimal digits `value` (not zero) has: its binary length times
-// log10(2) in fixed point, one too many below the power it guesses.
-//   7 -> 1    10 -> 2    999 -> 3
-int decimalLength(std::uint64_t value) {
-  const auto guess = static_cast<int>((std::bit_width(value) * 1233) >> 12);
-  return guess + 1 - (value < kIntegerPowersOfTen[guess] ? 1 : 0);
-}
 
 // The short decimal of significant digits `digits` (no trailing zero),
 // `count` of them, the first at 10^exponent; false when one exact IEEE

@@ -7,6 +7,8 @@
 
 #include <dragonbox/dragonbox.h>
 
+#include "console/decimal_length.h"
+
 namespace polloss {
 
 namespace {
@@ -36,39 +38,9 @@ void nineDigits(char* at, std::uint32_t value) {
   putPair(at + 7, low4 % 100);
 }
 
-constexpr std::uint64_t kPowersOfTen[] = {1,
-                                           10,
-                                           100,
-                                           1000,
-                                           10000,
-                                           100000,
-                                           1000000,
-                                           10000000,
-                                           100000000,
-                                           1000000000,
-                                           10000000000,
-                                           100000000000,
-                                           1000000000000,
-                                           10000000000000,
-                                           100000000000000,
-                                           1000000000000000,
-                                           10000000000000000,
-                                           100000000000000000,
-                                           1000000000000000000,
-                                           10000000000000000000U};
-
-// Digits of value (1 for 0) without a loop: its bit width times log10(2)
-// (1233 / 4096, exact enough below 2^64) is the count or one less. Setting
-// the lowest bit crosses no power of ten, which are even.
-int digitCount(std::uint64_t value) {
-  const std::uint64_t odd = value | 1;
-  const auto guess = static_cast<std::size_t>(std::bit_width(odd) * 1233) >> 12;
-  return static_cast<int>(guess) + (odd >= kPowersOfTen[guess] ? 1 : 0);
-}
-
 // An integer's digits (value < 10^15 here) at `out`; returns their end.
 char* writeInteger(char* out, std::uint64_t value) {
-  char* end = out + digitCount(value);
+  char* end = out + decimalLength(value);
   for (char* at = end; at != out; value /= 10) *--at = static_cast<char>('0' + value % 10);
   return end;
 }
@@ -133,7 +105,7 @@ char* writeShortestFloat(char* out, float value) {
   // its own; the slack lets layOut copy fixed sizes.
   char digits[9 + 16] = {};
   nineDigits(digits, decimal.significand);
-  const int n = digitCount(decimal.significand);
+  const int n = decimalLength(decimal.significand);
   return layOut(out, value, digits + 9 - n, n, decimal.exponent + n - 1);
 }
 
