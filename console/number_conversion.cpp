@@ -102,20 +102,26 @@ constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kExactDigits = 15;  // below 2^53: an exact double
 
-// The usual decimals ("12.25", "3e5"): their digits an exact double and 10^k
-// exact, one IEEE multiplication or division rounds the exact value once,
-// to nearest, which is the correctly rounded double (Clinger's fast path,
-// fast_float's first step too). False when the value is not of that kind.
-bool exactQuotient(const DecimalValue& value, double& rounded) {
-  const std::int64_t exponent = value.scale - value.count;
+// The usual decimals ("12.25", "3e5"): `count` digits (an exact double)
+// times 10^exponent (exact), one IEEE multiplication or division rounds the
+// exact value once, to nearest, which is the correctly rounded double
+// (Clinger's fast path, fast_float's first step too). False when the value
+// is not of that kind.
+bool exactProduct(std::uint64_t digits, int count, std::int64_t exponent, bool negative,
+                  double& rounded) {
   constexpr std::int64_t kLargest = std::size(kExactPowersOfTen) - 1;
-  if (value.count > kExactDigits || exponent < -kLargest || exponent > kLargest) return false;
-  std::uint64_t digits = 0;
-  for (int i = 0; i < value.count; ++i) digits = digits * 10 + static_cast<unsigned>(value.digits[i] - '0');
+  if (count > kExactDigits || exponent < -kLargest || exponent > kLargest) return false;
   const auto whole = static_cast<double>(digits);
   rounded = exponent < 0 ? whole / kExactPowersOfTen[-exponent] : whole * kExactPowersOfTen[exponent];
-  if (value.negative) rounded = -rounded;
+  if (negative) rounded = -rounded;
   return true;
+}
+
+bool exactQuotient(const DecimalValue& value, double& rounded) {
+  if (value.count > kExactDigits) return false;  // 27 digits would not fit the uint64
+  std::uint64_t digits = 0;
+  for (int i = 0; i < value.count; ++i) digits = digits * 10 + static_cast<unsigned>(value.digits[i] - '0');
+  return exactProduct(digits, value.count, value.scale - value.count, value.negative, rounded);
 }
 
 // The value rounded correctly to the nearest double, also beyond 19 digits
@@ -200,18 +206,11 @@ constexpr std::ptrdiff_t kGatheredDigits = 19;
 // division or multiplication by a power of ten cannot place them.
 bool placeDigits(std::uint64_t digits, int count, int exponent, bool negative,
                  ShortDecimal& decimal) {
-  const int scale = exponent - (count - 1);
-  constexpr auto kLargest = static_cast<int>(std::size(kExactPowersOfTen)) - 1;
-  if (count > kExactDigits || scale < -kLargest || scale > kLargest) return false;
-  decimal.digits = digits;
-  decimal.count = count;
-  decimal.exponent = exponent;
-  // Clinger's fast path, as toDouble takes it: one correctly rounded double,
-  // then to float with ties to even.
-  const auto whole = static_cast<double>(digits);
-  const double rounded =
-      scale < 0 ? whole / kExactPowersOfTen[-scale] : whole * kExactPowersOfTen[scale];
-  decimal.value = static_cast<float>(negative ? -rounded : rounded);
+  // The fast path toDouble takes: one correctly rounded double, then to
+  // float with ties to even.
+  double rounded = 0.0;
+  if (!exactProduct(digits, count, exponent - (count - 1), negative, rounded)) return false;
+  decimal = ShortDecimal{static_cast<float>(rounded), digits, count, exponent};
   return true;
 }
 

@@ -52,8 +52,9 @@ constexpr std::uint64_t handWordKey(std::string_view word) {
   return key;
 }
 
-constexpr auto keysOf(const std::string_view (&words)[5]) {
-  std::array<std::uint64_t, 5> keys{};
+template <std::size_t N>
+constexpr auto keysOf(const std::string_view (&words)[N]) {
+  std::array<std::uint64_t, N> keys{};
   for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = handWordKey(words[i]);
   return keys;
 }

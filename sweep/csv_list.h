@@ -43,16 +43,12 @@ struct CsvRecord {
 };
 void scanCsvRecord(const char* begin, const char* end, CsvRecord& record);
 
-// The names of the four columns the sweep reads.
-constexpr std::string_view kListColumns[4] = {"xmit_ar_db", "recr_ar_db", "xmit_sense",
-                                              "recr_sense"};
-
 // The hand a sense field names, case-insensitively: R, RH, RHCP, RI, RIGHT
 // or L, LH, LHCP, LE, LEFT (blanks around allowed). False for anything else.
 //   "rhcp" -> right    " LE " -> left    "X" -> false    "" -> false
 bool handOf(std::string_view text, Hand& hand);
 
-// A ratio's shortest decimal, appendShortest's text (16 characters at most),
+// A ratio's shortest decimal, writeShortestFloat's text (16 characters at most),
 // found while the field it came from is at hand.
 struct RatioText {
   char text[16] = {};

@@ -146,11 +146,11 @@ bool writeTableRow(std::string& out, const RowLayout& layout, const SweepRow& ro
 }
 
 // The names of the key columns, in the CSV heading and as JSON keys.
-constexpr std::string_view kXmitColumn = "xmit_ar_db";
-constexpr std::string_view kRecrColumn = "recr_ar_db";
+constexpr std::string_view kXmitColumn = kListColumns[0];
+constexpr std::string_view kRecrColumn = kListColumns[1];
 constexpr std::string_view kSensesColumn = "senses";
-constexpr std::string_view kXmitSenseColumn = "xmit_sense";
-constexpr std::string_view kRecrSenseColumn = "recr_sense";
+constexpr std::string_view kXmitSenseColumn = kListColumns[2];
+constexpr std::string_view kRecrSenseColumn = kListColumns[3];
 constexpr std::string_view kTiltColumn = "tilt_deg";
 
 // The key and result columns of a CSV or JSON row, in their order: the two
@@ -324,11 +324,6 @@ RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string>
                    std::max(tiltWidth, kTiltHeading.size())};
 }
 
-void appendShortest(std::string& out, float value) {
-  char text[kShortestFloatRoom];
-  out.append(text, writeShortestFloat(text, value));
-}
-
 char* writeLossText(char* at, const LossValue& loss) {
   std::string_view word;
   switch (loss.fault) {
@@ -342,11 +337,6 @@ char* writeLossText(char* at, const LossValue& loss) {
       break;
   }
   return std::copy(word.begin(), word.end(), at);
-}
-
-void appendLossText(std::string& out, const LossValue& loss) {
-  char text[kShortestFloatRoom];
-  out.append(text, writeLossText(text, loss));
 }
 
 std::string lossField(const LossValue& loss) {

@@ -44,16 +44,11 @@ constexpr std::size_t kListNumberWidth = 15;  // "-1.23456789e-38"
 constexpr std::size_t kExtraMin = 8;
 constexpr std::size_t kExtraMax = 24;
 
-// The shortest decimal that reads back to the same float (std::to_chars's
-// text, by writeShortestFloat):
-//   -167.0914f -> "-167.0914"   -2.588597e-7f -> "-2.588597e-07"   0 -> "0"
-void appendShortest(std::string& out, float value);
-
-// A loss as CSV shows it: the shortest decimal, "-inf" for a zero factor,
-// "nan" for a NaN one. writeLossText puts it at `at`, which has
-// kShortestFloatRoom bytes of room, and returns its end.
-//   -9.569945 dB -> "-9.569945"   zero factor -> "-inf"
-void appendLossText(std::string& out, const LossValue& loss);
+// A loss as CSV shows it, at `at` (kShortestFloatRoom bytes of room); returns
+// its end: the shortest decimal that reads back to the same float
+// (writeShortestFloat), "-inf" for a zero factor, "nan" for a NaN one.
+//   -167.0914f dB -> "-167.0914"   -2.588597e-7f dB -> "-2.588597e-07"
+//   zero factor -> "-inf"
 char* writeLossText(char* at, const LossValue& loss);
 
 // The loss in the table's 7-column field: formatFixed(db, 7, 2), or "-inf"

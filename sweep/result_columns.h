@@ -76,7 +76,7 @@ PairTerms pairTermsOf(float xmitDb, float recrDb, SenseRelation relation,
 RowLosses rowLossesAt(const PairTerms& pair, const ResultColumns& columns, float tiltDeg);
 
 // A value as CSV and JSON show it: the shortest decimal of the float
-// (appendShortest), for percent of 100 F rounded to float; a fault as
+// (writeShortestFloat), for percent of 100 F rounded to float; a fault as
 // "-inf" or "nan" (CSV) or null (JSON).
 //   -9.569945 dB -> "-9.569945"   ratio 0.5 -> "0.5"   percent 0.5 -> "50"
 //   ratio 0.64f -> "0.64"   percent 0.64f -> "64"

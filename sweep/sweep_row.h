@@ -12,6 +12,11 @@
 
 namespace polloss {
 
+// The names of the four columns a list holds and its rows show again (a
+// sweep's output read as a list gives the same pairs).
+constexpr std::string_view kListColumns[4] = {"xmit_ar_db", "recr_ar_db", "xmit_sense",
+                                              "recr_sense"};
+
 enum class SenseRelation { same, opposite };
 enum class Hand { right, left };
 

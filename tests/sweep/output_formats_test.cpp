@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/shortest_float.h"
 #include "sweep/sweep_row.h"
 
 namespace {
@@ -241,8 +242,8 @@ TEST(OutputFormats, LossTextsAndFields) {
       {{0.0f, FactorFault::notANumber}, "nan", "    nan"},
   };
   for (const auto& c : cases) {
-    std::string text;
-    polloss::appendLossText(text, c.loss);
+    char room[polloss::kShortestFloatRoom];
+    const std::string text(room, polloss::writeLossText(room, c.loss));
     EXPECT_EQ(text, c.text);
     EXPECT_EQ(polloss::lossField(c.loss), c.field) << c.text;
   }
@@ -253,8 +254,8 @@ TEST(OutputFormats, ShortestTextsReadBackExactly) {
   const float values[] = {-167.09138f, -0.1f,      1e-45f,     -3.4028235e38f,
                           0.3f,        -9.569945f, 16777217.0f};
   for (float value : values) {
-    std::string text;
-    polloss::appendShortest(text, value);
+    char room[polloss::kShortestFloatRoom];
+    const std::string text(room, polloss::writeShortestFloat(room, value));
     EXPECT_EQ(std::strtof(text.c_str(), nullptr), value) << text;
   }
 }
