@@ -318,7 +318,10 @@ bool fillList(void* context, std::size_t slot) {
       list.anyRowRead = true;
     }
   }
-  return chunk.count > 0 || !chunk.problems.empty();
+  // A chunk may end on its byte bound with no record in it (a long run of
+  // empty lines, a long header): it is passed on empty, and only the list's
+  // end ends the reading.
+  return chunk.count > 0 || !chunk.problems.empty() || !list.ended;
 }
 
 void computeList(void* context, std::size_t slot) {

@@ -9,11 +9,12 @@
 
 #include <cstdlib>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <vector>
 
-#include "process/run_polloss.h"
+#include "process/run_sweep.h"
 #include "support/sanitized_build.h"
 
 namespace polloss_test {
@@ -32,6 +33,7 @@ class SweepFaults : public ::testing::Test {
   }
   Outcome sh(const std::string& script, const std::string& input = "") {
     Invocation inv;
+    inv.timeoutMs = 30000;
     inv.argv = {"/bin/sh", "-c", "cd '" + dir_ + "' && SWEEP='" + POLLOSS_SWEEP_BINARY + "' && " + script};
     inv.input = input;
     inv.in = InputKind::Pipe;
@@ -150,6 +152,80 @@ TEST_F(SweepFaults, EndlessInputIsRefusedInBoundedMemory) {
   EXPECT_EQ(big.exitCode, 0) << big.describe();
   EXPECT_TRUE(big.out.ends_with("}\n]}\n")) << big.out;
   EXPECT_NE(big.out.find("\"column5\":\"link 399999\"}"), std::string::npos) << big.out;
+}
+
+// A list is read to its real end, whatever lies between its rows: a stretch
+// of more bytes than one chunk of rows may come from (256 KiB) that holds
+// no record was once taken for the end, and every later row was dropped
+// with status 0. The same list without the stretch gives the same bytes.
+TEST(SweepListEnd, RowsAfterLongStretchesWithoutARecordAreRead) {
+  const std::string header = "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n";
+  std::string crlfLines;
+  for (int i = 0; i < 300000; ++i) crlfLines += "\r\n";
+  const struct {
+    std::string name;
+    std::string list;
+    std::string plain;
+  } cases[] = {
+      {"600000 empty lines between two rows",
+       header + "1,1,R,R\n" + std::string(600000, '\n') + "5,5,R,L\n2,0,L,L\n",
+       header + "1,1,R,R\n5,5,R,L\n2,0,L,L\n"},
+      {"300000 empty CR LF lines before the header", crlfLines + header + "1,1,R,R\n5,5,R,L\n",
+       header + "1,1,R,R\n5,5,R,L\n"},
+      {"empty lines from the first byte, no header", std::string(300000, '\n') + "3,3,R,L\n",
+       "3,3,R,L\n"},
+  };
+  for (const auto& c : cases) {
+    for (const char* format : {"csv", "json", "table"}) {
+      for (const char* jobs : {"1", "3"}) {
+        SCOPED_TRACE(c.name + ", " + format + ", " + jobs + " jobs");
+        std::vector<std::string> args = {"-i", "-", "-f", format, "-j", jobs, "--summary"};
+        Outcome plain = runSweep(args, c.plain);
+        Outcome o = runSweep(args, c.list);
+        EXPECT_EQ(o.exitCode, 0) << o.describe();
+        EXPECT_TRUE(o.out == plain.out) << o.out.size() << " bytes against " << plain.out.size();
+        EXPECT_EQ(o.err, plain.err);
+      }
+    }
+  }
+  // The plain lists are read whole: the comparison above is not of two
+  // truncated runs.
+  EXPECT_EQ(runSweep({"-i", "-", "-f", "csv"}, header + "1,1,R,R\n5,5,R,L\n2,0,L,L\n").out,
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note\n"
+            "1,1,RHCP,RHCP,-2.588597e-07,-0.05743808,\n"
+            "5,5,RHCP,LHCP,-5.6883917,-162.89967,xpol_null\n"
+            "2,0,LHCP,LHCP,-0.05668821,-0.05668821,\n");
+}
+
+// A header longer than a chunk's bytes that ends where a read of the file
+// ends (five blocks of 64 KiB), so that the chunk holds nothing but the
+// header; and a record past the limit after a stretch of empty lines longer
+// than a chunk's bytes, which must still end the reading with its message.
+TEST_F(SweepFaults, ALongHeaderAndARecordPastTheLimitAfterEmptyLines) {
+  const std::string columns = ",xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n";
+  const std::string site(5 * 65536 - columns.size(), 's');
+  std::ofstream(dir_ + "/list.csv", std::ios::binary)
+      << site + columns + "roof,3,3,R,L\nmast,1,1,R,R\n";
+  Outcome longHeader = runSweep({"-i", dir_ + "/list.csv", "-f", "csv"});
+  EXPECT_EQ(longHeader.exitCode, 0) << longHeader.describe();
+  // Compared whole but not shown: the header alone is 320 KiB.
+  EXPECT_TRUE(longHeader.out ==
+              "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note," + site +
+                  "\n3,3,RHCP,LHCP,-9.569945,-167.09138,xpol_null,roof\n"
+                  "1,1,RHCP,RHCP,-2.588597e-07,-0.05743808,,mast\n")
+      << longHeader.out.size() << " bytes, ending "
+      << longHeader.out.substr(longHeader.out.size() - std::min<std::size_t>(longHeader.out.size(), 100));
+  EXPECT_EQ(longHeader.err, "");
+
+  Outcome tooLong = runSweep({"-i", "-", "-f", "csv", "-k"},
+                             "1,1,R,R\n" + std::string(800000, '\n') + "2,2,R,R," +
+                                 std::string(1 << 20, 'x') + "\n3,3,R,L\n");
+  EXPECT_EQ(tooLong.exitCode, 1) << tooLong.describe();
+  EXPECT_EQ(tooLong.err,
+            "polloss-sweep: standard input:800002: record longer than 1048576 bytes: not a list\n");
+  EXPECT_EQ(tooLong.out,
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note\n"
+            "1,1,RHCP,RHCP,-2.588597e-07,-0.05743808,\n");
 }
 
 // Memory that runs out anywhere ends with one line and status 1, never an
