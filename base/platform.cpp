@@ -20,6 +20,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
@@ -434,8 +435,9 @@ int removeFile(const char* path) { return ::unlink(path) == 0 ? 0 : errno; }
 FileIdentity fileIdentity(int fd) {
   struct stat info;
   if (::fstat(fd, &info) != 0) return {};
+  bool character = S_ISCHR(info.st_mode);
   return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino),
-          S_ISCHR(info.st_mode)};
+          character, character && info.st_rdev == makedev(1, 3)};
 }
 
 OpenResult createScratchFile() {
@@ -449,6 +451,8 @@ OpenResult createScratchFile() {
   ::unlink(name.c_str());
   return {fd, 0};
 }
+
+void ignoreBrokenPipe() { ::signal(SIGPIPE, SIG_IGN); }
 
 unsigned onlineProcessorCount() {
   long count = ::sysconf(_SC_NPROCESSORS_ONLN);

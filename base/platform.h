@@ -236,6 +236,7 @@ struct FileIdentity {
   std::uint64_t device = 0;
   std::uint64_t inode = 0;
   bool characterDevice = false;  // /dev/null, a terminal: sharing one is harmless
+  bool nullDevice = false;       // the null device (1,3), which keeps nothing it is given
 };
 FileIdentity fileIdentity(int fd);
 
@@ -243,6 +244,11 @@ FileIdentity fileIdentity(int fd);
 // unlinked: O_TMPFILE in $TMPDIR (or /tmp), else mkstemp there and unlink.
 // Read it back with seekTo and readSome.
 OpenResult createScratchFile();
+
+// Ignores SIGPIPE, and nothing else: a write to a pipe whose reader has
+// gone fails with EPIPE, for the caller to report, instead of ending the
+// process where it stands. Call first thing, before any thread starts.
+void ignoreBrokenPipe();
 
 // The number of processors online (sysconf _SC_NPROCESSORS_ONLN), at least 1:
 // how many threads a command may keep busy at once.

@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
   // Before anything is opened: a closed standard descriptor would otherwise
   // be taken by the first file, and rows or messages would land in it.
   guardStandardDescriptors();
+  // A reader that goes away (`| head`) is a write error like any other:
+  // reported, and the files this run made removed, not left half written.
+  ignoreBrokenPipe();
   try {
     return runSweep(parseSweepOptions(argc, argv));
   } catch (const SweepFailure& failure) {

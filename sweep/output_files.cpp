@@ -46,26 +46,57 @@ std::string systemText(int error) {
 
 Destination& addDestination(Outputs& outputs, std::string option, const std::string& path,
                             int standardFd) {
-  auto to = std::make_unique<Destination>();
-  to->option = std::move(option);
-  if (path.empty() || path == "-") {
-    to->fd = standardFd;
-    to->name = standardFd == kStandardError ? "standard error" : "standard output";
+  // Everything that allocates comes before the file is opened: memory that
+  // ran out after it would leave a file made here that nothing removes.
+  auto made = std::make_unique<Destination>();
+  Destination& to = *made;
+  to.option = std::move(option);
+  bool standard = path.empty() || path == "-";
+  if (standard) {
+    to.name = standardFd == kStandardError ? "standard error" : "standard output";
   } else {
-    OutputOpen opened = openForOutput(path.c_str());
-    if (opened.fd < 0) raiseIoError("cannot create " + path + ": " + systemText(opened.error));
-    to->fd = opened.fd;
-    to->created = opened.created;
-    to->path = path;
-    to->name = path;
+    to.path = path;
+    to.name = path;
   }
-  outputs.all.push_back(std::move(to));
-  return *outputs.all.back();
+  outputs.all.push_back(std::move(made));
+  if (standard) {
+    to.fd = standardFd;
+    return to;
+  }
+  OutputOpen opened = openForOutput(path.c_str());
+  if (opened.fd < 0) raiseIoError("cannot create " + path + ": " + systemText(opened.error));
+  to.fd = opened.fd;
+  to.created = opened.created;
+  return to;
 }
+
+namespace {
+
+bool oneFile(const FileIdentity& a, const FileIdentity& b) {
+  return a.known && b.known && a.device == b.device && a.inode == b.inode;
+}
+
+// A named output that is standard output or standard error itself (by
+// /dev/stderr, /proc/self/fd/1 or its own name) would take rows or messages
+// in the middle of its own bytes. The null device keeps nothing: it may be
+// anything at once.
+void checkNotAStandardStream(const Destination& to) {
+  FileIdentity identity = fileIdentity(to.fd);
+  if (identity.nullDevice) return;
+  bool output = oneFile(identity, fileIdentity(kStandardOutput));
+  bool error = oneFile(identity, fileIdentity(kStandardError));
+  if (!output && !error) return;
+  raiseUsageError(to.option + " '" + to.name + "' is the same file as " +
+                  (output && error ? "standard output and standard error"
+                   : output        ? "standard output"
+                                   : "standard error"));
+}
+
+}  // namespace
 
 void checkDistinct(const Outputs& outputs, int inputFd, const std::string& inputOption) {
   auto same = [](const FileIdentity& a, const FileIdentity& b) {
-    return a.known && b.known && !a.characterDevice && a.device == b.device && a.inode == b.inode;
+    return !a.characterDevice && oneFile(a, b);
   };
   FileIdentity input = inputFd >= 0 ? fileIdentity(inputFd) : FileIdentity{};
   for (std::size_t i = 0; i < outputs.all.size(); ++i) {
@@ -81,6 +112,9 @@ void checkDistinct(const Outputs& outputs, int inputFd, const std::string& input
                         b.name + "'");
       }
     }
+  }
+  for (const auto& to : outputs.all) {
+    if (!to->path.empty()) checkNotAStandardStream(*to);
   }
 }
 
@@ -131,10 +165,15 @@ void closeOutputs(const Outputs& outputs) {
 
 void abandonOutputs(Outputs& outputs) noexcept {
   for (auto& to : outputs.all) {
-    if (to->path.empty() || to->fd < 0) continue;
-    closeFile(to->fd);
-    to->fd = -1;
-    if (to->created && !to->started) removeFile(to->path.c_str());
+    if (to->path.empty()) continue;
+    if (to->fd >= 0) {
+      // An existing file begun lost its old bytes at the first write, and a
+      // part of the new ones would pass for a whole.
+      if (to->started && !to->created) truncateFile(to->fd);
+      closeFile(to->fd);
+      to->fd = -1;
+    }
+    if (to->created) removeFile(to->path.c_str());
   }
 }
 

@@ -4,7 +4,8 @@
 // then in a scratch file) while a list may still turn out unreadable.
 // Files are opened without truncation and emptied only when the first byte
 // is written, so a run that fails before writing leaves an existing file
-// as it was and removes a file it made.
+// as it was. A run that fails removes every file it made, written or not,
+// and empties an existing file it had begun: no output is left half done.
 #pragma once
 
 #include <cstddef>
@@ -45,13 +46,21 @@ struct Outputs {
 };
 
 // Adds a destination: "" or "-" is `standardFd`, else the file is opened
-// (created when missing). Throws an I/O SweepFailure naming it.
+// (created when missing). Throws an I/O SweepFailure naming it. Nothing
+// allocates once the file is open, so a file made here is always among
+// `outputs`, for abandonOutputs to remove.
 Destination& addDestination(Outputs& outputs, std::string option, const std::string& path,
                             int standardFd);
 
 // Throws a usage SweepFailure when two destinations, or a destination and
 // the input `inputFd` (-1: none), are one file, whatever their names; a
-// character device (/dev/null, a terminal) may be shared.
+// character device (/dev/null, a terminal) may be shared. Nor may a file
+// named for an output be the very file of standard output or standard
+// error, whatever it is (a terminal too): rows or messages would land in
+// its bytes. Only the null device, which keeps nothing, may be that file.
+//   --svg /dev/stderr, 2> a pipe     -> "--svg '/dev/stderr' is the same file as standard error"
+//   -o /dev/stdout, 1> a file        -> "-o '/dev/stdout' is the same file as standard output"
+//   --svg /dev/null, 2> /dev/null    -> accepted
 void checkDistinct(const Outputs& outputs, int inputFd, const std::string& inputOption);
 
 // Makes room in `pending` for a block and the row that ends it, at once:
@@ -72,8 +81,10 @@ void flushAll(Sink& sink);
 // failed write.
 void closeOutputs(const Outputs& outputs);
 
-// After a failure: closes everything and removes each file this run made
-// and never wrote to. Never throws.
+// After a failure: closes everything, removes each file this run made
+// (begun or not) and empties each existing regular file it had begun, so
+// that no part of an output passes for a whole one. An existing file not
+// yet written is left as it was. Never throws.
 void abandonOutputs(Outputs& outputs) noexcept;
 
 // The system's text for an errno value.

@@ -20,8 +20,8 @@ constexpr long kMaxReportedProblems = 20;
 // in one line on standard error), or kSweepIoError when a list had
 // unreadable records (all reported; the others are written only with
 // --keep-going). Throws a SweepFailure for a usage error, an unreadable
-// input or a failed write; every file it made and did not write is then
-// removed.
+// input or a failed write (EPIPE too: a reader that has gone); every file
+// it made is then removed, and an existing one it had begun emptied.
 int runSweep(const SweepOptions& options);
 
 // Writes "polloss-sweep: <message>" (and, for a usage error, a hint to

@@ -284,5 +284,21 @@ TEST_F(SweepFiles, ATerminalGetsATableAndAFileCsvByDefault) {
             "3,3,opposite,-9.569945,-167.09138,xpol_null\n");
 }
 
+// On a terminal, standard output and standard error are one file: an output
+// named /dev/stderr is that terminal, where rows and messages go, and is
+// refused; a chart named for a file of its own is drawn.
+TEST_F(SweepFiles, AnOutputThatIsTheTerminalOfTheStreamsIsRefused) {
+  TerminalRun named = runOnTerminal({"-x", "3", "-r", "0:1:1", "--svg", "/dev/stderr"});
+  EXPECT_EQ(named.exitCode, 2);
+  EXPECT_EQ(named.out,
+            "polloss-sweep: --svg '/dev/stderr' is the same file as standard output and standard "
+            "error (try 'polloss-sweep --help')\n");
+  std::string chart = path("c.svg");
+  TerminalRun apart = runOnTerminal({"-x", "3", "-r", "0:1:1", "-s", "same", "--svg", chart});
+  EXPECT_EQ(apart.exitCode, 0);
+  EXPECT_EQ(apart.out.rfind("Xmit AR (dB)", 0), 0u) << apart.out;
+  EXPECT_EQ(fileContents(chart).rfind("<?xml", 0), 0u);
+}
+
 }  // namespace
 }  // namespace polloss_test

@@ -1,7 +1,9 @@
 // polloss-sweep where runs go wrong: closed standard descriptors, two
-// outputs on one file, files that cannot be made or written, endless input
-// and memory that runs out. Nothing aborts, nothing lands in the wrong file,
-// and a run that fails before writing leaves no file behind.
+// outputs on one file or an output on a standard stream, files that cannot
+// be made or written, readers that go away, endless input, long stretches
+// without a record, and memory that runs out. Nothing aborts, nothing lands
+// in the wrong file, no row is dropped unsaid, and a run that fails leaves
+// no part of a file it made behind.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -226,6 +228,131 @@ TEST_F(SweepFaults, ALongHeaderAndARecordPastTheLimitAfterEmptyLines) {
   EXPECT_EQ(tooLong.out,
             "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note\n"
             "1,1,RHCP,RHCP,-2.588597e-07,-0.05743808,\n");
+}
+
+// A reader that goes away (`| head`) ends the run with a write error and
+// status 1, not SIGPIPE, and leaves no file the run made: the chart and the
+// summary had not been written yet, and are removed. An existing file the
+// run never reached is left as it was.
+TEST_F(SweepFaults, AReaderThatGoesAwayEndsWithStatusOneAndNoHalfFile) {
+  const std::string list =
+      "awk 'BEGIN { print \"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,link\"; "
+      "for (i = 0; i < 40000; i++) printf \"%d.%d,3,R,L,link %d\\n\", i % 20, i % 7, i }' | ";
+  const struct {
+    std::string script;
+    std::string chart;  // what c.svg holds afterwards; "" for no file
+  } cases[] = {
+      {"{ \"$SWEEP\" -x 0:100:0.01 -r 0:10:1 --svg c.svg --summary-file s.csv; echo $? >status; } | "
+       "head -n 2 >/dev/null",
+       ""},
+      {list + "{ \"$SWEEP\" -i - -f json --summary-file s.csv; echo $? >status; } | head -c 100 >/dev/null",
+       ""},
+      {list + "{ \"$SWEEP\" -i - -k -j 3 --summary-file s.csv; echo $? >status; } | head -n 2 >/dev/null",
+       ""},
+      {"echo old >c.svg && { \"$SWEEP\" -x 0:100:0.01 -r 0:10:1 --svg c.svg; echo $? >status; } | "
+       "head -n 2 >/dev/null",
+       "old\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.script);
+    Outcome o = sh("rm -f c.svg s.csv status; " + c.script);
+    EXPECT_EQ(o.exitCode, 0) << o.describe();
+    EXPECT_EQ(contents("status"), "1\n") << "the sweep's status, 141 when SIGPIPE ended it";
+    EXPECT_EQ(o.err, "polloss-sweep: cannot write standard output: Broken pipe\n");
+    EXPECT_FALSE(exists("s.csv"));
+    if (c.chart.empty()) {
+      EXPECT_FALSE(exists("c.svg"));
+    } else {
+      EXPECT_EQ(contents("c.svg"), c.chart);
+    }
+  }
+}
+
+// Outputs named by a path that is standard output or standard error itself
+// are refused: messages or rows would land inside them (a chart holding
+// "polloss-sweep: ... degenerate", malformed XML). The null device keeps
+// nothing and may be anything.
+TEST_F(SweepFaults, AnOutputThatIsAStandardStreamIsRefused) {
+  const struct {
+    std::string script;
+    std::string message;
+  } refused[] = {
+      {"\"$SWEEP\" -x 3 -r 1 --svg /dev/stderr", "--svg '/dev/stderr' is the same file as standard error"},
+      {"\"$SWEEP\" -x 3 -r 1 -o /dev/stdout --summary-file s.csv >rows.csv",
+       "-o '/dev/stdout' is the same file as standard output"},
+      {"\"$SWEEP\" -x 3 -r 1 -o o.csv --summary-file /proc/self/fd/1",
+       "--summary-file '/proc/self/fd/1' is the same file as standard output"},
+      {"\"$SWEEP\" -x 3 -r 1 -o o.csv --svg /dev/stdout 1>&2",
+       "--svg '/dev/stdout' is the same file as standard output and standard error"},
+      {"touch e.txt && \"$SWEEP\" -x 3 -r 1 -o o.csv --summary-file e.txt 2>>e.txt; cat e.txt >&2",
+       "--summary-file 'e.txt' is the same file as standard error"},
+  };
+  for (const auto& c : refused) {
+    Outcome o = sh("rm -f e.txt o.csv s.csv; " + c.script);
+    EXPECT_EQ(o.err, "polloss-sweep: " + c.message + " (try 'polloss-sweep --help')\n")
+        << c.script << ": " << o.describe();
+    if (c.script.find("cat") == std::string::npos) {
+      EXPECT_EQ(o.exitCode, 2) << c.script;
+    }
+    EXPECT_FALSE(exists("o.csv")) << c.script;
+    EXPECT_FALSE(exists("s.csv")) << c.script;
+  }
+  const std::string accepted[] = {
+      "\"$SWEEP\" -x 3 -r 1 --svg /dev/null 2>/dev/null",
+      "\"$SWEEP\" -x 3 -r 1 -o /dev/null --svg /dev/stdout --summary-file /dev/stderr >/dev/null 2>/dev/null",
+      "\"$SWEEP\" -x 3 -r 1 -o /dev/stdout >/dev/null",
+  };
+  for (const std::string& script : accepted) {
+    Outcome o = sh(script);
+    EXPECT_EQ(o.exitCode, 0) << script << ": " << o.describe();
+    EXPECT_EQ(o.err, "") << script;
+  }
+}
+
+// A run that fails after its outputs were made leaves no part of them: a
+// file it made is removed, written or not, and an existing file it began
+// is emptied (its old bytes went at the first write).
+TEST_F(SweepFaults, AFailedRunLeavesNoPartOfAnOutput) {
+  Outcome made = sh("\"$SWEEP\" -x 1:10:0.5 -r 0:2:1 -o o.csv --summary-file s.csv --svg /dev/full");
+  EXPECT_EQ(made.exitCode, 1) << made.describe();
+  EXPECT_EQ(made.err, "polloss-sweep: cannot write /dev/full: No space left on device\n");
+  EXPECT_FALSE(exists("o.csv"));
+  EXPECT_FALSE(exists("s.csv"));
+
+  Outcome begun = sh("echo old >o.csv && echo old >s.csv && "
+                     "\"$SWEEP\" -x 1:10:0.5 -r 0:2:1 -o o.csv --summary-file s.csv --svg /dev/full");
+  EXPECT_EQ(begun.exitCode, 1) << begun.describe();
+  EXPECT_TRUE(exists("o.csv"));
+  EXPECT_EQ(contents("o.csv"), "") << "an existing file begun is emptied, not left in part";
+  EXPECT_EQ(contents("s.csv"), "") << "an existing file begun is emptied, not left in part";
+
+  // Where nothing fails, the same files are whole.
+  Outcome whole = sh("\"$SWEEP\" -x 1:10:0.5 -r 0:2:1 -o o.csv --summary-file s.csv --svg /dev/null");
+  EXPECT_EQ(whole.exitCode, 0) << whole.describe();
+  EXPECT_TRUE(contents("o.csv").starts_with("xmit_ar_db,")) << contents("o.csv");
+  EXPECT_TRUE(contents("s.csv").starts_with("case,")) << contents("s.csv");
+}
+
+// Memory that runs out at any allocation, also just after a file was made,
+// leaves none of the files the run made.
+TEST_F(SweepFaults, MemoryThatRunsOutLeavesNoFile) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers bring their own allocator";
+  const std::string run = std::string("env LD_PRELOAD='") + POLLOSS_FAILING_ALLOCATOR +
+                          "' POLLOSS_ALLOCATIONS_LEFT=$N \"$SWEEP\" -x 3 -r 1 -s same -j 1 -o o.csv "
+                          "--svg c.svg --summary-file s.csv; echo status $?; ls";
+  bool completed = false;
+  for (int allowed = 0; allowed < 1000 && !completed; ++allowed) {
+    SCOPED_TRACE("allocations allowed: " + std::to_string(allowed));
+    Outcome o = sh("N=" + std::to_string(allowed) + "; " + run);
+    if (o.out.starts_with("status 0\n")) {
+      completed = true;
+      EXPECT_EQ(o.out, "status 0\nc.svg\no.csv\ns.csv\n");
+    } else {
+      ASSERT_EQ(o.out, "status 1\n") << o.describe();
+      EXPECT_EQ(o.err, "polloss-sweep: out of memory\n");
+    }
+  }
+  EXPECT_TRUE(completed) << "some run had enough memory";
 }
 
 // Memory that runs out anywhere ends with one line and status 1, never an
