@@ -282,10 +282,10 @@ RowLayout listLayout(const Run& run, const ListReader& reader, const GridAxis& t
 
 void writeOrHold(void* context, std::string& /*bytes*/) { flushIfFull(*static_cast<Sink*>(context)); }
 
-bool fillList(void* context, std::size_t slot) {
-  auto& list = *static_cast<ListRun*>(context);
+// Reads records into `chunk` until it holds its rows, the bytes they came
+// from reach the bound, or the list ends.
+void loadListChunk(ListRun& list, ListChunk& chunk) {
   ListInput& in = list.in;
-  ListChunk& chunk = list.chunks[slot];
   chunk.count = 0;
   chunk.problems.clear();
   chunk.anyRowBefore = list.anyRowRead;
@@ -318,10 +318,18 @@ bool fillList(void* context, std::size_t slot) {
       list.anyRowRead = true;
     }
   }
-  // A chunk may end on its byte bound with no record in it (a long run of
-  // empty lines, a long header): it is passed on empty, and only the list's
-  // end ends the reading.
-  return chunk.count > 0 || !chunk.problems.empty() || !list.ended;
+}
+
+bool fillList(void* context, std::size_t slot) {
+  auto& list = *static_cast<ListRun*>(context);
+  ListChunk& chunk = list.chunks[slot];
+  // A chunk that reached its byte bound with no record in it (a long run of
+  // empty lines, a long header) is not the list's end: read on.
+  do {
+    loadListChunk(list, chunk);
+    if (chunk.count > 0 || !chunk.problems.empty()) return true;
+  } while (!list.ended);
+  return false;
 }
 
 void computeList(void* context, std::size_t slot) {
