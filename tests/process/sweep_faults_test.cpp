@@ -205,7 +205,7 @@ TEST(SweepListEnd, RowsAfterLongStretchesWithoutARecordAreRead) {
 // than a chunk's bytes, which must still end the reading with its message.
 TEST_F(SweepFaults, ALongHeaderAndARecordPastTheLimitAfterEmptyLines) {
   const std::string columns = ",xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n";
-  const std::string site(5 * 65536 - columns.size(), 's');
+  const std::string site(std::size_t{5} * 65536 - columns.size(), 's');
   std::ofstream(dir_ + "/list.csv", std::ios::binary)
       << site + columns + "roof,3,3,R,L\nmast,1,1,R,R\n";
   Outcome longHeader = runSweep({"-i", dir_ + "/list.csv", "-f", "csv"});
