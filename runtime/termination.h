@@ -33,8 +33,9 @@ std::uint32_t endingStatus(const RunEnding& ending);
 //   3. standard input takes the records it has used, and nothing more (it
 //      never waits for them: bytes it saw that are gone were taken by another
 //      reader of the same pipe), and none whose output a failure or a console
-//      signal kept from being written (keptInputMark); the stop rule ends
-//      here with status 0;
+//      signal kept from being written whole (keptInputMark: the record that
+//      was being written, cut short or not, and those held after it); the
+//      stop rule ends here with status 0;
 //   4. otherwise the report goes to standard error: the catalogue report of a
 //      UnitError (LF first when standard output is that very file), the math
 //      report, or the console event's one line; once a console event ends

@@ -222,49 +222,164 @@ long cpuTicks(pid_t pid) {
   return user + system;
 }
 
-// The run blocks writing a result to a full pipe while the rest of the input
-// is read ahead. An interrupt then must leave everything after the records of
-// the pass being written, and not a byte less.
-TEST_P(UnreadInput, InterruptWhileReadAheadLeavesTheRecordsNotYetUsed) {
+// A standard output that fills up: a pipe, or a stream socket with a small
+// send buffer, which takes part of a write (a record cut short).
+enum class FullOutputKind { Pipe, Socket };
+
+struct FullOutput {
+  FullOutputKind kind;
+  int childFd = -1;
+  int readFd = -1;
+  explicit FullOutput(FullOutputKind outputKind) : kind(outputKind) {
+    int fds[2];
+    if (kind == FullOutputKind::Pipe && ::pipe2(fds, O_CLOEXEC) == 0) {
+      readFd = fds[0];
+      childFd = fds[1];
+    }
+    if (kind == FullOutputKind::Socket &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
+      readFd = fds[0];
+      childFd = fds[1];
+      // The least send buffer the system allows: a write of a block goes in
+      // pieces, and the piece that finds it full is refused, so the socket
+      // takes part of the write.
+      const int least = 1;
+      ::setsockopt(childFd, SOL_SOCKET, SO_SNDBUF, &least, sizeof least);
+    }
+  }
+  ~FullOutput() {
+    if (childFd >= 0) ::close(childFd);
+    if (readFd >= 0) ::close(readFd);
+  }
+  FullOutput(const FullOutput&) = delete;
+  FullOutput& operator=(const FullOutput&) = delete;
+
+  // The bytes waiting to be read, left where they are: a socket's peeked, a
+  // pipe's copied by tee(2) into a pipe of the test's own.
+  std::string peek() const {
+    if (kind == FullOutputKind::Socket) {
+      std::string seen(1 << 20, '\0');
+      ssize_t n = ::recv(readFd, seen.data(), seen.size(), MSG_PEEK | MSG_DONTWAIT);
+      seen.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+      return seen;
+    }
+    int copy[2];
+    if (::pipe2(copy, O_CLOEXEC) != 0) return "";
+    const bool copied = ::tee(readFd, copy[1], 1 << 20, SPLICE_F_NONBLOCK) > 0;
+    ::close(copy[1]);
+    std::string seen = copied ? readAllFrom(copy[0]) : "";
+    ::close(copy[0]);
+    return seen;
+  }
+};
+
+// How many whole results `out` shows after the title, when all it holds
+// after them is part of one more (a record cut short); npos otherwise.
+std::size_t wholeResultsBeforeACut(const std::string& out) {
+  const std::string line = passLines(1);
+  if (out.compare(0, kTitle.size(), kTitle) != 0) return std::string::npos;
+  const std::size_t results = (out.size() - kTitle.size()) / line.size();
+  const std::size_t cut = kTitle.size() + results * line.size();
+  if (out.compare(0, cut, kTitle + passLines(results)) != 0) return std::string::npos;
+  return out.compare(cut, std::string::npos, line, 0, out.size() - cut) == 0 ? results
+                                                                            : std::string::npos;
+}
+
+// How a run that waits for room in its output ends: a console signal, or the
+// reader going away (EPIPE).
+struct WaitingEnding {
+  const char* name;
+  int signal;  // 0: the reader goes
+  int status;
+  std::string err;  // the report, without its traceback
+};
+
+// The run blocks writing a result to a full pipe or socket while the rest of
+// the input is read ahead, and ends there. The result it was writing is not
+// written whole, so its lines stay in the input with all that follows: the
+// next reader gets everything after the last result written whole, and not
+// a byte less or more.
+TEST_P(UnreadInput, AResultWaitingForRoomLeavesItsLinesInTheInput) {
+  const WaitingEnding endings[] = {
+      {"interrupt", SIGINT, 0, consoleEventReport("control-C")},
+      {"break", SIGQUIT, 1, consoleEventReport("control-BREAK")},
+      {"hang-up", SIGHUP, 2, consoleEventReport("window-CLOSE")},
+      {"reader gone", 0, 38, systemErrorLine("Broken pipe") + writeErrorReport()},
+  };
   constexpr int kPasses = 1000;
   const std::string bytes = passesOf(kPasses) + "0,0\n";
+  for (FullOutputKind kind : {FullOutputKind::Pipe, FullOutputKind::Socket}) {
+    for (const WaitingEnding& ending : endings) {
+      SCOPED_TRACE(std::string(kind == FullOutputKind::Pipe ? "pipe" : "socket") + " output, " +
+                   ending.name);
+      SharedInput input(GetParam(), bytes);
+      ASSERT_TRUE(input.ready());
+      FullOutput out(kind);
+      ASSERT_GE(out.childFd, 0);
+      int errFd = makeTempFile("");
+      pid_t pid = startPolloss(input.childFd, out.childFd, errFd);
+      ::close(out.childFd);
+      out.childFd = -1;
+      input.feed(bytes);  // fits in the pipe, the FIFO and the socket
+      const int full = kind == FullOutputKind::Pipe ? 60000 : 1000;
+      ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(out.readFd) > full; }))
+          << "the run did not block on its output";
+      // Nothing is drained before the run has ended: the blocked write must
+      // not go through and let the dialogue go on.
+      std::string written;
+      if (ending.signal != 0) {
+        ::kill(pid, ending.signal);
+      } else {
+        written = out.peek();
+        ::close(out.readFd);
+        out.readFd = -1;
+      }
+      testsupport::ChildEnd end =
+          testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+      if (ending.signal != 0) written = readAllFrom(out.readFd);
+      EXPECT_EQ(end.exitCode, ending.status);
+      const std::string err = fileContents(errFd);
+      ::close(errFd);
+      if (ending.signal != 0) {
+        EXPECT_EQ(err, ending.err);
+      } else {
+        EXPECT_TRUE(IsReportWithTraceback(err, ending.err));
+      }
+      // Whole results, and at most a part of the one being written: nothing
+      // follows once the wait is given up, not even an LF.
+      const std::size_t shown = wholeResultsBeforeACut(written);
+      ASSERT_NE(shown, std::string::npos) << printable(written.substr(written.size() - 200));
+      ASSERT_LT(shown, static_cast<std::size_t>(kPasses));
+      const std::string left = input.unread();
+      EXPECT_EQ(left.size(), bytes.size() - shown * kPass.size()) << shown << " results shown";
+      EXPECT_TRUE(left == bytes.substr(bytes.size() - left.size()));
+    }
+  }
+}
+
+// A file that takes part of a block and then refuses more (its size limit
+// met half way into a record; SIGXFSZ ignored by whoever started the run):
+// error 38, and the record cut short counts as not written, so its lines
+// stay in the input with all that follows.
+TEST_P(UnreadInput, ARecordCutShortByAFailedWriteLeavesItsLinesInTheInput) {
+  constexpr std::size_t kPasses = 1000;
+  const std::string bytes = passesOf(kPasses) + "0,0\n";
+  constexpr std::size_t kWhole = 100;
+  constexpr std::size_t kPart = 60;
+  const std::size_t limit = kTitle.size() + kWhole * passLines(1).size() + kPart;
+  const std::vector<std::string> argv = {
+      "/bin/sh", "-c",
+      "trap '' XFSZ; exec /usr/bin/prlimit --fsize=" + std::to_string(limit) + " \"$0\"",
+      pollossBinary()};
   SharedInput input(GetParam(), bytes);
   ASSERT_TRUE(input.ready());
-  int out[2];
-  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  int errFd = makeTempFile("");
-  pid_t pid = startPolloss(input.childFd, out[1], errFd);
-  ::close(out[1]);
-  input.feed(bytes);  // fits in the pipe, the FIFO and the socket
-  ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(out[0]) > 60000; }))
-      << "the run did not block on its output";
-  // Nothing is drained before the run has ended: the blocked write must not
-  // go through and let the dialogue go on.
-  ::kill(pid, SIGINT);
-  testsupport::ChildEnd end =
-      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
-  std::string written = readAllFrom(out[0]);
-  ::close(out[0]);
-  EXPECT_EQ(end.exitCode, 0);
-
-  std::size_t shown = 0;
-  for (std::size_t at = written.find("Minimum Loss"); at != std::string::npos;
-       at = written.find("Minimum Loss", at + 1)) {
-    ++shown;
-  }
-  ASSERT_LT(shown, static_cast<std::size_t>(kPasses));
-  // The record the run was writing stays unwritten, and no LF follows the
-  // last one written: nothing more is written once the signal cuts the wait.
-  const std::string expected = kTitle + passLines(shown);
-  EXPECT_TRUE(written == expected) << written.size() << " bytes written, " << expected.size()
-                                   << " expected";
-  ::lseek(errFd, 0, SEEK_SET);
-  EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
-  // The pass whose result was being written had used its three records.
-  std::string left = input.unread();
-  EXPECT_EQ(left.size(), bytes.size() - (shown + 1) * kPass.size()) << shown << " results shown";
-  EXPECT_TRUE(left == bytes.substr(bytes.size() - left.size()));
-  ::close(errFd);
+  Ended ended = runOn(input, bytes, false, argv);
+  EXPECT_EQ(ended.end.exitCode, 38) << ended.describe();
+  EXPECT_TRUE(
+      IsReportWithTraceback(ended.err, systemErrorLine("File too large") + writeErrorReport()));
+  EXPECT_TRUE(ended.out == kTitle + passLines(kWhole) + passLines(1).substr(0, kPart))
+      << ended.out.size() << " bytes written, " << limit << " expected";
+  EXPECT_EQ(printable(input.unread()), printable(bytes.substr(kWhole * kPass.size())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, UnreadInput,
@@ -628,7 +743,8 @@ std::string fillPipeLeaving(int writeFd, std::size_t room) {
 
 // The stop message waits for room in a full standard output when the
 // interrupt comes: the run ends as the interrupt (report, status 0), with
-// nothing more on standard output, and does not hang.
+// nothing more on standard output, and does not hang. The stop line's
+// record was not written, so the line stays in the input.
 TEST(ConsoleSignalEnding, InterruptWhileTheStopMessageWaitsEndsTheRun) {
   int in = makeTempFile("0,0\nrest\n");
   int out[2];
@@ -650,7 +766,7 @@ TEST(ConsoleSignalEnding, InterruptWhileTheStopMessageWaitsEndsTheRun) {
   EXPECT_TRUE(readAllFrom(out[0]) == filler + kTitle);
   ::lseek(errFd, 0, SEEK_SET);
   EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
-  EXPECT_EQ(readAllFrom(in), "rest\n");
+  EXPECT_EQ(readAllFrom(in), "0,0\nrest\n");
   ::close(in);
   ::close(out[0]);
   ::close(errFd);
