@@ -5,6 +5,7 @@
 // one-byte reads would have taken.
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -869,17 +870,22 @@ INSTANTIATE_TEST_SUITE_P(Sources, EventBetweenRecords,
 
 // --- Packets -------------------------------------------------------------------
 
-// A pipe written in packet mode and a SOCK_SEQPACKET socket: each read takes
-// a whole packet, so no byte of one is thrown away; the packets after the one
-// that held the last record used are left to the next reader.
-enum class PacketSource { Pipe, Socket };
+// A pipe whose writer makes packets (O_DIRECT), from the start or from some
+// point on, is taken from as any pipe, a byte exactly where it should: the
+// next reader gets the bytes after the last record used, the rest of its
+// packet first. A SOCK_SEQPACKET socket cannot give up part of a packet: each
+// read takes a whole one, so no byte of one is thrown away, and the packets
+// after the one that held the last record used are left to the next reader.
+// (A pipe that turns to packets part way starts as a plain one.)
+enum class PacketSource { Pipe, Socket, PlainPipe };
 
 struct PacketInput {
   int childFd = -1;
   int feedFd = -1;
   explicit PacketInput(PacketSource source) {
     int fds[2];
-    if (source == PacketSource::Pipe && ::pipe2(fds, O_CLOEXEC | O_DIRECT) == 0) {
+    const int pipeFlags = source == PacketSource::Pipe ? O_CLOEXEC | O_DIRECT : O_CLOEXEC;
+    if (source != PacketSource::Socket && ::pipe2(fds, pipeFlags) == 0) {
       childFd = fds[0];
       feedFd = fds[1];
     }
@@ -898,9 +904,11 @@ struct PacketInput {
   void send(const std::string& packet) const {
     ASSERT_EQ(::write(feedFd, packet.data(), packet.size()), static_cast<ssize_t>(packet.size()));
   }
+  // A pipe's writer makes packets from here on.
+  void turnToPackets() const { ::fcntl(feedFd, F_SETFL, ::fcntl(feedFd, F_GETFL) | O_DIRECT); }
   // The packets left, one string each, once the writer is gone.
   std::vector<std::string> left() {
-    if (::shutdown(feedFd, SHUT_WR) != 0) {
+    if (feedFd >= 0 && ::shutdown(feedFd, SHUT_WR) != 0) {
       ::close(feedFd);
       feedFd = -1;
     }
@@ -914,13 +922,14 @@ struct PacketInput {
   }
 };
 
-TEST(PacketInput, WholePacketsAreReadAndThoseAfterTheLastOneUsedAreLeft) {
+TEST(PacketInput, TheNextReaderGetsWhatFollowsTheLastRecordUsed) {
   struct Case {
     const char* name;
     std::vector<std::string> packets;
     int status;
     std::string out;
-    std::vector<std::string> left;
+    std::vector<std::string> leftInPipe;
+    std::vector<std::string> leftInSocket;
   };
   const std::string stopped = kTitle + redirectedPassLine("  -9.57", "-167.09") + redirectedStopTail();
   const std::vector<Case> cases = {
@@ -928,11 +937,12 @@ TEST(PacketInput, WholePacketsAreReadAndThoseAfterTheLastOneUsedAreLeft) {
        {"3,", "3\nR", "I\nLE\n0,0\nrest of the packet\n", "next\n", "last\n"},
        0,
        stopped,
+       {"rest of the packet\n", "next\n", "last\n"},
        {"next\n", "last\n"}},
       {"a line of its own per packet", {"3,3\n", "RI\n", "LE\n", "0,0\n", "next\n"}, 0, stopped,
-       {"next\n"}},
+       {"next\n"}, {"next\n"}},
       {"end of input inside a packet", {"3,3\nRI\n", "LE\n"}, 24,
-       kTitle + redirectedPassLine("  -9.57", "-167.09") + "\n", {}},
+       kTitle + redirectedPassLine("  -9.57", "-167.09") + "\n", {}, {}},
   };
   for (PacketSource source : {PacketSource::Pipe, PacketSource::Socket}) {
     for (const Case& c : cases) {
@@ -958,12 +968,76 @@ TEST(PacketInput, WholePacketsAreReadAndThoseAfterTheLastOneUsedAreLeft) {
       ::lseek(outFd, 0, SEEK_SET);
       EXPECT_EQ(printable(readAllFrom(outFd)), printable(c.out));
       if (input.feedFd >= 0) {
-        EXPECT_EQ(input.left(), c.left);
+        EXPECT_EQ(input.left(), source == PacketSource::Pipe ? c.leftInPipe : c.leftInSocket);
       }
       ::close(outFd);
       ::close(errFd);
     }
   }
+}
+
+// A writer that turns to packets once the run has read its first lines as
+// plain bytes. To a terminal each result goes out at once, and the take of
+// its lines after it ends inside a packet: the rest of that packet stays in
+// the pipe, and no take reaches past the last record used.
+TEST(PacketInput, AWriterTurningToPacketsPartWayLosesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> packets;  // after the first pass, plain
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"a pass, the stop and more in one packet", {"3,3\nRI\nLE\n0,0\nrest\n", "next\n"},
+       {"rest\n", "next\n"}},
+      {"a pass and the stop in one packet", {"3,3\nRI\nLE\n0,0\n", "rest\n"}, {"rest\n"}},
+      {"a pass across two packets", {"3,3\nRI\n", "LE\n0,0\n", "rest\n"}, {"rest\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PacketInput input(PacketSource::PlainPipe);
+    ASSERT_GE(input.childFd, 0);
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int errFd = makeTempFile("");
+    pid_t pid = startPolloss(input.childFd, slave, errFd);
+    ::close(slave);
+    input.send(kPass);
+    // The first pass is written and its lines taken: the run waits for more.
+    ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(input.childFd) == 0; }));
+    input.turnToPackets();
+    for (const std::string& packet : c.packets) input.send(packet);
+    testsupport::ChildEnd end =
+        testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    EXPECT_EQ(end.exitCode, 0) << printable(fileContents(errFd));
+    EXPECT_EQ(resultsIn(readAllFrom(master), "Maximum Loss"), 2U);
+    EXPECT_EQ(input.left(), c.left);
+    ::close(master);
+    ::close(errFd);
+  }
+}
+
+// With no descriptor to spare for a copy pipe, a pipe is read one byte at a
+// time: from a writer that makes packets too, each byte taken alone.
+TEST(PacketInput, WithNoDescriptorLeftAPacketPipeIsReadAByteAtATime) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' runtimes need descriptors of their own";
+  PacketInput input(PacketSource::Pipe);
+  ASSERT_GE(input.childFd, 0);
+  for (const char* packet : {"3,3\nRI\n", "LE\n0,0\nrest\n", "next\n"}) input.send(packet);
+  ::close(input.feedFd);  // the input ends after them
+  input.feedFd = -1;
+  int outFd = makeTempFile("");
+  int errFd = makeTempFile("");
+  pid_t pid =
+      startPolloss(input.childFd, outFd, errFd, {"/usr/bin/prlimit", "--nofile=4", pollossBinary()});
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_EQ(end.exitCode, 0) << printable(fileContents(errFd));
+  EXPECT_EQ(printable(fileContents(outFd)),
+            printable(kTitle + redirectedPassLine("  -9.57", "-167.09") + redirectedStopTail()));
+  EXPECT_EQ(input.left(), (std::vector<std::string>{"rest\n", "next\n"}));
+  ::close(outFd);
+  ::close(errFd);
 }
 
 // A packet longer than the first look-ahead block, read whole.
