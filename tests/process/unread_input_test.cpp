@@ -745,30 +745,70 @@ std::string fillPipeLeaving(int writeFd, std::size_t room) {
 // The stop message waits for room in a full standard output when the
 // interrupt comes: the run ends as the interrupt (report, status 0), with
 // nothing more on standard output, and does not hang. The stop line's
-// record was not written, so the line stays in the input.
+// record, the prompt that asked for it and the message, was not written, so
+// the line stays in the input; so it does when the prompt alone would fit.
 TEST(ConsoleSignalEnding, InterruptWhileTheStopMessageWaitsEndsTheRun) {
-  int in = makeTempFile("0,0\nrest\n");
+  const std::string promptPiece = "\n" + kAxialPrompt;
+  for (std::size_t room : {std::size_t{8}, promptPiece.size() + 8}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes after the title");
+    int in = makeTempFile("0,0\nrest\n");
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const std::string filler = fillPipeLeaving(out[1], kTitle.size() + room);
+    ASSERT_FALSE(filler.empty());
+    int errFd = makeTempFile("");
+    pid_t pid = startPolloss(in, out[1], errFd);
+    ::close(out[1]);
+    ASSERT_TRUE(waitUntilAsleep(pid, [&] {
+      return pipeBytes(out[0]) >= static_cast<int>(filler.size() + kTitle.size());
+    }));
+    ::kill(pid, SIGINT);
+    testsupport::ChildEnd end =
+        testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_EQ(end.termSignal, 0);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(printable(readAllFrom(out[0]).substr(filler.size())), printable(kTitle));
+    ::lseek(errFd, 0, SEEK_SET);
+    EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
+    EXPECT_EQ(readAllFrom(in), "0,0\nrest\n");
+    ::close(in);
+    ::close(out[0]);
+    ::close(errFd);
+  }
+}
+
+// A pass whose lines came in two parts: the run took the first while it
+// waited for the rest, as it takes the lines of the pass under way at any
+// ending while it waits. Its result then waits for room when the interrupt
+// comes: the lines not yet taken stay in the input, and all after them.
+TEST(ConsoleSignalEnding, AResultWaitingForRoomLeavesItsLinesNotYetTaken) {
+  int in[2];
   int out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
   const std::string filler = fillPipeLeaving(out[1], kTitle.size() + 8);
   ASSERT_FALSE(filler.empty());
   int errFd = makeTempFile("");
-  pid_t pid = startPolloss(in, out[1], errFd);
+  pid_t pid = startPolloss(in[0], out[1], errFd);
   ::close(out[1]);
+  ASSERT_EQ(::write(in[1], "3,3\n", 4), 4);
+  ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(in[0]) == 0; }));
+  const std::string rest = "RI\nLE\n0,0\nrest\n";
+  ASSERT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
   ASSERT_TRUE(waitUntilAsleep(pid, [&] {
-    return pipeBytes(out[0]) == static_cast<int>(filler.size() + kTitle.size());
+    return pipeBytes(in[0]) == static_cast<int>(rest.size()) &&
+           pipeBytes(out[0]) >= static_cast<int>(filler.size() + kTitle.size());
   }));
   ::kill(pid, SIGINT);
   testsupport::ChildEnd end =
       testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
-  EXPECT_FALSE(end.timedOut);
-  EXPECT_EQ(end.termSignal, 0);
   EXPECT_EQ(end.exitCode, 0);
-  EXPECT_TRUE(readAllFrom(out[0]) == filler + kTitle);
-  ::lseek(errFd, 0, SEEK_SET);
-  EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
-  EXPECT_EQ(readAllFrom(in), "0,0\nrest\n");
-  ::close(in);
+  EXPECT_EQ(printable(readAllFrom(out[0]).substr(filler.size())), printable(kTitle));
+  EXPECT_EQ(printable(fileContents(errFd)), printable(consoleEventReport("control-C")));
+  ::close(in[1]);
+  EXPECT_EQ(printable(readAllFrom(in[0])), printable(rest));
+  ::close(in[0]);
   ::close(out[0]);
   ::close(errFd);
 }
