@@ -240,36 +240,25 @@ ReadResult peekPipe(int fd, const PipeEnds& copy, char* buffer, std::size_t size
   return copied;
 }
 
-ReadResult pipeHoldsPackets(int fd, const PipeEnds& copy) {
-  // A packet is dropped whole by any read of it, however short: reading one
-  // byte of the copy takes more than one byte from it exactly when the copy's
-  // first buffer is a packet.
-  constexpr std::size_t kCopyCapacity = 65536;
-  ReadResult copied =
-      waitedWith(fd, [&] { return ::tee(fd, copy.writeFd, kCopyCapacity, SPLICE_F_NONBLOCK); });
-  if (copied.count <= 0) return {0, copied.error};
-  int before = 0;
-  int after = 0;
-  char scratch[4096];
-  if (::ioctl(copy.readFd, FIONREAD, &before) != 0 || ::read(copy.readFd, scratch, 1) != 1 ||
-      ::ioctl(copy.readFd, FIONREAD, &after) != 0) {
-    return {-1, errno};
-  }
-  // The copy is emptied for the look-ahead that follows.
-  for (int left = after; left > 0;) {
-    ssize_t n = ::read(copy.readFd, scratch, sizeof scratch);
-    if (n <= 0) return {-1, n < 0 ? errno : EIO};
-    left -= static_cast<int>(n);
-  }
-  return {before - after > 1 ? 1 : 0, 0};
+// vmsplice(2) writes through the iovec the buffer is put in.
+// NOLINTNEXTLINE(readability-non-const-parameter)
+ReadResult takeFromPipe(int fd, char* buffer, std::size_t size) {
+  return waitedWith(fd, [&] {
+    iovec part{buffer, size};
+    return ::vmsplice(fd, &part, 1, SPLICE_F_NONBLOCK);
+  });
+}
+
+bool openForReadingOnly(int fd) {
+  int flags = ::fcntl(fd, F_GETFL);
+  return flags >= 0 && (flags & O_ACCMODE) == O_RDONLY;
 }
 
 ReadResult peekSocket(int fd, char* buffer, std::size_t size) {
   return waitedWith(fd, [&] { return ::recv(fd, buffer, size, MSG_PEEK | MSG_DONTWAIT); });
 }
 
-ReadResult nextPacketSize(int fd, InputSourceKind kind) {
-  if (kind == InputSourceKind::packetPipe) return {PIPE_BUF, 0};
+ReadResult nextPacketSize(int fd) {
   char first;
   // MSG_TRUNC: the packet's whole size, however little is asked for.
   return waitedWith(fd, [&] { return ::recv(fd, &first, 1, MSG_PEEK | MSG_TRUNC | MSG_DONTWAIT); });

@@ -71,9 +71,7 @@ int writeAll(int fd, const char* data, std::size_t size);
 enum class InputSourceKind {
   characterDevice,  // a terminal, /dev/null, /dev/zero, ...
   seekable,         // a regular file, a block device: anything lseek(2) accepts
-  pipe,             // a pipe or a FIFO
-  packetPipe,       // a pipe in packet mode: never said by inputSourceKind (the
-                    // reader's end does not show it); see pipeHoldsPackets
+  pipe,             // a pipe or a FIFO, whether its writer makes packets or not
   streamSocket,     // a SOCK_STREAM socket
   packetSocket,     // a SOCK_SEQPACKET socket
   datagramSocket,   // any other socket: no end of input, records may be lost
@@ -104,21 +102,29 @@ void closePipe(PipeEnds& ends);
 // is empty and has a writer; 0 when it is empty with no writer left.
 ReadResult peekPipe(int fd, const PipeEnds& copy, char* buffer, std::size_t size);
 
-// Whether the bytes at the front of pipe `fd` were written in packet mode
-// (a writer with O_DIRECT), in which any read, however short, takes a whole
-// packet: count 1 when they were, 0 when not or at the pipe's end, -1 on
-// failure. Waits as peekPipe does; leaves the pipe as it was and `copy` empty.
-ReadResult pipeHoldsPackets(int fd, const PipeEnds& copy);
+// Takes up to `size` bytes from the front of pipe `fd` into `buffer`, as many
+// as asked when they are there, even out of a packet: a pipe whose writer
+// makes packets (O_DIRECT) loses the rest of one that read(2) takes in part,
+// but not with vmsplice(2) from the pipe, which leaves it for the next
+// reader. Waits while the pipe is empty and has a writer; 0 at its end.
+// Only for a descriptor open for reading alone (openForReadingOnly): one
+// open for writing too would have vmsplice write `buffer` into the pipe.
+//   pipe holding the packet "0,0\nrest\n", size 4 -> "0,0\n"; the next read(2)
+//   of the pipe gives the packet "rest\n"
+ReadResult takeFromPipe(int fd, char* buffer, std::size_t size);
+
+// True when fd is open for reading alone (O_RDONLY): a pipe's reading end, a
+// FIFO opened for reading, not one opened for reading and writing.
+bool openForReadingOnly(int fd);
 
 // recv(2) with MSG_PEEK: up to `size` bytes from the front of socket `fd`,
 // left in the socket. Waits while nothing has arrived; 0 at its end.
 ReadResult peekSocket(int fd, char* buffer, std::size_t size);
 
-// The size of the next packet of a packet pipe or socket, waiting for one:
-// for a SOCK_SEQPACKET socket its exact size (0 at the end), for a packet
-// pipe the largest a packet can be (PIPE_BUF). A read of at least this many
-// bytes takes the packet whole.
-ReadResult nextPacketSize(int fd, InputSourceKind kind);
+// The exact size of the next packet of a SOCK_SEQPACKET socket, waiting for
+// one; 0 at the end. A read of at least this many bytes takes the packet
+// whole.
+ReadResult nextPacketSize(int fd);
 
 // Takes exactly `count` bytes from `fd` and drops them (bytes already seen by
 // peekPipe or peekSocket). Returns 0, the errno of the failing read(2) or

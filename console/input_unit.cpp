@@ -44,9 +44,8 @@ bool looksAhead(InputMode mode) {
 
 void decideMode(State& unit) {
   if (unit.mode != InputMode::undecided) return;
-  unit.kind = inputSourceKind(unit.fd);
   unit.waits = waitStyleOf(unit.fd);
-  switch (unit.kind) {
+  switch (inputSourceKind(unit.fd)) {
     case InputSourceKind::characterDevice:
       unit.mode = InputMode::console;
       // Whatever a console delivers at once is what there is: a read must
@@ -58,13 +57,13 @@ void decideMode(State& unit) {
       unit.mode = unit.takenOffset >= 0 ? InputMode::seekable : InputMode::byteByByte;
       return;
     case InputSourceKind::pipe:
+      unit.exactPipeTakes = openForReadingOnly(unit.fd);
       // Without a pipe of its own (no descriptors left) it cannot take copies.
       unit.mode = openPipe(unit.copy.ends) == 0 ? InputMode::pipe : InputMode::byteByByte;
       return;
     case InputSourceKind::streamSocket:
       unit.mode = InputMode::socket;
       return;
-    case InputSourceKind::packetPipe:
     case InputSourceKind::packetSocket:
       unit.mode = InputMode::packets;
       return;
@@ -75,6 +74,13 @@ void decideMode(State& unit) {
       unit.mode = InputMode::byteByByte;
       return;
   }
+}
+
+// Takes up to `size` bytes from the front of the input into `buffer`: from a
+// pipe exactly those, even out of a packet whose rest a read would drop.
+ReadResult takeSome(State& unit, char* buffer, std::size_t size) {
+  if (unit.exactPipeTakes) return takeFromPipe(unit.fd, buffer, size);
+  return readSome(unit.fd, unit.waits, buffer, size);
 }
 
 // Takes `count` more bytes after takenEnd from the file, counting each part
@@ -90,7 +96,7 @@ void takeBytes(State& unit, std::size_t count) {
   // Large enough that the lines of a whole block of output go in one read.
   char scratch[16384];
   while (count > 0) {
-    ReadResult part = readSome(unit.fd, unit.waits, scratch, std::min(count, sizeof scratch));
+    ReadResult part = takeSome(unit, scratch, std::min(count, sizeof scratch));
     // The bytes seen are gone: another reader of the pipe took them.
     if (part.count == 0) raiseError(unit, kReadError, EPIPE);
     if (part.count < 0) raiseFailure(unit, kReadError, part.error);
@@ -161,7 +167,7 @@ ReadResult lookAhead(const State& unit) {
 
 // One whole packet into the free end of the buffer, grown to hold it.
 ReadResult readPacket(State& unit) {
-  ReadResult size = nextPacketSize(unit.fd, unit.kind);
+  ReadResult size = nextPacketSize(unit.fd);
   if (size.count <= 0) return size;
   while (unit.buffer.capacity - unit.aheadEnd < static_cast<std::size_t>(size.count)) {
     growBuffer(unit);
@@ -170,25 +176,9 @@ ReadResult readPacket(State& unit) {
                   unit.buffer.capacity - unit.aheadEnd);
 }
 
-// At the first look-ahead of a pipe: a pipe written in packet mode is read a
-// packet at a time instead, since a take shorter than a packet would lose
-// the rest of it.
-void checkForPackets(State& unit) {
-  if (unit.mode != InputMode::pipe || unit.packetsChecked) return;
-  ReadResult packets = pipeHoldsPackets(unit.fd, unit.copy.ends);
-  if (packets.error == kConsoleSignalError) raiseConsoleEvent();
-  unit.packetsChecked = true;
-  if (packets.count > 0) {
-    unit.kind = InputSourceKind::packetPipe;
-    unit.mode = InputMode::packets;
-  }
-  // A failed check is the look-ahead's failure too: it falls back below.
-}
-
 // Reads more into the free end of the buffer; returns the bytes delivered.
 std::size_t readMore(State& unit) {
   ReadResult result{-1, 0};
-  checkForPackets(unit);
   if (looksAhead(unit.mode)) {
     result = lookAhead(unit);
     if (result.error == kConsoleSignalError) raiseConsoleEvent();
@@ -198,9 +188,11 @@ std::size_t readMore(State& unit) {
     result = readPacket(unit);
   }
   bool console = unit.mode == InputMode::console;
-  if (unit.mode == InputMode::console || unit.mode == InputMode::byteByByte) {
-    std::size_t asked = console ? unit.buffer.capacity - unit.aheadEnd : 1;
-    result = readSome(unit.fd, unit.waits, unit.buffer.bytes + unit.aheadEnd, asked);
+  if (console) {
+    result = readSome(unit.fd, unit.waits, unit.buffer.bytes + unit.aheadEnd,
+                      unit.buffer.capacity - unit.aheadEnd);
+  } else if (unit.mode == InputMode::byteByByte) {
+    result = takeSome(unit, unit.buffer.bytes + unit.aheadEnd, 1);
   }
   if (result.count > 0) return static_cast<std::size_t>(result.count);
   if (result.count == 0 || result.error == EPIPE) raiseError(unit, kEndOfFile);

@@ -12,15 +12,21 @@
 //   seekable file     pread(2) a block at the position taken so far; taking
 //                     is an lseek(2) over the bytes used;
 //   pipe or FIFO      tee(2) into a pipe of the unit's own and read the copy;
-//                     taking is a read(2) of exactly the bytes used;
-//   stream socket     recv(2) with MSG_PEEK; taking as for a pipe;
-//   packet pipe (O_DIRECT) or SOCK_SEQPACKET socket: one whole packet per
-//                     read(2), taken as it is read (a part of a packet cannot
-//                     be left behind: the rest of it would be lost);
+//                     taking is a vmsplice(2) of exactly the bytes used,
+//                     which leaves the rest of a packet in the pipe when its
+//                     writer makes packets (O_DIRECT), from the start or from
+//                     any point on (a read(2) would drop it); a FIFO open for
+//                     writing too is taken with read(2);
+//   stream socket     recv(2) with MSG_PEEK; taking is a read(2) of exactly
+//                     the bytes used;
+//   SOCK_SEQPACKET socket: one whole packet per read(2), taken as it is read
+//                     (a part of a packet cannot be left behind: the rest of
+//                     it would be lost);
 //   datagram socket   refused at the first fetch with error 39: it has no end
 //                     of input, and a datagram can be lost;
 //   anything else, or when the look-ahead call is refused: one byte per
-//                     read(2), never past the record's LF.
+//                     read(2) (per vmsplice from a pipe), never past the
+//                     record's LF.
 // The position taken never passes the LF of the last record used. Bytes of a
 // record still being read are taken before the unit waits for more (so a
 // writer pausing mid-line costs no CPU), and the records used are taken by
@@ -99,7 +105,6 @@ struct InputState {
   const char* fileName = "CONIN$";
   std::size_t maxBufferSize = kDefaultMaxLineBuffer;
   InputMode mode = InputMode::undecided;
-  InputSourceKind kind = InputSourceKind::other;
   WaitStyle waits = WaitStyle::noWaitCall;
   LineBuffer buffer;            // grows by doubling, up to maxBufferSize
   std::size_t recordBegin = 0;  // current record: [recordBegin, recordEnd)
@@ -112,7 +117,7 @@ struct InputState {
   std::int64_t takenOffset = 0;   // seekable: the file offset of takenEnd
   std::uint64_t bufferStart = 0;  // bytes of the input before buffer index 0
   CopyPipe copy;                  // pipe: where tee(2) puts its copies
-  bool packetsChecked = false;    // pipe: whether it holds packets is known
+  bool exactPipeTakes = false;    // a pipe open for reading alone: takeFromPipe
   bool takingStopped = false;     // the run is ending: nothing more is taken
   unsigned recordsUntilEventCheck = kRecordsBetweenEventChecks;
   UnitHook beforeConsoleRead;
@@ -163,7 +168,7 @@ void readRecord(InputUnit& input);
 std::string_view currentRecord(const InputUnit& input);
 
 // True when the next record is already read ahead whole and not yet taken,
-// so that the next fetch makes no call; never for a console, a packet input
+// so that the next fetch makes no call; never for a console, a packet socket
 // or one read byte by byte. "a\nb\n" from a file, after
 // the first fetch: true; "a\nb" or "a\n" alone: false.
 bool nextRecordReadAhead(const InputUnit& input);

@@ -56,13 +56,16 @@ std::size_t nextWriteEnd(State& unit, std::size_t first, std::size_t begin) {
   return unit.pieces[last].end;
 }
 
-// A write of `held` failed after `written` of its bytes: the pieces after the
-// one it was writing are never written, and the lines that led to them stay
-// in the input (keptInputMark).
+// A write of `held` failed after `written` of its bytes. The piece it was
+// writing is not written whole, so it counts as not written at all, as do
+// those after it: the lines that led to them stay in the input
+// (keptInputMark), from the end of the last piece written whole. A piece cut
+// short keeps its lines too: the bytes of it already out cannot be taken
+// back, and the next reader computes its pass whole.
 void dropHeldAfterFailure(State& unit, std::size_t written) {
   std::size_t piece = 0;
-  while (piece + 1 < unit.pieces.size() && unit.pieces[piece].end <= written) ++piece;
-  unit.keptInputMark = unit.pieces[piece].inputMark;
+  while (piece < unit.pieces.size() && unit.pieces[piece].end <= written) ++piece;
+  unit.keptInputMark = piece == 0 ? unit.writtenInputMark : unit.pieces[piece - 1].inputMark;
   unit.held.clear();
   unit.pieces.clear();
 }
@@ -93,6 +96,7 @@ void writeHeld(State& unit) {
     while (first < unit.pieces.size() && unit.pieces[first].end <= end) ++first;
     begin = end;
   }
+  unit.writtenInputMark = unit.pieces.back().inputMark;
   unit.held.clear();
   unit.pieces.clear();
   if (unit.input.takeUsed != nullptr && !unit.takesLeftToEnding) {

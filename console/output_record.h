@@ -112,6 +112,7 @@ struct OutputState {
   std::size_t wholeLimit = 0;                   // wholeWriteLimit, when fixed
   std::string held;                             // finished bytes not yet written
   std::vector<HeldPiece> pieces;                // where each piece of `held` ends
+  std::uint64_t writtenInputMark = 0;           // the mark of the last piece written whole
   std::uint64_t keptInputMark = kAllUsedInput;  // see keptInputMark()
 };
 }  // namespace detail
@@ -142,10 +143,12 @@ void setInputLink(OutputUnit& unit, const InputLink& link);
 // kOutputBlockBytes. A failed write throws UnitError 38 for the unit; the
 // records held after the one it failed on are dropped. A console signal that
 // arrives while the write waits for room throws ConsoleEventRaised; the
-// unit writes nothing more (not even an owed LF), and what it was writing is
-// not written beyond the last whole record: a piece of a block goes out only
-// where the output takes it whole (a pipe that holds bytes takes at most
-// PIPE_BUF bytes of whole records at a time).
+// unit writes nothing more (not even an owed LF). Either way the record it
+// was writing counts as not written (keptInputMark). A piece of a block goes
+// out only where the output surely takes it whole (a pipe that holds bytes
+// takes at most PIPE_BUF bytes of whole records at a time), so a record is
+// rarely cut short; a socket, or a pipe that another writer fills, may still
+// take part of one.
 void writeRecord(OutputUnit& output, OutputLayout layout, std::span<const float> values);
 
 // Writes the records held back, then has the input take the records used.
@@ -157,8 +160,12 @@ void writeHeldOutput(OutputUnit& output);
 void leaveInputToEnding(OutputUnit& output);
 
 // After a write that failed or that a console signal cut short: the input
-// mark of the record it was writing, beyond which the lines used led to
-// output never written and must stay in the input; kAllUsedInput otherwise.
+// mark of the last record written whole, beyond which the lines used led to
+// output never written whole (the record it was writing, cut short or not,
+// and those held after it) and must stay in the input; kAllUsedInput
+// otherwise. Records with marks 110, 120 and 130 held after one written at
+// mark 100: a write failing on the first gives 100; one cut short half way
+// into the second gives 110.
 std::uint64_t keptInputMark(const OutputUnit& output);
 
 // Writes a held prompt with no line end (LF first when one is owed):

@@ -44,8 +44,9 @@ RunEnding writeOutputFirst(OutputUnit& output, const RunEnding& ending) {
       writeHeldOutput(output);
       return ending;
     }
-    // The released prompt goes out with the records held before it.
-    releasePrompt(output);
+    // The message continues the prompt that asked for the stop line, held
+    // when the input is no console: one record, so that the line stays in
+    // the input unless the message is out too.
     writeRecord(output, kStopLayout, {});
     finishOutput(output);
     return ending;

@@ -26,15 +26,16 @@ std::uint32_t endingStatus(const RunEnding& ending);
 //   1. a console signal already waiting decides how the run ends (a hung-up
 //      terminal fails its read a moment before the hang-up's signal);
 //   2. standard output writes the records it held back, and for the stop
-//      rule its message as one record (released prompt first) and the owed
-//      LF; a failure there ends the run with that error (38), a console
-//      signal with that event (a console event's ending waits at most
-//      kEventEndingWaitMs for them);
+//      rule its message as one record (with the prompt before it, when that
+//      is held) and the owed LF; a failure there ends the run with that
+//      error (38), a console signal with that event (a console event's
+//      ending waits at most kEventEndingWaitMs for them);
 //   3. standard input takes the records it has used, and nothing more (it
 //      never waits for them: bytes it saw that are gone were taken by another
 //      reader of the same pipe), and none whose output a failure or a console
-//      signal kept from being written (keptInputMark); the stop rule ends
-//      here with status 0;
+//      signal kept from being written whole (keptInputMark: the record that
+//      was being written, cut short or not, and those held after it); the
+//      stop rule ends here with status 0;
 //   4. otherwise the report goes to standard error: the catalogue report of a
 //      UnitError (LF first when standard output is that very file), the math
 //      report, or the console event's one line; once a console event ends

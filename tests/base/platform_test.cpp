@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/mman.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -52,24 +54,49 @@ TEST(Platform, InputSourceKinds) {
   }
 }
 
-// A pipe's packets show only in how reads take them; the check leaves the
-// pipe's bytes where they were.
-TEST(Platform, PipeHoldsPacketsOnlyWhenItsWriterMadeThem) {
+// A take from a pipe gives exactly the bytes asked for, also out of a packet
+// (a writer with O_DIRECT), whose rest stays for the next read; a read of the
+// same four bytes would drop it.
+TEST(Platform, TakeFromPipeLeavesTheRestOfAPacket) {
   for (int flags : {0, O_DIRECT}) {
+    SCOPED_TRACE(flags == 0 ? "plain pipe" : "packet pipe");
     int fds[2];
     ASSERT_EQ(::pipe2(fds, flags), 0);
-    ASSERT_EQ(::write(fds[1], "3,3\n", 4), 4);
-    ASSERT_EQ(::write(fds[1], "RI\n", 3), 3);
-    PipeEnds copy;
-    ASSERT_EQ(openPipe(copy), 0);
-    EXPECT_EQ(pipeHoldsPackets(fds[0], copy).count, flags == 0 ? 0 : 1) << flags;
-    char bytes[16] = {};
-    EXPECT_EQ(::read(fds[0], bytes, sizeof bytes), flags == 0 ? 7 : 4) << flags;
-    EXPECT_STREQ(bytes, flags == 0 ? "3,3\nRI\n" : "3,3\n") << flags;
-    closePipe(copy);
-    ::close(fds[0]);
+    ASSERT_EQ(::write(fds[1], "0,0\nrest\n", 9), 9);
+    ASSERT_EQ(::write(fds[1], "next\n", 5), 5);
+    char taken[8] = {};
+    ReadResult take = takeFromPipe(fds[0], taken, 4);
+    EXPECT_EQ(take.count, 4);
+    EXPECT_STREQ(taken, "0,0\n");
+    char rest[16] = {};
+    EXPECT_EQ(::read(fds[0], rest, sizeof rest), flags == 0 ? 10 : 5) << "the next read";
+    EXPECT_STREQ(rest, flags == 0 ? "rest\nnext\n" : "rest\n");
     ::close(fds[1]);
+    EXPECT_EQ(takeFromPipe(fds[0], taken, sizeof taken).count, flags == 0 ? 0 : 5) << "the rest";
+    EXPECT_EQ(takeFromPipe(fds[0], taken, sizeof taken).count, 0) << "the end";
+    ::close(fds[0]);
   }
+}
+
+// vmsplice on a descriptor open for writing would write into the pipe: only
+// one open for reading alone is taken from with it.
+TEST(Platform, OpenForReadingOnlyTellsAReadingEndFromAFifoOpenBothWays) {
+  int fds[2];
+  ASSERT_EQ(::pipe(fds), 0);
+  EXPECT_TRUE(openForReadingOnly(fds[0]));
+  EXPECT_FALSE(openForReadingOnly(fds[1]));
+  char path[] = "/tmp/polloss-platform-XXXXXX";
+  ASSERT_NE(::mkdtemp(path), nullptr);
+  const std::string fifo = std::string(path) + "/fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const int bothWays = ::open(fifo.c_str(), O_RDWR);
+  EXPECT_FALSE(openForReadingOnly(bothWays));
+  const int reading = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  EXPECT_TRUE(openForReadingOnly(reading));
+  EXPECT_FALSE(openForReadingOnly(-1));
+  for (int fd : {fds[0], fds[1], bothWays, reading}) ::close(fd);
+  ::unlink(fifo.c_str());
+  ::rmdir(path);
 }
 
 // A packet socket's next packet is measured whole, however little is asked.
@@ -77,14 +104,13 @@ TEST(Platform, NextPacketSizeOfASocketIsThePacketsWholeSize) {
   int fds[2];
   ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET, 0, fds), 0);
   ASSERT_EQ(::write(fds[1], "3,3\nRI\nLE\n", 10), 10);
-  ReadResult size = nextPacketSize(fds[0], InputSourceKind::packetSocket);
+  ReadResult size = nextPacketSize(fds[0]);
   EXPECT_EQ(size.count, 10);
   ::close(fds[1]);
   char packet[16];
   EXPECT_EQ(::read(fds[0], packet, sizeof packet), 10);
-  EXPECT_EQ(nextPacketSize(fds[0], InputSourceKind::packetSocket).count, 0) << "the end";
+  EXPECT_EQ(nextPacketSize(fds[0]).count, 0) << "the end";
   ::close(fds[0]);
-  EXPECT_EQ(nextPacketSize(-1, InputSourceKind::packetPipe).count, PIPE_BUF);
 }
 
 // In a child of its own, since the signal's block and descriptor are the

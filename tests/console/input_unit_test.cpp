@@ -250,6 +250,44 @@ TEST(InputUnit, PipeInputReadsLineByLine) {
   ::close(fds[0]);
 }
 
+// A pipe whose writer makes packets (O_DIRECT): the records used are taken
+// to the byte, the rest of a packet staying in the pipe for the next reader,
+// which gets it as a packet of its own.
+TEST(InputUnit, PacketPipeIsTakenToTheByte) {
+  const struct {
+    std::vector<std::string> packets;
+    std::size_t recordsUsed;
+    std::vector<std::string> left;
+  } cases[] = {
+      {{"a\nb\n", "c\n"}, 1, {"b\n", "c\n"}},
+      {{"a\nb", "c\nd\n"}, 1, {"b", "c\nd\n"}},
+      {{"a\nb", "c\nd\n"}, 2, {"d\n"}},
+      {{"a\n", "b\n"}, 1, {"b\n"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.packets) + ", " + std::to_string(c.recordsUsed) +
+                 " used");
+    int fds[2];
+    ASSERT_EQ(::pipe2(fds, O_DIRECT), 0);
+    for (const std::string& packet : c.packets) {
+      ASSERT_EQ(::write(fds[1], packet.data(), packet.size()), static_cast<ssize_t>(packet.size()));
+    }
+    ::close(fds[1]);
+    {
+      InputUnit unit(fds[0]);
+      for (std::size_t i = 0; i < c.recordsUsed; ++i) polloss::readRecord(unit);
+      polloss::takeUsedInput(unit);
+    }
+    std::vector<std::string> left;
+    char packet[64];
+    for (ssize_t n; (n = ::read(fds[0], packet, sizeof packet)) > 0;) {
+      left.emplace_back(packet, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(left, c.left);
+    ::close(fds[0]);
+  }
+}
+
 TEST(InputUnit, FailedReadRaisesError39WithTheSystemCode) {
   const int directory = ::open("/", O_RDONLY | O_DIRECTORY);  // read(2) of a directory: EISDIR
   ASSERT_GE(directory, 0);

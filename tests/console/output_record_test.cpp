@@ -10,6 +10,8 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pty.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <climits>
@@ -273,11 +275,11 @@ TEST(BlockTerminal, ATerminalGetsEachRecordAtOnce) {
 }
 
 // A block whose write fails: error 38, nothing more of it is written, and the
-// input is to stay before the lines of the record it failed on.
+// input is to stay after the lines of the last record written, before those
+// of the record it failed on.
 TEST(BlockFailure, AFailedBlockKeepsTheInputOfItsUnwrittenRecords) {
   int fds[2];
   ASSERT_EQ(::pipe(fds), 0);
-  ::close(fds[0]);
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   struct sigaction previous {};
@@ -285,16 +287,57 @@ TEST(BlockFailure, AFailedBlockKeepsTheInputOfItsUnwrittenRecords) {
   OutputUnit unit(fds[1]);
   FakeInput input;
   input.mark = 100;
+  input.readAhead = false;
   polloss::setInputLink(unit, input.link());
+  polloss::writeRecord(unit, kTitle, {});
+  ::close(fds[0]);  // the reader goes once the title is out
+  input.readAhead = true;
   EXPECT_EQ(polloss::keptInputMark(unit), polloss::kAllUsedInput);
   for (int i = 0; i < 3; ++i) writePass(unit, input);
   polloss::UnitError error = testsupport::unitErrorOf([&] { polloss::writeHeldOutput(unit); });
   EXPECT_EQ(error.code, polloss::kWriteError);
   EXPECT_EQ(error.osError, EPIPE);
-  EXPECT_EQ(polloss::keptInputMark(unit), 110U) << "the mark of the first record, never written";
-  EXPECT_TRUE(input.writesBeforeTake.empty());
+  EXPECT_EQ(polloss::keptInputMark(unit), 100U) << "the mark of the title, the last record out";
+  EXPECT_EQ(input.writesBeforeTake.size(), 2U) << "no take after the failed write";
   ::sigaction(SIGPIPE, &previous, nullptr);
   ::close(fds[1]);
+}
+
+// A file that takes part of a block and then no more (its size limit met
+// half way into a record): the record cut short counts as not written, so
+// the input is to stay after the last record written whole.
+TEST(BlockFailure, ARecordCutShortKeepsItsLines) {
+  const int file = ::memfd_create("polloss-cut-block", 0);
+  ASSERT_GE(file, 0);
+  OutputUnit unit(file);
+  FakeInput input;
+  input.readAhead = false;
+  polloss::setInputLink(unit, input.link());
+  polloss::writeRecord(unit, kTitle, {});
+  const auto title = static_cast<std::size_t>(::lseek(file, 0, SEEK_CUR));
+  input.readAhead = true;
+  constexpr std::size_t kHeld = 10;
+  for (std::size_t i = 0; i < kHeld; ++i) writePass(unit, input);
+  constexpr std::size_t kWhole = 6;
+  const std::size_t limit = title + kWhole * kPassLine.size() + kPassLine.size() / 2;
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  ASSERT_GE(before.rlim_max, limit);
+  rlimit cap = before;
+  cap.rlim_cur = limit;
+  struct sigaction ignore {};
+  ignore.sa_handler = SIG_IGN;
+  struct sigaction previous {};
+  ::sigaction(SIGXFSZ, &ignore, &previous);
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &cap), 0);
+  polloss::UnitError error = testsupport::unitErrorOf([&] { polloss::writeHeldOutput(unit); });
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  ::sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(error.code, polloss::kWriteError);
+  EXPECT_EQ(error.osError, EFBIG);
+  EXPECT_EQ(::lseek(file, 0, SEEK_CUR), static_cast<off_t>(limit)) << "part of a record went out";
+  EXPECT_EQ(polloss::keptInputMark(unit), 10 * kWhole) << "the mark of the last whole record";
+  ::close(file);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 
 #include "process/run_polloss.h"
 #include "support/child_process.h"
+#include "support/sanitized_build.h"
 
 namespace polloss_test {
 namespace {
@@ -317,6 +318,33 @@ TEST(BlockOutput, KilledWhileABlockWaitsForRoomNoLineIsLost) {
   EXPECT_LE(results - passesTaken, kPassesPerBlock) << "more than a block written and untaken";
   EXPECT_GT(passesTaken, 0U) << "a block written before the kill was taken";
   ::close(in);
+  ::close(errFd);
+}
+
+// The widest that window gets: killed at the take of the first block's
+// lines, right after the block is written whole. Then the lines both written
+// and still in the input are those of that block: kPassesPerBlock passes, 391,
+// whose results are 65 688 bytes, for a block is written once it holds
+// 64 KiB (65 536 bytes) and the line of every pass is 168 bytes long.
+TEST(BlockOutput, KilledRightAfterABlockIsWrittenAllItsLinesAreStillInTheInput) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' runtimes must be loaded first";
+  EXPECT_EQ(kPassLine.size(), 168U);
+  EXPECT_EQ(kPassesPerBlock, 391U);
+  const std::string bytes = passesOf(2 * kPassesPerBlock) + "0,0\n";
+  int in = makeTempFile(bytes);
+  int outFd = makeTempFile("");
+  int errFd = makeTempFile("");
+  pid_t pid = startPolloss(
+      in, outFd, errFd,
+      {"/usr/bin/env", std::string("LD_PRELOAD=") + POLLOSS_KILL_AT_FIRST_TAKE, pollossBinary()});
+  testsupport::ChildEnd end = testsupport::reapChild(pid, Clock::now() + std::chrono::seconds(10));
+  EXPECT_EQ(end.termSignal, SIGKILL) << printable(fileContents(errFd));
+  const std::string written = fileContents(outFd);
+  EXPECT_EQ(written.size(), kTitle.size() + 65688U);
+  EXPECT_TRUE(written == kTitle + passLines(kPassesPerBlock)) << "a whole block and no more";
+  EXPECT_EQ(::lseek(in, 0, SEEK_CUR), 0) << "none of its lines taken";
+  ::close(in);
+  ::close(outFd);
   ::close(errFd);
 }
 

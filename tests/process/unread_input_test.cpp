@@ -5,6 +5,7 @@
 // one-byte reads would have taken.
 #include <fcntl.h>
 #include <poll.h>
+#include <pty.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -222,49 +223,164 @@ long cpuTicks(pid_t pid) {
   return user + system;
 }
 
-// The run blocks writing a result to a full pipe while the rest of the input
-// is read ahead. An interrupt then must leave everything after the records of
-// the pass being written, and not a byte less.
-TEST_P(UnreadInput, InterruptWhileReadAheadLeavesTheRecordsNotYetUsed) {
+// A standard output that fills up: a pipe, or a stream socket with a small
+// send buffer, which takes part of a write (a record cut short).
+enum class FullOutputKind { Pipe, Socket };
+
+struct FullOutput {
+  FullOutputKind kind;
+  int childFd = -1;
+  int readFd = -1;
+  explicit FullOutput(FullOutputKind outputKind) : kind(outputKind) {
+    int fds[2];
+    if (kind == FullOutputKind::Pipe && ::pipe2(fds, O_CLOEXEC) == 0) {
+      readFd = fds[0];
+      childFd = fds[1];
+    }
+    if (kind == FullOutputKind::Socket &&
+        ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, fds) == 0) {
+      readFd = fds[0];
+      childFd = fds[1];
+      // The least send buffer the system allows: a write of a block goes in
+      // pieces, and the piece that finds it full is refused, so the socket
+      // takes part of the write.
+      const int least = 1;
+      ::setsockopt(childFd, SOL_SOCKET, SO_SNDBUF, &least, sizeof least);
+    }
+  }
+  ~FullOutput() {
+    if (childFd >= 0) ::close(childFd);
+    if (readFd >= 0) ::close(readFd);
+  }
+  FullOutput(const FullOutput&) = delete;
+  FullOutput& operator=(const FullOutput&) = delete;
+
+  // The bytes waiting to be read, left where they are: a socket's peeked, a
+  // pipe's copied by tee(2) into a pipe of the test's own.
+  std::string peek() const {
+    if (kind == FullOutputKind::Socket) {
+      std::string seen(1 << 20, '\0');
+      ssize_t n = ::recv(readFd, seen.data(), seen.size(), MSG_PEEK | MSG_DONTWAIT);
+      seen.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+      return seen;
+    }
+    int copy[2];
+    if (::pipe2(copy, O_CLOEXEC) != 0) return "";
+    const bool copied = ::tee(readFd, copy[1], 1 << 20, SPLICE_F_NONBLOCK) > 0;
+    ::close(copy[1]);
+    std::string seen = copied ? readAllFrom(copy[0]) : "";
+    ::close(copy[0]);
+    return seen;
+  }
+};
+
+// How many whole results `out` shows after the title, when all it holds
+// after them is part of one more (a record cut short); npos otherwise.
+std::size_t wholeResultsBeforeACut(const std::string& out) {
+  const std::string line = passLines(1);
+  if (out.compare(0, kTitle.size(), kTitle) != 0) return std::string::npos;
+  const std::size_t results = (out.size() - kTitle.size()) / line.size();
+  const std::size_t cut = kTitle.size() + results * line.size();
+  if (out.compare(0, cut, kTitle + passLines(results)) != 0) return std::string::npos;
+  return out.compare(cut, std::string::npos, line, 0, out.size() - cut) == 0 ? results
+                                                                            : std::string::npos;
+}
+
+// How a run that waits for room in its output ends: a console signal, or the
+// reader going away (EPIPE).
+struct WaitingEnding {
+  const char* name;
+  int signal;  // 0: the reader goes
+  int status;
+  std::string err;  // the report, without its traceback
+};
+
+// The run blocks writing a result to a full pipe or socket while the rest of
+// the input is read ahead, and ends there. The result it was writing is not
+// written whole, so its lines stay in the input with all that follows: the
+// next reader gets everything after the last result written whole, and not
+// a byte less or more.
+TEST_P(UnreadInput, AResultWaitingForRoomLeavesItsLinesInTheInput) {
+  const WaitingEnding endings[] = {
+      {"interrupt", SIGINT, 0, consoleEventReport("control-C")},
+      {"break", SIGQUIT, 1, consoleEventReport("control-BREAK")},
+      {"hang-up", SIGHUP, 2, consoleEventReport("window-CLOSE")},
+      {"reader gone", 0, 38, systemErrorLine("Broken pipe") + writeErrorReport()},
+  };
   constexpr int kPasses = 1000;
   const std::string bytes = passesOf(kPasses) + "0,0\n";
+  for (FullOutputKind kind : {FullOutputKind::Pipe, FullOutputKind::Socket}) {
+    for (const WaitingEnding& ending : endings) {
+      SCOPED_TRACE(std::string(kind == FullOutputKind::Pipe ? "pipe" : "socket") + " output, " +
+                   ending.name);
+      SharedInput input(GetParam(), bytes);
+      ASSERT_TRUE(input.ready());
+      FullOutput out(kind);
+      ASSERT_GE(out.childFd, 0);
+      int errFd = makeTempFile("");
+      pid_t pid = startPolloss(input.childFd, out.childFd, errFd);
+      ::close(out.childFd);
+      out.childFd = -1;
+      input.feed(bytes);  // fits in the pipe, the FIFO and the socket
+      const int full = kind == FullOutputKind::Pipe ? 60000 : 1000;
+      ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(out.readFd) > full; }))
+          << "the run did not block on its output";
+      // Nothing is drained before the run has ended: the blocked write must
+      // not go through and let the dialogue go on.
+      std::string written;
+      if (ending.signal != 0) {
+        ::kill(pid, ending.signal);
+      } else {
+        written = out.peek();
+        ::close(out.readFd);
+        out.readFd = -1;
+      }
+      testsupport::ChildEnd end =
+          testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+      if (ending.signal != 0) written = readAllFrom(out.readFd);
+      EXPECT_EQ(end.exitCode, ending.status);
+      const std::string err = fileContents(errFd);
+      ::close(errFd);
+      if (ending.signal != 0) {
+        EXPECT_EQ(err, ending.err);
+      } else {
+        EXPECT_TRUE(IsReportWithTraceback(err, ending.err));
+      }
+      // Whole results, and at most a part of the one being written: nothing
+      // follows once the wait is given up, not even an LF.
+      const std::size_t shown = wholeResultsBeforeACut(written);
+      ASSERT_NE(shown, std::string::npos) << printable(written.substr(written.size() - 200));
+      ASSERT_LT(shown, static_cast<std::size_t>(kPasses));
+      const std::string left = input.unread();
+      EXPECT_EQ(left.size(), bytes.size() - shown * kPass.size()) << shown << " results shown";
+      EXPECT_TRUE(left == bytes.substr(bytes.size() - left.size()));
+    }
+  }
+}
+
+// A file that takes part of a block and then refuses more (its size limit
+// met half way into a record; SIGXFSZ ignored by whoever started the run):
+// error 38, and the record cut short counts as not written, so its lines
+// stay in the input with all that follows.
+TEST_P(UnreadInput, ARecordCutShortByAFailedWriteLeavesItsLinesInTheInput) {
+  constexpr std::size_t kPasses = 1000;
+  const std::string bytes = passesOf(kPasses) + "0,0\n";
+  constexpr std::size_t kWhole = 100;
+  constexpr std::size_t kPart = 60;
+  const std::size_t limit = kTitle.size() + kWhole * passLines(1).size() + kPart;
+  const std::vector<std::string> argv = {
+      "/bin/sh", "-c",
+      "trap '' XFSZ; exec /usr/bin/prlimit --fsize=" + std::to_string(limit) + " \"$0\"",
+      pollossBinary()};
   SharedInput input(GetParam(), bytes);
   ASSERT_TRUE(input.ready());
-  int out[2];
-  ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
-  int errFd = makeTempFile("");
-  pid_t pid = startPolloss(input.childFd, out[1], errFd);
-  ::close(out[1]);
-  input.feed(bytes);  // fits in the pipe, the FIFO and the socket
-  ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(out[0]) > 60000; }))
-      << "the run did not block on its output";
-  // Nothing is drained before the run has ended: the blocked write must not
-  // go through and let the dialogue go on.
-  ::kill(pid, SIGINT);
-  testsupport::ChildEnd end =
-      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
-  std::string written = readAllFrom(out[0]);
-  ::close(out[0]);
-  EXPECT_EQ(end.exitCode, 0);
-
-  std::size_t shown = 0;
-  for (std::size_t at = written.find("Minimum Loss"); at != std::string::npos;
-       at = written.find("Minimum Loss", at + 1)) {
-    ++shown;
-  }
-  ASSERT_LT(shown, static_cast<std::size_t>(kPasses));
-  // The record the run was writing stays unwritten, and no LF follows the
-  // last one written: nothing more is written once the signal cuts the wait.
-  const std::string expected = kTitle + passLines(shown);
-  EXPECT_TRUE(written == expected) << written.size() << " bytes written, " << expected.size()
-                                   << " expected";
-  ::lseek(errFd, 0, SEEK_SET);
-  EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
-  // The pass whose result was being written had used its three records.
-  std::string left = input.unread();
-  EXPECT_EQ(left.size(), bytes.size() - (shown + 1) * kPass.size()) << shown << " results shown";
-  EXPECT_TRUE(left == bytes.substr(bytes.size() - left.size()));
-  ::close(errFd);
+  Ended ended = runOn(input, bytes, false, argv);
+  EXPECT_EQ(ended.end.exitCode, 38) << ended.describe();
+  EXPECT_TRUE(
+      IsReportWithTraceback(ended.err, systemErrorLine("File too large") + writeErrorReport()));
+  EXPECT_TRUE(ended.out == kTitle + passLines(kWhole) + passLines(1).substr(0, kPart))
+      << ended.out.size() << " bytes written, " << limit << " expected";
+  EXPECT_EQ(printable(input.unread()), printable(bytes.substr(kWhole * kPass.size())));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, UnreadInput,
@@ -628,30 +744,71 @@ std::string fillPipeLeaving(int writeFd, std::size_t room) {
 
 // The stop message waits for room in a full standard output when the
 // interrupt comes: the run ends as the interrupt (report, status 0), with
-// nothing more on standard output, and does not hang.
+// nothing more on standard output, and does not hang. The stop line's
+// record, the prompt that asked for it and the message, was not written, so
+// the line stays in the input; so it does when the prompt alone would fit.
 TEST(ConsoleSignalEnding, InterruptWhileTheStopMessageWaitsEndsTheRun) {
-  int in = makeTempFile("0,0\nrest\n");
+  const std::string promptPiece = "\n" + kAxialPrompt;
+  for (std::size_t room : {std::size_t{8}, promptPiece.size() + 8}) {
+    SCOPED_TRACE("room for " + std::to_string(room) + " bytes after the title");
+    int in = makeTempFile("0,0\nrest\n");
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const std::string filler = fillPipeLeaving(out[1], kTitle.size() + room);
+    ASSERT_FALSE(filler.empty());
+    int errFd = makeTempFile("");
+    pid_t pid = startPolloss(in, out[1], errFd);
+    ::close(out[1]);
+    ASSERT_TRUE(waitUntilAsleep(pid, [&] {
+      return pipeBytes(out[0]) >= static_cast<int>(filler.size() + kTitle.size());
+    }));
+    ::kill(pid, SIGINT);
+    testsupport::ChildEnd end =
+        testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    EXPECT_FALSE(end.timedOut);
+    EXPECT_EQ(end.termSignal, 0);
+    EXPECT_EQ(end.exitCode, 0);
+    EXPECT_EQ(printable(readAllFrom(out[0]).substr(filler.size())), printable(kTitle));
+    ::lseek(errFd, 0, SEEK_SET);
+    EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
+    EXPECT_EQ(readAllFrom(in), "0,0\nrest\n");
+    ::close(in);
+    ::close(out[0]);
+    ::close(errFd);
+  }
+}
+
+// A pass whose lines came in two parts: the run took the first while it
+// waited for the rest, as it takes the lines of the pass under way at any
+// ending while it waits. Its result then waits for room when the interrupt
+// comes: the lines not yet taken stay in the input, and all after them.
+TEST(ConsoleSignalEnding, AResultWaitingForRoomLeavesItsLinesNotYetTaken) {
+  int in[2];
   int out[2];
+  ASSERT_EQ(::pipe2(in, O_CLOEXEC), 0);
   ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
   const std::string filler = fillPipeLeaving(out[1], kTitle.size() + 8);
   ASSERT_FALSE(filler.empty());
   int errFd = makeTempFile("");
-  pid_t pid = startPolloss(in, out[1], errFd);
+  pid_t pid = startPolloss(in[0], out[1], errFd);
   ::close(out[1]);
+  ASSERT_EQ(::write(in[1], "3,3\n", 4), 4);
+  ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(in[0]) == 0; }));
+  const std::string rest = "RI\nLE\n0,0\nrest\n";
+  ASSERT_EQ(::write(in[1], rest.data(), rest.size()), static_cast<ssize_t>(rest.size()));
   ASSERT_TRUE(waitUntilAsleep(pid, [&] {
-    return pipeBytes(out[0]) == static_cast<int>(filler.size() + kTitle.size());
+    return pipeBytes(in[0]) == static_cast<int>(rest.size()) &&
+           pipeBytes(out[0]) >= static_cast<int>(filler.size() + kTitle.size());
   }));
   ::kill(pid, SIGINT);
   testsupport::ChildEnd end =
       testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
-  EXPECT_FALSE(end.timedOut);
-  EXPECT_EQ(end.termSignal, 0);
   EXPECT_EQ(end.exitCode, 0);
-  EXPECT_TRUE(readAllFrom(out[0]) == filler + kTitle);
-  ::lseek(errFd, 0, SEEK_SET);
-  EXPECT_EQ(readAllFrom(errFd), consoleEventReport("control-C"));
-  EXPECT_EQ(readAllFrom(in), "rest\n");
-  ::close(in);
+  EXPECT_EQ(printable(readAllFrom(out[0]).substr(filler.size())), printable(kTitle));
+  EXPECT_EQ(printable(fileContents(errFd)), printable(consoleEventReport("control-C")));
+  ::close(in[1]);
+  EXPECT_EQ(printable(readAllFrom(in[0])), printable(rest));
+  ::close(in[0]);
   ::close(out[0]);
   ::close(errFd);
 }
@@ -753,17 +910,22 @@ INSTANTIATE_TEST_SUITE_P(Sources, EventBetweenRecords,
 
 // --- Packets -------------------------------------------------------------------
 
-// A pipe written in packet mode and a SOCK_SEQPACKET socket: each read takes
-// a whole packet, so no byte of one is thrown away; the packets after the one
-// that held the last record used are left to the next reader.
-enum class PacketSource { Pipe, Socket };
+// A pipe whose writer makes packets (O_DIRECT), from the start or from some
+// point on, is taken from as any pipe, a byte exactly where it should: the
+// next reader gets the bytes after the last record used, the rest of its
+// packet first. A SOCK_SEQPACKET socket cannot give up part of a packet: each
+// read takes a whole one, so no byte of one is thrown away, and the packets
+// after the one that held the last record used are left to the next reader.
+// (A pipe that turns to packets part way starts as a plain one.)
+enum class PacketSource { Pipe, Socket, PlainPipe };
 
 struct PacketInput {
   int childFd = -1;
   int feedFd = -1;
   explicit PacketInput(PacketSource source) {
     int fds[2];
-    if (source == PacketSource::Pipe && ::pipe2(fds, O_CLOEXEC | O_DIRECT) == 0) {
+    const int pipeFlags = source == PacketSource::Pipe ? O_CLOEXEC | O_DIRECT : O_CLOEXEC;
+    if (source != PacketSource::Socket && ::pipe2(fds, pipeFlags) == 0) {
       childFd = fds[0];
       feedFd = fds[1];
     }
@@ -782,9 +944,11 @@ struct PacketInput {
   void send(const std::string& packet) const {
     ASSERT_EQ(::write(feedFd, packet.data(), packet.size()), static_cast<ssize_t>(packet.size()));
   }
+  // A pipe's writer makes packets from here on.
+  void turnToPackets() const { ::fcntl(feedFd, F_SETFL, ::fcntl(feedFd, F_GETFL) | O_DIRECT); }
   // The packets left, one string each, once the writer is gone.
   std::vector<std::string> left() {
-    if (::shutdown(feedFd, SHUT_WR) != 0) {
+    if (feedFd >= 0 && ::shutdown(feedFd, SHUT_WR) != 0) {
       ::close(feedFd);
       feedFd = -1;
     }
@@ -798,13 +962,14 @@ struct PacketInput {
   }
 };
 
-TEST(PacketInput, WholePacketsAreReadAndThoseAfterTheLastOneUsedAreLeft) {
+TEST(PacketInput, TheNextReaderGetsWhatFollowsTheLastRecordUsed) {
   struct Case {
     const char* name;
     std::vector<std::string> packets;
     int status;
     std::string out;
-    std::vector<std::string> left;
+    std::vector<std::string> leftInPipe;
+    std::vector<std::string> leftInSocket;
   };
   const std::string stopped = kTitle + redirectedPassLine("  -9.57", "-167.09") + redirectedStopTail();
   const std::vector<Case> cases = {
@@ -812,11 +977,12 @@ TEST(PacketInput, WholePacketsAreReadAndThoseAfterTheLastOneUsedAreLeft) {
        {"3,", "3\nR", "I\nLE\n0,0\nrest of the packet\n", "next\n", "last\n"},
        0,
        stopped,
+       {"rest of the packet\n", "next\n", "last\n"},
        {"next\n", "last\n"}},
       {"a line of its own per packet", {"3,3\n", "RI\n", "LE\n", "0,0\n", "next\n"}, 0, stopped,
-       {"next\n"}},
+       {"next\n"}, {"next\n"}},
       {"end of input inside a packet", {"3,3\nRI\n", "LE\n"}, 24,
-       kTitle + redirectedPassLine("  -9.57", "-167.09") + "\n", {}},
+       kTitle + redirectedPassLine("  -9.57", "-167.09") + "\n", {}, {}},
   };
   for (PacketSource source : {PacketSource::Pipe, PacketSource::Socket}) {
     for (const Case& c : cases) {
@@ -842,12 +1008,76 @@ TEST(PacketInput, WholePacketsAreReadAndThoseAfterTheLastOneUsedAreLeft) {
       ::lseek(outFd, 0, SEEK_SET);
       EXPECT_EQ(printable(readAllFrom(outFd)), printable(c.out));
       if (input.feedFd >= 0) {
-        EXPECT_EQ(input.left(), c.left);
+        EXPECT_EQ(input.left(), source == PacketSource::Pipe ? c.leftInPipe : c.leftInSocket);
       }
       ::close(outFd);
       ::close(errFd);
     }
   }
+}
+
+// A writer that turns to packets once the run has read its first lines as
+// plain bytes. To a terminal each result goes out at once, and the take of
+// its lines after it ends inside a packet: the rest of that packet stays in
+// the pipe, and no take reaches past the last record used.
+TEST(PacketInput, AWriterTurningToPacketsPartWayLosesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> packets;  // after the first pass, plain
+    std::vector<std::string> left;
+  };
+  const Case cases[] = {
+      {"a pass, the stop and more in one packet", {"3,3\nRI\nLE\n0,0\nrest\n", "next\n"},
+       {"rest\n", "next\n"}},
+      {"a pass and the stop in one packet", {"3,3\nRI\nLE\n0,0\n", "rest\n"}, {"rest\n"}},
+      {"a pass across two packets", {"3,3\nRI\n", "LE\n0,0\n", "rest\n"}, {"rest\n"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PacketInput input(PacketSource::PlainPipe);
+    ASSERT_GE(input.childFd, 0);
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    int errFd = makeTempFile("");
+    pid_t pid = startPolloss(input.childFd, slave, errFd);
+    ::close(slave);
+    input.send(kPass);
+    // The first pass is written and its lines taken: the run waits for more.
+    ASSERT_TRUE(waitUntilAsleep(pid, [&] { return pipeBytes(input.childFd) == 0; }));
+    input.turnToPackets();
+    for (const std::string& packet : c.packets) input.send(packet);
+    testsupport::ChildEnd end =
+        testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+    EXPECT_EQ(end.exitCode, 0) << printable(fileContents(errFd));
+    EXPECT_EQ(resultsIn(readAllFrom(master), "Maximum Loss"), 2U);
+    EXPECT_EQ(input.left(), c.left);
+    ::close(master);
+    ::close(errFd);
+  }
+}
+
+// With no descriptor to spare for a copy pipe, a pipe is read one byte at a
+// time: from a writer that makes packets too, each byte taken alone.
+TEST(PacketInput, WithNoDescriptorLeftAPacketPipeIsReadAByteAtATime) {
+  if (kSanitizedBuild) GTEST_SKIP() << "the sanitizers' runtimes need descriptors of their own";
+  PacketInput input(PacketSource::Pipe);
+  ASSERT_GE(input.childFd, 0);
+  for (const char* packet : {"3,3\nRI\n", "LE\n0,0\nrest\n", "next\n"}) input.send(packet);
+  ::close(input.feedFd);  // the input ends after them
+  input.feedFd = -1;
+  int outFd = makeTempFile("");
+  int errFd = makeTempFile("");
+  pid_t pid =
+      startPolloss(input.childFd, outFd, errFd, {"/usr/bin/prlimit", "--nofile=4", pollossBinary()});
+  testsupport::ChildEnd end =
+      testsupport::reapChild(pid, std::chrono::steady_clock::now() + std::chrono::seconds(10));
+  EXPECT_EQ(end.exitCode, 0) << printable(fileContents(errFd));
+  EXPECT_EQ(printable(fileContents(outFd)),
+            printable(kTitle + redirectedPassLine("  -9.57", "-167.09") + redirectedStopTail()));
+  EXPECT_EQ(input.left(), (std::vector<std::string>{"rest\n", "next\n"}));
+  ::close(outFd);
+  ::close(errFd);
 }
 
 // A packet longer than the first look-ahead block, read whole.

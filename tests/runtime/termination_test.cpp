@@ -110,8 +110,8 @@ TEST(Termination, HeldResultsComeBeforeTheReportAndTheTakeAfterThem) {
 
 // The held results cannot be written: the ending becomes that failure (38),
 // as it would have been had they gone out at once; the input is taken up to
-// the lines of the result it failed on (taken before its write, had it gone
-// out at once), and not beyond.
+// the lines of the last result written whole, none here: the lines of the
+// result it failed on stay, with all after them.
 TEST(Termination, AFailureOfTheHeldResultsEndsTheRun) {
   int input = ::memfd_create("input", 0);
   const std::string bytes = kTwoPasses + "rest\n";
@@ -126,7 +126,7 @@ TEST(Termination, AFailureOfTheHeldResultsEndsTheRun) {
   ::close(fds[1]);
   EXPECT_EQ(end.exitCode, 38);
   EXPECT_EQ(contentsOf(err).rfind("kestrel: Broken pipe\r\r\n", 0), 0U) << contentsOf(err);
-  EXPECT_EQ(::lseek(input, 0, SEEK_CUR), 10);
+  EXPECT_EQ(::lseek(input, 0, SEEK_CUR), 0);
   ::close(input);
   ::close(err);
 }
