@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <string>
 
-#include "sweep/grid_sweep.h"
+#include "sweep/format/grid_sweep.h"
 
 namespace polloss {
 

@@ -4,7 +4,7 @@
 
 #include "console/fixed_field.h"
 #include "console/shortest_float.h"
-#include "sweep/output_formats.h"
+#include "sweep/format/output_formats.h"
 
 namespace polloss {
 

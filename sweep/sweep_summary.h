@@ -14,7 +14,7 @@
 
 #include <string>
 
-#include "sweep/output_formats.h"
+#include "sweep/format/output_formats.h"
 #include "sweep/sweep_row.h"
 
 namespace polloss {

@@ -10,7 +10,7 @@
 
 #include "calc/loss_model.h"
 #include "support/float_bits.h"
-#include "sweep/output_formats.h"
+#include "sweep/format/output_formats.h"
 
 namespace {
 

@@ -21,9 +21,9 @@
 #include <vector>
 
 #include "sweep/decimal_range.h"
-#include "sweep/output_formats.h"
+#include "sweep/format/output_formats.h"
+#include "sweep/format/svg_chart.h"
 #include "sweep/result_columns.h"
-#include "sweep/svg_chart.h"
 #include "sweep/sweep_row.h"
 #include "sweep/sweep_summary.h"
 

@@ -1,4 +1,4 @@
-#include "sweep/output_formats.h"
+#include "sweep/format/output_formats.h"
 
 #include <cmath>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "sweep/svg_chart.h"
+#include "sweep/format/svg_chart.h"
 
 #include <algorithm>
 #include <charconv>
