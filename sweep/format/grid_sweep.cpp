@@ -16,26 +16,9 @@ void keep(void* /*context*/, std::string& /*bytes*/) {}  // everything stays in 
 
 }  // namespace
 
-GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
-                   std::vector<SenseRelation> relations, std::string_view tiltAxis,
-                   ResultColumns columns) {
-  GridSpec grid{parseAxis("--xmit", xmitAxis), parseAxis("--recr", recrAxis),
-                std::move(relations)};
-  if (!tiltAxis.empty()) grid.tilt = parseTiltAxis(tiltAxis);
-  grid.columns = withTilt(columns, grid.tilt);
-  return grid;
-}
-
-GridAxis parseTiltAxis(std::string_view tiltAxis) { return parseAxis("--tilt", tiltAxis); }
-
-ResultColumns withTilt(ResultColumns columns, const GridAxis& tilt) {
-  columns.tilt = !tilt.points.empty();
-  return columns;
-}
-
 RowLayout gridLayout(const GridSpec& grid, OutputFormat format) {
-  return makeRowLayout(format, false, {}, widest(grid.xmit), widest(grid.recr),
-                       withTilt(grid.columns, grid.tilt), widest(grid.tilt));
+  return makeRowLayout(format, false, {}, widest(grid.xmit), widest(grid.recr), grid.columns,
+                       widest(grid.tilt));
 }
 
 void clearChunk(RowChunk& chunk, const ResultColumns& columns) {
@@ -60,42 +43,9 @@ void addRow(RowChunk& chunk, const RowLayout& layout, const SweepRow& row, bool 
 
 void sweepGridRows(const GridSpec& grid, const RowLayout& layout, bool keepLosses,
                    unsigned long long begin, unsigned long long end, RowChunk& chunk) {
-  if (begin >= end) return;
-  const ResultColumns& columns = layout.columns;
-  const std::size_t xCount = grid.xmit.points.size();
-  const std::size_t rCount = grid.recr.points.size();
-  const std::size_t tCount = columns.tilt ? grid.tilt.points.size() : 1;
-  // The row's place: relation, transmit point, receive point, tilt point.
-  const unsigned long long pairs = static_cast<unsigned long long>(xCount) * rCount;
-  const unsigned long long pair = begin / tCount;
-  auto relation = static_cast<std::size_t>(pair / pairs);
-  auto x = static_cast<std::size_t>(pair % pairs / rCount);
-  auto r = static_cast<std::size_t>(pair % rCount);
-  auto t = static_cast<std::size_t>(begin % tCount);
-  for (unsigned long long i = begin; i < end;) {
-    const GridPoint& xp = grid.xmit.points[x];
-    const GridPoint& rp = grid.recr.points[r];
-    SenseRelation sense = grid.relations[relation];
-    PairTerms terms = pairTermsOf(xp.value, rp.value, sense, columns);
-    SweepRow row{xp.text, rp.text, sense, false, Hand::right, Hand::right, {}, {}};
-    for (; t < tCount && i < end; ++t, ++i) {
-      if (columns.tilt) {
-        row.losses = rowLossesAt(terms, columns, grid.tilt.points[t].value);
-        row.tiltText = grid.tilt.points[t].text;
-      } else {
-        row.losses = rowLossesAt(terms, columns, 0);
-      }
-      addRow(chunk, layout, row, i == 0, true, keepLosses);
-    }
-    t = 0;
-    if (++r == rCount) {
-      r = 0;
-      if (++x == xCount) {
-        x = 0;
-        ++relation;
-      }
-    }
-  }
+  forEachGridRow(grid, begin, end, [&](const SweepRow& row, unsigned long long i) {
+    addRow(chunk, layout, row, i == 0, true, keepLosses);
+  });
 }
 
 void appendRows(std::string& out, const RowChunk& chunk, std::size_t fromRow, std::size_t toRow,

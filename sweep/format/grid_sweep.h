@@ -2,8 +2,8 @@
 // command and the web page share, so that both write the same bytes.
 //
 // Embeddable core entry points (no I/O, no global state):
-//   - "sweep a grid to bytes": parseGrid, then sweepGrid (streaming, with a
-//     sink) or gridToBytes (the whole document at once);
+//   - "sweep a grid to bytes": parseGrid (grid_rows.h), then sweepGrid
+//     (streaming, with a sink) or gridToBytes (the whole document at once);
 //   - "summary of rows": GridTotals::summary with writeSummary
 //     (sweep_summary.h);
 //   - "chart of rows to SVG bytes": chartOf, then renderSweepChart
@@ -14,44 +14,19 @@
 //   // "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,0,same,...\n..."
 #pragma once
 
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "sweep/decimal_range.h"
 #include "sweep/format/output_formats.h"
 #include "sweep/format/svg_chart.h"
+#include "sweep/grid_rows.h"
 #include "sweep/result_columns.h"
 #include "sweep/sweep_row.h"
 #include "sweep/sweep_summary.h"
 
 namespace polloss {
-
-struct GridSpec {
-  GridAxis xmit;
-  GridAxis recr;
-  std::vector<SenseRelation> relations;  // in output order, each once
-  GridAxis tilt = {};           // --tilt; no points: no tilt column
-  ResultColumns columns = {};   // the unit and the mean; columns.tilt follows `tilt`
-  unsigned long long rows() const {
-    return static_cast<unsigned long long>(xmit.points.size()) * recr.points.size() *
-           relations.size() * std::max<std::size_t>(tilt.points.size(), 1);
-  }
-};
-
-// The axes of --xmit and --recr (and --tilt, unless empty); throws a usage
-// SweepFailure as parseAxis does.
-GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
-                   std::vector<SenseRelation> relations, std::string_view tiltAxis = {},
-                   ResultColumns columns = {});
-
-// The tilt axis of --tilt (degrees), for a grid or a list.
-GridAxis parseTiltAxis(std::string_view tiltAxis);
-
-// The columns a sweep with this tilt axis writes.
-ResultColumns withTilt(ResultColumns columns, const GridAxis& tilt);
 
 // The table layout that fits the grid's axial-ratio texts.
 RowLayout gridLayout(const GridSpec& grid, OutputFormat format);
@@ -71,10 +46,8 @@ struct ByteSink {
 };
 
 // Writes the head and every row of the grid (not writeRowsEnd, the summary
-// or the tail) into `out`, in the order the command writes them: a block of
-// same senses, then opposite, the transmit ratio varying slowest and the
-// tilt fastest (the model's terms of a pair are computed once for all its
-// tilts in a chunk). `out` is handed to `sink` whenever it holds `block`
+// or the tail) into `out`, in the order of forEachGridRow. `out` is handed
+// to `sink` whenever it holds `block`
 // bytes or more after a row. With `keepLosses` every row's losses are kept
 // for a chart. It runs chunk by chunk (sweepGridRows, appendRows, addTotals)
 // on the caller's thread; the command runs the same chunks on several
