@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/platform.h"
+#include "sweep/command/grid_jobs.h"
 #include "sweep/command/output_files.h"
 #include "sweep/csv_list.h"
 #include "sweep/format/grid_sweep.h"
