@@ -7,6 +7,7 @@
 
 #include "console/fixed_field.h"
 #include "sweep/format/grid_sweep.h"
+#include "sweep/format/svg_chart.h"
 #include "web/caught_errors.h"
 
 namespace {
