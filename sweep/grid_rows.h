@@ -18,8 +18,8 @@ struct GridSpec {
   GridAxis xmit;
   GridAxis recr;
   std::vector<SenseRelation> relations;  // in output order, each once
-  GridAxis tilt = {};           // --tilt; no points: no tilt column
-  ResultColumns columns = {};   // the unit and the mean; columns.tilt follows `tilt`
+  GridAxis tilt = {};                    // --tilt; no points: no tilt column
+  ResultColumns columns = {};            // the unit and the mean; columns.tilt follows `tilt`
   unsigned long long rows() const {
     return static_cast<unsigned long long>(xmit.points.size()) * recr.points.size() *
            relations.size() * std::max<std::size_t>(tilt.points.size(), 1);

@@ -48,7 +48,8 @@ char* writeLossText(char* at, const LossValue& loss) {
 
 char* writeValueText(char* at, const LossValue& value, ResultUnit unit) {
   if (value.fault != FactorFault::none || unit == ResultUnit::db) return writeLossText(at, value);
-  if (unit == ResultUnit::ratio) return writeShortestFloat(at, value.factor + 0.0f);  // +0: never "-0"
+  // + 0: never "-0".
+  if (unit == ResultUnit::ratio) return writeShortestFloat(at, value.factor + 0.0f);
   return writeShortestFloat(at, roundToFloat(100.0 * value.factor) + 0.0f);
 }
 

@@ -28,8 +28,19 @@ enum class AddedBy { always, grid, list, tilt, mean };
 enum class ValueKind { number, word, loss, note };
 
 // The columns, in the order they are written. kColumns[i].id is i.
-enum class ColumnId { xmit, recr, senses, xmitSense, recrSense, tilt, minLoss, maxLoss, lossAtTilt,
-                      meanLoss, note };
+enum class ColumnId {
+  xmit,
+  recr,
+  senses,
+  xmitSense,
+  recrSense,
+  tilt,
+  minLoss,
+  maxLoss,
+  lossAtTilt,
+  meanLoss,
+  note
+};
 
 // A number's or a word's text in a row.
 using TextOf = std::string_view (*)(const SweepRow& row);
@@ -39,12 +50,12 @@ struct Column {
   std::string_view names[3];     // by ResultUnit: the CSV heading and the JSON key
   std::string_view headings[3];  // by ResultUnit: the table's heading
   std::string_view units[3];     // by ResultUnit: after a value in a sentence ("dB", "%", "")
-  std::string_view words;        // the column in the summary's sentences ("xmit", "min loss")
+  std::string_view words;        // in the summary's sentences: "xmit", "min loss"; "" if never
   AddedBy addedBy;
   ValueKind kind;
-  TextOf text;            // number and word: the value's text
-  ResultColumn result;    // loss: the value
-  std::size_t widest;     // word and note: the longest text
+  TextOf text;          // number and word: the value's text
+  ResultColumn result;  // loss: the value
+  std::size_t widest;   // word and note: the longest text
 };
 
 // The words of the word columns and of the note. A cross-polar null's note
@@ -58,7 +69,9 @@ inline constexpr std::string_view kNoteNames[] = {"", "xpol_null", "degenerate"}
 constexpr std::string_view relationName(SenseRelation relation) {
   return kRelationNames[static_cast<std::size_t>(relation)];
 }
-constexpr std::string_view handName(Hand hand) { return kHandNames[static_cast<std::size_t>(hand)]; }
+constexpr std::string_view handName(Hand hand) {
+  return kHandNames[static_cast<std::size_t>(hand)];
+}
 constexpr std::string_view noteName(RowNote note) {
   return kNoteNames[static_cast<std::size_t>(note)];
 }
@@ -81,17 +94,32 @@ constexpr std::size_t longest(const std::string_view (&texts)[N]) {
 constexpr Column keyColumn(ColumnId id, std::string_view name, std::string_view heading,
                            std::string_view unit, std::string_view words, AddedBy addedBy,
                            ValueKind kind, TextOf text, std::size_t widest = 0) {
-  return Column{id,    {name, name, name}, {heading, heading, heading}, {unit, unit, unit},
-                words, addedBy,            kind,                        text,
-                ResultColumn::min, widest};
+  return Column{id,
+                {name, name, name},
+                {heading, heading, heading},
+                {unit, unit, unit},
+                words,
+                addedBy,
+                kind,
+                text,
+                ResultColumn::min,
+                widest};
 }
 
 // A loss: named, headed and followed by its unit: dB, ratio (nothing), %.
 constexpr Column lossColumn(ColumnId id, const std::string_view (&names)[3],
                             const std::string_view (&headings)[3], std::string_view words,
                             AddedBy addedBy, ResultColumn result) {
-  return Column{id,      {names[0], names[1], names[2]}, {headings[0], headings[1], headings[2]},
-                {"dB", "", "%"}, words, addedBy, ValueKind::loss, nullptr, result, 0};
+  return Column{id,
+                {names[0], names[1], names[2]},
+                {headings[0], headings[1], headings[2]},
+                {"dB", "", "%"},
+                words,
+                addedBy,
+                ValueKind::loss,
+                nullptr,
+                result,
+                0};
 }
 
 inline constexpr std::string_view kMinNames[] = {"min_loss_db", "min_loss_ratio", "min_loss_pct"};
@@ -115,11 +143,11 @@ inline constexpr Column kColumns[] = {
               ValueKind::number, xmitTextOf),
     keyColumn(ColumnId::recr, kListColumns[1], "Recr AR (dB)", "dB", "recr", AddedBy::always,
               ValueKind::number, recrTextOf),
-    keyColumn(ColumnId::senses, "senses", "Senses", "", "senses", AddedBy::grid, ValueKind::word,
+    keyColumn(ColumnId::senses, "senses", "Senses", "", "", AddedBy::grid, ValueKind::word,
               sensesOf, longest(kRelationNames)),
-    keyColumn(ColumnId::xmitSense, kListColumns[2], "Xmit Sense", "", "xmit sense", AddedBy::list,
+    keyColumn(ColumnId::xmitSense, kListColumns[2], "Xmit Sense", "", "", AddedBy::list,
               ValueKind::word, xmitHandOf, longest(kHandNames)),
-    keyColumn(ColumnId::recrSense, kListColumns[3], "Recr Sense", "", "recr sense", AddedBy::list,
+    keyColumn(ColumnId::recrSense, kListColumns[3], "Recr Sense", "", "", AddedBy::list,
               ValueKind::word, recrHandOf, longest(kHandNames)),
     keyColumn(ColumnId::tilt, "tilt_deg", "Tilt (deg)", "deg", "tilt", AddedBy::tilt,
               ValueKind::number, tiltTextOf),
@@ -131,7 +159,7 @@ inline constexpr Column kColumns[] = {
                ResultColumn::atTilt),
     lossColumn(ColumnId::meanLoss, kMeanNames, kMeanHeadings, "mean loss", AddedBy::mean,
                ResultColumn::mean),
-    keyColumn(ColumnId::note, "note", "Note", "", "note", AddedBy::always, ValueKind::note, nullptr,
+    keyColumn(ColumnId::note, "note", "Note", "", "", AddedBy::always, ValueKind::note, nullptr,
               longest(kNoteNames)),
 };
 inline constexpr std::size_t kColumnCount = std::size(kColumns);

@@ -21,8 +21,8 @@ namespace polloss {
 // axial ratio (a list's shortest float texts fit kListNumberWidth) and
 // `tiltWidth` of tilt.
 RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string> extraNames,
-                        std::size_t xmitWidth, std::size_t recrWidth,
-                        ResultColumns columns = {}, std::size_t tiltWidth = 0);
+                        std::size_t xmitWidth, std::size_t recrWidth, ResultColumns columns = {},
+                        std::size_t tiltWidth = 0);
 constexpr std::size_t kListNumberWidth = 15;  // "-1.23456789e-38"
 
 // The heading (table, csv) or the opening of the document (json). The

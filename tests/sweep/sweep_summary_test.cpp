@@ -79,9 +79,8 @@ TEST(SweepSummaryValues, ExtremesAndCountsOfEachRelation) {
   ASSERT_EQ(entries.count, 2);
   EXPECT_EQ(entries.items[0].relation, SenseRelation::same);
   EXPECT_EQ(entries.items[1].summary, &summary.opposite);
-  entries = polloss::relationsWithRows(summaryOf({rowOf("3", "3", SenseRelation::opposite,
-                                                        {db(-1), db(-2), false})},
-                                                 {}));
+  entries = polloss::relationsWithRows(
+      summaryOf({rowOf("3", "3", SenseRelation::opposite, {db(-1), db(-2), false})}, {}));
   ASSERT_EQ(entries.count, 1);
   EXPECT_EQ(entries.items[0].relation, SenseRelation::opposite);
 }
@@ -102,10 +101,10 @@ TEST(SweepSummaryValues, TiltsAndRatiosChooseWhatIsCompared) {
   EXPECT_EQ(shown(tilted.opposite.worst), shown({true, -20.0f, 0, "3", "6", "90", 1}));
   EXPECT_EQ(shown(tilted.opposite.null), shown({true, 0, 0, "3", "3", "90", 1}));
 
-  SweepSummary ratios = summaryOf(
-      {rowOf("1", "1", SenseRelation::same, {factor(0.5f), factor(0.25f), false}),
-       rowOf("2", "2", SenseRelation::same, {factor(0.75f), factor(0.125f), false})},
-      {ResultUnit::ratio, false, false});
+  SweepSummary ratios =
+      summaryOf({rowOf("1", "1", SenseRelation::same, {factor(0.5f), factor(0.25f), false}),
+                 rowOf("2", "2", SenseRelation::same, {factor(0.75f), factor(0.125f), false})},
+                {ResultUnit::ratio, false, false});
   EXPECT_EQ(shown(ratios.same.best), shown({true, -3.0f, 0.75f, "2", "2", "", 1}));
   EXPECT_EQ(shown(ratios.same.worst), shown({true, -3.0f, 0.125f, "2", "2", "", 1}));
   SweepRow place = polloss::placeOf(ratios.same.best);
