@@ -1,10 +1,13 @@
 // The C interface over the loss model. Every entry point is noexcept and
 // reaches only the model's non-throwing steps (computeLossFactors,
-// factorFaultOf, factorToDbQuiet), so no exception can cross into C.
+// factorFaultOf, factorToDbQuiet), so no exception can cross into C. Every
+// one that computes holds an EnvironmentGuard for all its work, so that it
+// computes in polloss's floating-point environment whatever the caller set.
 #include "polloss/polloss.h"
 
 #include <cmath>
 
+#include "api/environment_guard.h"
 #include "calc/loss_model.h"
 
 namespace {
@@ -55,6 +58,7 @@ extern "C" {
 polloss_status polloss_loss_bounds(float xmit_db, float recr_db, int same_sense,
                                    float* min_loss_db, float* max_loss_db) noexcept {
   if (min_loss_db == nullptr || max_loss_db == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::EnvironmentGuard held;
   const polloss::LossFactors factors = factorsOf(xmit_db, recr_db, same_sense != 0);
   *min_loss_db = polloss::factorToDbQuiet(factors.factorPlus);
   *max_loss_db = polloss::factorToDbQuiet(factors.factorMinus);
@@ -64,6 +68,7 @@ polloss_status polloss_loss_bounds(float xmit_db, float recr_db, int same_sense,
 polloss_status polloss_loss_factors(float xmit_db, float recr_db, int same_sense,
                                     float* factor_plus, float* factor_minus) noexcept {
   if (factor_plus == nullptr || factor_minus == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::EnvironmentGuard held;
   const polloss::LossFactors factors = factorsOf(xmit_db, recr_db, same_sense != 0);
   *factor_plus = factors.factorPlus;
   *factor_minus = factors.factorMinus;
@@ -73,6 +78,7 @@ polloss_status polloss_loss_factors(float xmit_db, float recr_db, int same_sense
 polloss_status polloss_loss_at_tilt(float xmit_db, float recr_db, int same_sense, float tilt_deg,
                                     float* loss_db) noexcept {
   if (loss_db == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::EnvironmentGuard held;
   const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
   return writeFactor(polloss::factorAtTilt(terms, tilt_deg), true, loss_db);
 }
@@ -80,6 +86,7 @@ polloss_status polloss_loss_at_tilt(float xmit_db, float recr_db, int same_sense
 polloss_status polloss_factor_at_tilt(float xmit_db, float recr_db, int same_sense,
                                       float tilt_deg, float* factor) noexcept {
   if (factor == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::EnvironmentGuard held;
   const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
   return writeFactor(polloss::factorAtTilt(terms, tilt_deg), false, factor);
 }
@@ -87,6 +94,7 @@ polloss_status polloss_factor_at_tilt(float xmit_db, float recr_db, int same_sen
 polloss_status polloss_mean_loss(float xmit_db, float recr_db, int same_sense,
                                  float* loss_db) noexcept {
   if (loss_db == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::EnvironmentGuard held;
   const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
   return writeFactor(polloss::meanFactor(terms), true, loss_db);
 }
@@ -94,6 +102,7 @@ polloss_status polloss_mean_loss(float xmit_db, float recr_db, int same_sense,
 polloss_status polloss_mean_factor(float xmit_db, float recr_db, int same_sense,
                                    float* factor) noexcept {
   if (factor == nullptr) return POLLOSS_NULL_POINTER;
+  const polloss::EnvironmentGuard held;
   const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
   return writeFactor(polloss::meanFactor(terms), false, factor);
 }
@@ -106,6 +115,8 @@ size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* re
       min_loss_db == nullptr || max_loss_db == nullptr) {
     return POLLOSS_BAD_ARRAY;
   }
+  // One guard for the whole array: its elements pay nothing for it.
+  const polloss::EnvironmentGuard held;
   size_t degenerate = 0;
   for (size_t i = 0; i < n; ++i) {
     // Every input of pair i is read before its outputs are written, so an
@@ -120,6 +131,8 @@ size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* re
 
 polloss_status polloss_float_from_double(double value, float* result) noexcept {
   if (result == nullptr) return POLLOSS_NULL_POINTER;
+  // Rounding a double to float follows the rounding direction too.
+  const polloss::EnvironmentGuard held;
   // A finite double that rounds to an infinity is one polloss's reader
   // refuses: from half an ulp above the largest float up.
   *result = polloss::roundToFloat(value);
