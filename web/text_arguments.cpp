@@ -16,8 +16,7 @@ constexpr const char* kReadingTexts[kReadings] = {
     "ok",
     "empty",
     "holds a control character",
-    "not a plain decimal number (digits with an optional point and exponent, such as 3, 0.5 "
-    "or 1.5e1)",
+    "not a plain decimal number (such as 3, 0.5 or 1.5e1)",
     "more than 27 significant digits, which polloss would cut",
     "beyond the float range (polloss: input conversion error)",
 };

@@ -1,5 +1,6 @@
 #include "web/web_bridge.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,7 +19,7 @@ std::string fieldText;
 
 enum SweepText { kXmitError, kRecrError, kGridError, kCsv, kChart, kSummary, kTiltError, kSweepTexts };
 struct SweepResult {
-  std::string texts[kSweepTexts];
+  std::array<std::string, kSweepTexts> texts;
   double rows = 0;
   double degenerateRows = 0;
 };
@@ -79,7 +80,9 @@ void runSweep(void* context) {
   // Each axis on its own, so that every field can show what is wrong.
   lastSweep.texts[kXmitError] = web::readAxis("--xmit", call.xmit, grid.xmit);
   lastSweep.texts[kRecrError] = web::readAxis("--recr", call.recr, grid.recr);
-  if (!call.tilt.empty()) lastSweep.texts[kTiltError] = web::readAxis("--tilt", call.tilt, grid.tilt);
+  if (!call.tilt.empty()) {
+    lastSweep.texts[kTiltError] = web::readAxis("--tilt", call.tilt, grid.tilt);
+  }
   if (!lastSweep.texts[kXmitError].empty() || !lastSweep.texts[kRecrError].empty() ||
       !lastSweep.texts[kTiltError].empty()) {
     return;
@@ -145,7 +148,7 @@ int polloss_web_sweep(const char* xmitAxis, size_t xmitLength, const char* recrA
 
 const char* polloss_web_sweep_text(int which) {
   if (which < 0 || which >= kSweepTexts) return "";
-  return lastSweep.texts[which].c_str();
+  return lastSweep.texts[static_cast<std::size_t>(which)].c_str();
 }
 
 double polloss_web_sweep_count(int which) {

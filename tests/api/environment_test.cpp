@@ -207,7 +207,9 @@ void callEveryScalar(const Environment* environment, const Input& in, std::size_
   record("polloss_factor_at_tilt", kept, false);
   kept = calledIn(environment, [&] { status = polloss_mean_loss(in.xmit, in.recr, in.same, &a); });
   record("polloss_mean_loss", kept, false);
-  kept = calledIn(environment, [&] { status = polloss_mean_factor(in.xmit, in.recr, in.same, &a); });
+  kept = calledIn(environment, [&] {
+    status = polloss_mean_factor(in.xmit, in.recr, in.same, &a);
+  });
   record("polloss_mean_factor", kept, false);
   kept = calledIn(environment, [&] { status = polloss_float_from_double(in.decimal, &a); });
   record("polloss_float_from_double", kept, false);
