@@ -46,11 +46,15 @@ struct FenvEnvironmentGuard {
 #if defined(__x86_64__)
 // x86-64: the model computes with SSE alone (its own code, built with
 // -mfpmath=sse, and the math library's pow, log10, sin, cos and fmod), whose
-// whole environment is the MXCSR register: read and written with one
-// instruction each, about 1 ns a call, where fegetenv and fesetenv also save
-// and load the x87 unit's state (about 150 ns). The x87 unit is never used,
-// so its control word (the rounding that fegetround reports, set by
-// fesetround together with MXCSR's) and its flags stay the caller's.
+// whole environment is the MXCSR register, where fegetenv and fesetenv also
+// save and load the x87 unit's state (about 250 ns a call here). The x87 unit
+// is never used, so its control word (the rounding that fegetround reports,
+// set by fesetround together with MXCSR's) and its flags stay the caller's.
+// On entry MXCSR is written only when the caller's control bits are not
+// polloss's; on return it is written back whole, which also lowers the flags
+// the call raised. Taken and given back alone, in a tight loop, that costs
+// 11 to 12 ns on the machine the benchmarks ran on; around a call's work,
+// which overlaps it, 2 to 4 ns (`make bench`).
 struct MxcsrEnvironmentGuard {
   // Every exception masked, round to nearest, no flush or denormals-are-zero;
   // the six flags are MXCSR's low bits.
@@ -60,7 +64,6 @@ struct MxcsrEnvironmentGuard {
   MxcsrEnvironmentGuard() : saved(_mm_getcsr()) {
     if ((saved & ~kFlags) != kDefault) _mm_setcsr(kDefault);
   }
-  // Also lowers the flags the call raised.
   ~MxcsrEnvironmentGuard() { _mm_setcsr(saved); }
   MxcsrEnvironmentGuard(const MxcsrEnvironmentGuard&) = delete;
   MxcsrEnvironmentGuard& operator=(const MxcsrEnvironmentGuard&) = delete;
