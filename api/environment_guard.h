@@ -54,7 +54,7 @@ struct FenvEnvironmentGuard {
 // polloss's; on return it is written back whole, which also lowers the flags
 // the call raised. Taken and given back alone, in a tight loop, that costs
 // 11 to 12 ns on the machine the benchmarks ran on; around a call's work,
-// which overlaps it, 2 to 4 ns (`make bench`).
+// which overlaps it, 1 to 3 ns (`make bench`).
 struct MxcsrEnvironmentGuard {
   // Every exception masked, round to nearest, no flush or denormals-are-zero;
   // the six flags are MXCSR's low bits.

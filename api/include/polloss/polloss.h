@@ -18,7 +18,7 @@
  * caller's environment as it found it: its rounding direction, its traps,
  * its flush to zero and its exception flags. A call raises no flag and
  * clears none (the status says what went wrong); errno it may set, as the
- * math functions it calls do. This costs 2 to 4 ns a call on x86-64 (a few
+ * math functions it calls do. This costs 1 to 3 ns a call on x86-64 (a few
  * per cent of one), and an array call pays it once.
  *   fesetround(FE_UPWARD); polloss_loss_bounds(3, 3, 0, &min, &max)
  *     -> -9.569945, -167.0914 as in round to nearest; fegetround() is still FE_UPWARD
