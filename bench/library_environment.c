@@ -8,7 +8,6 @@
  * Prints the best CPU nanoseconds per pair of RUNS runs, and a checksum so
  * that nothing is optimised away. Only run_pairs runs the library, so that
  * callgrind --toggle-collect=run_pairs counts its instructions alone. */
-#define _POSIX_C_SOURCE 199309L /* clock_gettime */
 #include <polloss/polloss.h>
 
 #include <fenv.h>
@@ -31,6 +30,14 @@ struct pairs {
   float* min_db;
   float* max_db;
 };
+
+static void free_pairs(struct pairs* p) {
+  free(p->xmit);
+  free(p->recr);
+  free(p->same);
+  free(p->min_db);
+  free(p->max_db);
+}
 
 /* Every pair through the scalar call, or all of them through one array
  * call. Kept out of line, so that callgrind finds it by its name. */
@@ -60,7 +67,10 @@ int main(int argc, char** argv) {
   p.same = malloc(p.n);
   p.min_db = malloc(p.n * sizeof *p.min_db);
   p.max_db = malloc(p.n * sizeof *p.max_db);
-  if (!p.xmit || !p.recr || !p.same || !p.min_db || !p.max_db) return 1;
+  if (!p.xmit || !p.recr || !p.same || !p.min_db || !p.max_db) {
+    free_pairs(&p);
+    return 1;
+  }
   /* The spread of bench/library_array.c: ordinary ratios, 0 to 40 dB. */
   for (i = 0; i < p.n; ++i) {
     p.xmit[i] = (float)(i % 4001) * 0.01f;
@@ -78,5 +88,6 @@ int main(int argc, char** argv) {
   fesetround(FE_TONEAREST);
   for (i = 0; i < p.n; i += 997) checksum += p.min_db[i] + p.max_db[i];
   printf("%.2f %g\n", best * 1e9 / (double)p.n, checksum);
+  free_pairs(&p);
   return 0;
 }

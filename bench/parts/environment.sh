@@ -13,8 +13,8 @@ source bench/common.sh
 pairs=200000
 rounds=15
 counted=20000
-work=$BENCH_WORK/environment
-mkdir -p "$work"
+mkdir -p "$BENCH_WORK/environment"
+work=$(cd "$BENCH_WORK/environment" && pwd)
 
 # The library's two sources with the flags of its release build.
 flags=(-O3 -DNDEBUG -std=c++20 -ffp-contract=off -fno-fast-math -fno-exceptions -fno-rtti)
@@ -24,7 +24,7 @@ for kind in guarded unguarded; do
   [ "$kind" = unguarded ] && includes=(-I bench/unguarded "${includes[@]}")
   g++ "${flags[@]}" "${includes[@]}" -c api/polloss.cpp -o "$work/polloss-$kind.o"
   g++ "${flags[@]}" -I . -c calc/loss_model.cpp -o "$work/loss_model-$kind.o"
-  cc -O2 -std=c99 -I api/include -o "$work/$kind" bench/library_environment.c \
+  cc -O2 -I api/include -o "$work/$kind" bench/library_environment.c \
     "$work/polloss-$kind.o" "$work/loss_model-$kind.o" -lm
 done
 
@@ -64,8 +64,8 @@ done
 for kind in guarded unguarded; do
   extra=""
   [ "$kind" = unguarded ] && extra="-I$PWD/bench/unguarded"
-  (cd python && CFLAGS="$extra" "$BENCH_PYTHON" setup.py -q build_ext --build-lib "$PWD/../$work/py-$kind" \
-    --build-temp "$PWD/../$work/py-build-$kind") >"$work/py-$kind.log" 2>&1 || {
+  (cd python && CFLAGS="$extra" "$BENCH_PYTHON" setup.py -q build_ext --force \
+    --build-lib "$work/py-$kind" --build-temp "$work/py-build-$kind") >"$work/py-$kind.log" 2>&1 || {
     row "Python module, guarded / unguarded" "not built" "see $work/py-$kind.log"
     exit 0
   }
