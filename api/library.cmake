@@ -21,6 +21,14 @@ target_compile_definitions(polloss_api_objects PRIVATE POLLOSS_BUILDING)
 target_include_directories(polloss_api_objects PUBLIC ${CMAKE_CURRENT_LIST_DIR}/include)
 target_link_libraries(polloss_api_objects PRIVATE polloss_model)
 
+# The API's own headers beside the installed one (environment_guard.h),
+# reached as "api/..." through a root that holds this folder alone, as the
+# layers' are: for the API's code and its tests, never installed.
+set(polloss_api_root ${CMAKE_BINARY_DIR}/layers/api)
+file(MAKE_DIRECTORY ${polloss_api_root})
+file(CREATE_LINK ${CMAKE_CURRENT_LIST_DIR} ${polloss_api_root}/api SYMBOLIC)
+target_include_directories(polloss_api_objects PRIVATE ${polloss_api_root})
+
 set(polloss_library_objects
   $<TARGET_OBJECTS:polloss_api_objects> $<TARGET_OBJECTS:polloss_model>)
 
@@ -46,6 +54,7 @@ target_link_libraries(polloss_api INTERFACE m)
 foreach(library polloss_api_shared polloss_api)
   target_include_directories(${library} PUBLIC
     $<BUILD_INTERFACE:${CMAKE_CURRENT_LIST_DIR}/include>
+    $<BUILD_INTERFACE:${polloss_api_root}>
     $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>)
 endforeach()
 

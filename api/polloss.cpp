@@ -1,10 +1,16 @@
 // The C interface over the loss model. Every entry point is noexcept and
 // reaches only the model's non-throwing steps (computeLossFactors,
-// factorFaultOf, factorToDbQuiet), so no exception can cross into C.
+// factorFaultOf, factorToDbQuiet), so no exception can cross into C. Every
+// one that computes holds an EnvironmentGuard for all its work, so that it
+// computes in polloss's floating-point environment whatever the caller set;
+// the work itself is in polloss::calls (api/model_calls.h), for callers that
+// hold one guard across many calls.
 #include "polloss/polloss.h"
 
 #include <cmath>
 
+#include "api/environment_guard.h"
+#include "api/model_calls.h"
 #include "calc/loss_model.h"
 
 namespace {
@@ -50,52 +56,100 @@ polloss_status writeFactor(float factor, bool inDb, float* out) {
 
 }  // namespace
 
+namespace polloss::calls {
+
+polloss_status lossBounds(float xmitDb, float recrDb, int sameSense, float* minLossDb,
+                          float* maxLossDb) noexcept {
+  if (minLossDb == nullptr || maxLossDb == nullptr) return POLLOSS_NULL_POINTER;
+  const LossFactors factors = factorsOf(xmitDb, recrDb, sameSense != 0);
+  *minLossDb = factorToDbQuiet(factors.factorPlus);
+  *maxLossDb = factorToDbQuiet(factors.factorMinus);
+  return statusOf(factors);
+}
+
+polloss_status lossFactors(float xmitDb, float recrDb, int sameSense, float* factorPlus,
+                           float* factorMinus) noexcept {
+  if (factorPlus == nullptr || factorMinus == nullptr) return POLLOSS_NULL_POINTER;
+  const LossFactors factors = factorsOf(xmitDb, recrDb, sameSense != 0);
+  *factorPlus = factors.factorPlus;
+  *factorMinus = factors.factorMinus;
+  return statusOf(factors);
+}
+
+polloss_status lossAtTilt(float xmitDb, float recrDb, int sameSense, float tiltDeg,
+                          float* lossDb) noexcept {
+  if (lossDb == nullptr) return POLLOSS_NULL_POINTER;
+  const PolarizationTerms terms = termsOf(xmitDb, recrDb, sameSense != 0);
+  return writeFactor(polloss::factorAtTilt(terms, tiltDeg), true, lossDb);
+}
+
+polloss_status factorAtTilt(float xmitDb, float recrDb, int sameSense, float tiltDeg,
+                            float* factor) noexcept {
+  if (factor == nullptr) return POLLOSS_NULL_POINTER;
+  const PolarizationTerms terms = termsOf(xmitDb, recrDb, sameSense != 0);
+  return writeFactor(polloss::factorAtTilt(terms, tiltDeg), false, factor);
+}
+
+polloss_status meanLoss(float xmitDb, float recrDb, int sameSense, float* lossDb) noexcept {
+  if (lossDb == nullptr) return POLLOSS_NULL_POINTER;
+  const PolarizationTerms terms = termsOf(xmitDb, recrDb, sameSense != 0);
+  return writeFactor(polloss::meanFactor(terms), true, lossDb);
+}
+
+polloss_status meanFactor(float xmitDb, float recrDb, int sameSense, float* factor) noexcept {
+  if (factor == nullptr) return POLLOSS_NULL_POINTER;
+  const PolarizationTerms terms = termsOf(xmitDb, recrDb, sameSense != 0);
+  return writeFactor(polloss::meanFactor(terms), false, factor);
+}
+
+polloss_status floatFromDouble(double value, float* result) noexcept {
+  if (result == nullptr) return POLLOSS_NULL_POINTER;
+  // A finite double that rounds to an infinity is one polloss's reader
+  // refuses: from half an ulp above the largest float up.
+  *result = roundToFloat(value);
+  const bool outOfRange = std::isfinite(value) && std::isinf(*result);
+  return outOfRange ? POLLOSS_OUT_OF_RANGE : POLLOSS_OK;
+}
+
+}  // namespace polloss::calls
+
+// Each entry point: its work inside a guard.
 extern "C" {
 
 polloss_status polloss_loss_bounds(float xmit_db, float recr_db, int same_sense,
                                    float* min_loss_db, float* max_loss_db) noexcept {
-  if (min_loss_db == nullptr || max_loss_db == nullptr) return POLLOSS_NULL_POINTER;
-  const polloss::LossFactors factors = factorsOf(xmit_db, recr_db, same_sense != 0);
-  *min_loss_db = polloss::factorToDbQuiet(factors.factorPlus);
-  *max_loss_db = polloss::factorToDbQuiet(factors.factorMinus);
-  return statusOf(factors);
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::lossBounds(xmit_db, recr_db, same_sense, min_loss_db, max_loss_db);
 }
 
 polloss_status polloss_loss_factors(float xmit_db, float recr_db, int same_sense,
                                     float* factor_plus, float* factor_minus) noexcept {
-  if (factor_plus == nullptr || factor_minus == nullptr) return POLLOSS_NULL_POINTER;
-  const polloss::LossFactors factors = factorsOf(xmit_db, recr_db, same_sense != 0);
-  *factor_plus = factors.factorPlus;
-  *factor_minus = factors.factorMinus;
-  return statusOf(factors);
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::lossFactors(xmit_db, recr_db, same_sense, factor_plus, factor_minus);
 }
 
 polloss_status polloss_loss_at_tilt(float xmit_db, float recr_db, int same_sense, float tilt_deg,
                                     float* loss_db) noexcept {
-  if (loss_db == nullptr) return POLLOSS_NULL_POINTER;
-  const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
-  return writeFactor(polloss::factorAtTilt(terms, tilt_deg), true, loss_db);
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::lossAtTilt(xmit_db, recr_db, same_sense, tilt_deg, loss_db);
 }
 
 polloss_status polloss_factor_at_tilt(float xmit_db, float recr_db, int same_sense,
                                       float tilt_deg, float* factor) noexcept {
-  if (factor == nullptr) return POLLOSS_NULL_POINTER;
-  const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
-  return writeFactor(polloss::factorAtTilt(terms, tilt_deg), false, factor);
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::factorAtTilt(xmit_db, recr_db, same_sense, tilt_deg, factor);
 }
 
 polloss_status polloss_mean_loss(float xmit_db, float recr_db, int same_sense,
                                  float* loss_db) noexcept {
-  if (loss_db == nullptr) return POLLOSS_NULL_POINTER;
-  const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
-  return writeFactor(polloss::meanFactor(terms), true, loss_db);
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::meanLoss(xmit_db, recr_db, same_sense, loss_db);
 }
 
 polloss_status polloss_mean_factor(float xmit_db, float recr_db, int same_sense,
                                    float* factor) noexcept {
-  if (factor == nullptr) return POLLOSS_NULL_POINTER;
-  const polloss::PolarizationTerms terms = termsOf(xmit_db, recr_db, same_sense != 0);
-  return writeFactor(polloss::meanFactor(terms), false, factor);
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::meanFactor(xmit_db, recr_db, same_sense, factor);
 }
 
 size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* recr_db,
@@ -106,6 +160,8 @@ size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* re
       min_loss_db == nullptr || max_loss_db == nullptr) {
     return POLLOSS_BAD_ARRAY;
   }
+  // One guard for the whole array: its elements pay nothing for it.
+  const polloss::EnvironmentGuard held;
   size_t degenerate = 0;
   for (size_t i = 0; i < n; ++i) {
     // Every input of pair i is read before its outputs are written, so an
@@ -119,12 +175,9 @@ size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* re
 }
 
 polloss_status polloss_float_from_double(double value, float* result) noexcept {
-  if (result == nullptr) return POLLOSS_NULL_POINTER;
-  // A finite double that rounds to an infinity is one polloss's reader
-  // refuses: from half an ulp above the largest float up.
-  *result = polloss::roundToFloat(value);
-  const bool outOfRange = std::isfinite(value) && std::isinf(*result);
-  return outOfRange ? POLLOSS_OUT_OF_RANGE : POLLOSS_OK;
+  // Rounding a double to float follows the rounding direction too.
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::floatFromDouble(value, result);
 }
 
 const char* polloss_status_text(polloss_status status) noexcept {

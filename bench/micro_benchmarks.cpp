@@ -1,10 +1,13 @@
 // Time per call of the three pieces a pass runs through: the conversion of a
-// number token, the fixed-point field and the loss model; and of the loss
-// model's factor at a tilt.
+// number token, the fixed-point field and the loss model; of the loss
+// model's factor at a tilt; and of the library's floating-point environment
+// guards alone.
 #include <benchmark/benchmark.h>
 
+#include <cfenv>
 #include <string_view>
 
+#include "api/environment_guard.h"
 #include "calc/loss_model.h"
 #include "console/fixed_field.h"
 #include "console/number_conversion.h"
@@ -59,6 +62,38 @@ void factorAtTilt(benchmark::State& state) {
   }
 }
 BENCHMARK(factorAtTilt);
+
+// What each call of the library adds: the guard taken and given back (on
+// x86-64, through MXCSR alone).
+void environmentGuard(benchmark::State& state) {
+  for (auto _ : state) {
+    const EnvironmentGuard held;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(environmentGuard);
+
+// The same when the caller rounds upward: the guard sets polloss's
+// environment and restores the caller's.
+void environmentGuardUpward(benchmark::State& state) {
+  std::fesetround(FE_UPWARD);
+  for (auto _ : state) {
+    const EnvironmentGuard held;
+    benchmark::ClobberMemory();
+  }
+  std::fesetround(FE_TONEAREST);
+}
+BENCHMARK(environmentGuardUpward);
+
+// The portable guard, which x86-64 does not use: the whole environment,
+// the x87 unit's included, saved and loaded.
+void fenvEnvironmentGuard(benchmark::State& state) {
+  for (auto _ : state) {
+    const FenvEnvironmentGuard held;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(fenvEnvironmentGuard);
 
 }  // namespace
 

@@ -1,5 +1,5 @@
-// What the fuzz targets share: bytes as standard input, and a sink for
-// standard output.
+// What the console's fuzz targets share: bytes as standard input, and,
+// through fuzz_bytes.h, values taken from bytes.
 #pragma once
 
 #include <sys/mman.h>
@@ -7,9 +7,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 #include "console/input_unit.h"
+#include "fuzz_bytes.h"
 
 namespace polloss_fuzz {
 
@@ -36,18 +36,5 @@ struct MemoryInput {
   MemoryInput(const MemoryInput&) = delete;
   MemoryInput& operator=(const MemoryInput&) = delete;
 };
-
-// Takes the next `sizeof(T)` bytes as a T (zeros past the end).
-template <typename T>
-T take(const std::uint8_t*& data, std::size_t& size) {
-  unsigned char bytes[sizeof(T)] = {};
-  std::size_t count = size < sizeof(T) ? size : sizeof(T);
-  std::memcpy(bytes, data, count);
-  data += count;
-  size -= count;
-  T value;
-  std::memcpy(&value, bytes, sizeof(T));
-  return value;
-}
 
 }  // namespace polloss_fuzz

@@ -4,7 +4,10 @@
 // in place, other real types converted to float64 once), broadcasts them as
 // NumPy does (views with zero strides, no copy), allocates the two float32
 // results, and then, with the GIL released, walks the broadcast shape once,
-// calling the C API for each element: no allocation per element.
+// calling the C API's work for each element: no allocation per element. The
+// walk holds one EnvironmentGuard, so that it computes in polloss's
+// floating-point environment whatever the calling thread set, and pays for
+// that once, not once per element.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -17,6 +20,8 @@
 #include <string>
 #include <vector>
 
+#include "api/environment_guard.h"
+#include "api/model_calls.h"
 #include "polloss/polloss.h"
 
 namespace py = pybind11;
@@ -99,7 +104,7 @@ inline bool readFloat(const char* at, bool isDouble, float& value, double& origi
     return true;
   }
   std::memcpy(&original, at, sizeof original);
-  return polloss_float_from_double(original, &value) == POLLOSS_OK;
+  return polloss::calls::floatFromDouble(original, &value) == POLLOSS_OK;
 }
 
 // What a call computes; the first two give two results, the others one.
@@ -121,17 +126,17 @@ polloss_status computeOne(Output output, const std::array<float, 3>& inputs, int
                           float* first, float* second) {
   switch (output) {
     case Output::bounds:
-      return polloss_loss_bounds(inputs[0], inputs[1], same, first, second);
+      return polloss::calls::lossBounds(inputs[0], inputs[1], same, first, second);
     case Output::factors:
-      return polloss_loss_factors(inputs[0], inputs[1], same, first, second);
+      return polloss::calls::lossFactors(inputs[0], inputs[1], same, first, second);
     case Output::lossAtTilt:
-      return polloss_loss_at_tilt(inputs[0], inputs[1], same, inputs[2], first);
+      return polloss::calls::lossAtTilt(inputs[0], inputs[1], same, inputs[2], first);
     case Output::factorAtTilt:
-      return polloss_factor_at_tilt(inputs[0], inputs[1], same, inputs[2], first);
+      return polloss::calls::factorAtTilt(inputs[0], inputs[1], same, inputs[2], first);
     case Output::meanLoss:
-      return polloss_mean_loss(inputs[0], inputs[1], same, first);
+      return polloss::calls::meanLoss(inputs[0], inputs[1], same, first);
     case Output::meanFactor:
-      return polloss_mean_factor(inputs[0], inputs[1], same, first);
+      return polloss::calls::meanFactor(inputs[0], inputs[1], same, first);
   }
   return POLLOSS_OK;
 }
@@ -298,6 +303,7 @@ py::object compute(const Call& call, const py::object& resultType) {
   walk.second = twoResults(call.output) ? second.mutable_data() : nullptr;
   {
     const py::gil_scoped_release released;
+    const polloss::EnvironmentGuard held;
     computeAll(shape, walk);
   }
   raiseFaults(call, walk.fault, shape);

@@ -8,9 +8,28 @@ function pollossInterface(wasm) {
   'use strict';
   // The C API's polloss_status values.
   const OUT_OF_RANGE = 5;
+  // What polloss_web_read_number finds (web/text_arguments.h), by its
+  // number: the `reason` of the error a text argument that cannot be read
+  // throws, which the page words its own way.
+  const READINGS = ['ok', 'empty', 'control', 'syntax', 'digits', 'range'];
+  // Most pairs lossBoundsArray hands the module at once (17 bytes each):
+  // arrays of any length pass through one block of its memory.
+  const BLOCK_PAIRS = 1 << 16;
+
+  function outOfMemory(what) {
+    return new Error(`polloss: the WebAssembly module ran out of memory (${what})`);
+  }
+
+  // `bytes` of the module's memory, or an Error when it has none left: every
+  // allocation is checked before a byte is written.
+  function allocate(bytes, what) {
+    const at = wasm._malloc(bytes);
+    if (at === 0) throw outOfMemory(what);
+    return at;
+  }
 
   // Two floats of scratch space for the C API's results.
-  const scratch = wasm._malloc(8);
+  const scratch = allocate(8, 'its scratch space');
   const first = scratch >> 2;
   const second = first + 1;
 
@@ -20,24 +39,73 @@ function pollossInterface(wasm) {
     return wasm.UTF8ToString(wasm._polloss_status_text(status));
   }
 
-  // The float polloss reads for the decimal nearest to `value` (a number or
-  // a numeric string); beyond the float's range a RangeError, as polloss
-  // reports an input conversion error.
-  //   toFloat(0.1) -> 0.10000000149011612     toFloat(1e39) -> RangeError
-  function toFloat(value, name) {
-    const x = typeof value === 'number' ? value : Number(value);
-    if (typeof value !== 'number' && (typeof value !== 'string' || value.trim() === '' || Number.isNaN(x))) {
-      throw new TypeError(`${name} is not a number: ${String(value)}`);
+  // An argument as an error message shows it: a text quoted with its
+  // control characters escaped, cut after 40 characters.
+  function describe(value) {
+    if (typeof value === 'string') return JSON.stringify(value.length > 40 ? `${value.slice(0, 40)}…` : value);
+    if (typeof value === 'number') return String(value);
+    return value === null ? 'null' : typeof value;
+  }
+
+  function argumentError(ErrorType, reason, message) {
+    const error = new ErrorType(message);
+    error.reason = reason;
+    return error;
+  }
+
+  // Calls fn(at, length) with `text` as UTF-8 bytes in the module's memory:
+  // all its bytes, with their length, so that a NUL is one of its
+  // characters, never its end.
+  function withText(text, what, fn) {
+    const length = wasm.lengthBytesUTF8(text);
+    const at = allocate(length + 1, what);
+    try {
+      wasm.stringToUTF8(text, at, length + 1);
+      return fn(at, length);
+    } finally {
+      wasm._free(at);
     }
-    const status = wasm._polloss_float_from_double(x, scratch);
-    if (status === OUT_OF_RANGE) throw new RangeError(`${name} ${x}: ${statusText(status)}`);
-    return wasm.HEAPF32[first];
+  }
+
+  // The float polloss reads for a number: a JavaScript number is the
+  // decimal nearest to it; a text is read as the page's fields read one
+  // (polloss_web_read_number: spaces at either end dropped, a plain decimal
+  // of at most 27 significant digits, no control character). Beyond the
+  // float range a RangeError, as polloss reports an input conversion error;
+  // any other text or type a TypeError. Each error's `reason` says why:
+  // 'range', 'empty', 'control', 'syntax', 'digits' or 'type'.
+  //   toFloat(0.1) -> 0.10000000149011612     toFloat(' 1.5e1 ') -> 15
+  //   toFloat(1e39), toFloat('1e400') -> RangeError
+  //   toFloat('0x10'), toFloat('3\0'), toFloat(true) -> TypeError
+  function toFloat(value, name = 'value') {
+    if (typeof value === 'number') {
+      const status = wasm._polloss_float_from_double(value, scratch);
+      if (status === OUT_OF_RANGE) throw argumentError(RangeError, 'range', `${name} ${value}: ${statusText(status)}`);
+      return wasm.HEAPF32[first];
+    }
+    if (typeof value !== 'string') {
+      throw argumentError(TypeError, 'type', `${name} must be a number or a decimal text, not ${describe(value)}`);
+    }
+    const reading = withText(value, name, (at, length) => wasm._polloss_web_read_number(at, length, scratch));
+    if (reading === 0) return wasm.HEAPF32[first];
+    const reason = READINGS[reading];
+    throw argumentError(reason === 'range' ? RangeError : TypeError, reason,
+      `${name} ${describe(value)}: ${wasm.UTF8ToString(wasm._polloss_web_reading_text(reading))}`);
+  }
+
+  // Whether the senses are the same: true or false (1 or 0, as the C API
+  // and the flags of lossBoundsArray have it), nothing else.
+  function toSame(value, name = 'sameSense') {
+    if (value === true || value === 1) return 1;
+    if (value === false || value === 0) return 0;
+    throw argumentError(TypeError, 'type', `${name} must be true or false, not ${describe(value)}`);
   }
 
   function pair(fn, xmitDb, recrDb, sameSense) {
     const x = toFloat(xmitDb, 'xmitDb');
     const r = toFloat(recrDb, 'recrDb');
-    const status = fn(x, r, sameSense ? 1 : 0, scratch, scratch + 4);
+    const same = toSame(sameSense);
+    const status = fn(x, r, same, scratch, scratch + 4);
     return { a: wasm.HEAPF32[first], b: wasm.HEAPF32[second], status };
   }
 
@@ -82,7 +150,7 @@ function pollossInterface(wasm) {
     const x = toFloat(xmitDb, 'xmitDb');
     const r = toFloat(recrDb, 'recrDb');
     const t = toFloat(tiltDeg, 'tiltDeg');
-    const same = sameSense ? 1 : 0;
+    const same = toSame(sameSense);
     const status = wasm._polloss_loss_at_tilt(x, r, same, t, scratch);
     wasm._polloss_factor_at_tilt(x, r, same, t, scratch + 4);
     return { lossDb: wasm.HEAPF32[first], factor: wasm.HEAPF32[second], status, message: statusText(status) };
@@ -94,70 +162,120 @@ function pollossInterface(wasm) {
   function meanLoss(xmitDb, recrDb, sameSense) {
     const x = toFloat(xmitDb, 'xmitDb');
     const r = toFloat(recrDb, 'recrDb');
-    const same = sameSense ? 1 : 0;
+    const same = toSame(sameSense);
     const status = wasm._polloss_mean_loss(x, r, same, scratch);
     wasm._polloss_mean_factor(x, r, same, scratch + 4);
     return { lossDb: wasm.HEAPF32[first], factor: wasm.HEAPF32[second], status, message: statusText(status) };
   }
 
+  // The ratios of lossBoundsArray as floats: a Float32Array as it is, an
+  // Array read element by element as toFloat reads one.
+  function floatArray(values, name) {
+    if (values instanceof Float32Array) return values;
+    if (!Array.isArray(values)) {
+      throw argumentError(TypeError, 'type', `${name} must be a Float32Array or an Array, not ${describe(values)}`);
+    }
+    return Float32Array.from(values, (value, i) => toFloat(value, `${name}[${i}]`));
+  }
+
+  function flagArray(values, name) {
+    if (values instanceof Uint8Array) return values;
+    if (!Array.isArray(values)) {
+      throw argumentError(TypeError, 'type', `${name} must be a Uint8Array or an Array, not ${describe(values)}`);
+    }
+    return Uint8Array.from(values, (value, i) => toSame(value, `${name}[${i}]`));
+  }
+
   // lossBounds over arrays in one call: Float32Array ratios (used as they
-  // are), a Uint8Array of same-sense flags; returns the two Float32Arrays
-  // and how many pairs were degenerate.
+  // are, or Arrays read as toFloat reads a number), a Uint8Array of
+  // same-sense flags (nonzero: the same sense; or an Array of true and
+  // false); returns the two Float32Arrays and how many pairs were
+  // degenerate. The pairs pass through one block of the module's memory,
+  // BLOCK_PAIRS at a time.
   function lossBoundsArray(xmitDb, recrDb, sameSense) {
-    const n = xmitDb.length;
-    if (recrDb.length !== n || sameSense.length !== n) throw new RangeError('arrays of different lengths');
-    const bytes = n * 17;
-    const base = wasm._malloc(Math.max(bytes, 1));
+    const xmit = floatArray(xmitDb, 'xmitDb');
+    const recr = floatArray(recrDb, 'recrDb');
+    const same = flagArray(sameSense, 'sameSense');
+    const n = xmit.length;
+    if (recr.length !== n || same.length !== n) throw new RangeError('arrays of different lengths');
+    const minLossDb = new Float32Array(n);
+    const maxLossDb = new Float32Array(n);
+    const block = Math.max(1, Math.min(n, BLOCK_PAIRS));
+    const base = allocate(17 * block, 'lossBoundsArray');
+    let degenerate = 0;
     try {
-      const f = base >> 2;
-      wasm.HEAPF32.set(xmitDb, f);
-      wasm.HEAPF32.set(recrDb, f + n);
-      wasm.HEAPU8.set(sameSense, base + 16 * n);
-      const degenerate = wasm._polloss_loss_bounds_array(n, base, base + 4 * n, base + 16 * n,
-                                                         base + 8 * n, base + 12 * n);
-      return {
-        minLossDb: wasm.HEAPF32.slice(f + 2 * n, f + 3 * n),
-        maxLossDb: wasm.HEAPF32.slice(f + 3 * n, f + 4 * n),
-        degenerate,
-      };
+      for (let start = 0; start < n; start += block) {
+        const count = Math.min(block, n - start);
+        const f = base >> 2;
+        wasm.HEAPF32.set(xmit.subarray(start, start + count), f);
+        wasm.HEAPF32.set(recr.subarray(start, start + count), f + block);
+        wasm.HEAPU8.set(same.subarray(start, start + count), base + 16 * block);
+        degenerate += wasm._polloss_loss_bounds_array(count, base, base + 4 * block, base + 16 * block,
+                                                      base + 8 * block, base + 12 * block);
+        minLossDb.set(wasm.HEAPF32.subarray(f + 2 * block, f + 2 * block + count), start);
+        maxLossDb.set(wasm.HEAPF32.subarray(f + 3 * block, f + 3 * block + count), start);
+      }
     } finally {
       wasm._free(base);
     }
+    return { minLossDb, maxLossDb, degenerate };
   }
 
   // polloss's fixed-point field: `width` characters with `decimals`
   // decimals, as polloss prints its results (7 and 2).
   //   fixedField(-167.0913848876953) -> '-167.09'   fixedField(-0.001) -> '   0.00'
   function fixedField(value, width = 7, decimals = 2) {
-    return wasm.UTF8ToString(wasm._polloss_web_fixed_field(value, width, decimals));
+    if (typeof value !== 'number') throw argumentError(TypeError, 'type', `value must be a number, not ${describe(value)}`);
+    if (!Number.isInteger(width) || !Number.isInteger(decimals)) {
+      throw argumentError(TypeError, 'type', 'width and decimals must be integers');
+    }
+    if (width < 0 || width > 20 || decimals < 0 || decimals > 12) return '';
+    const at = wasm._polloss_web_fixed_field(value, width, decimals);
+    if (at === 0) throw outOfMemory('fixedField');
+    return wasm.UTF8ToString(at);
   }
 
   // The two lines polloss writes to standard error when it stops on a factor
   // (a zero or NaN one), or null when the factor has a dB value.
   //   mathReport(0) -> ['run-time error M6202: MATH', '- log10: SING error']
   function mathReport(factor) {
+    if (typeof factor !== 'number') throw argumentError(TypeError, 'type', `factor must be a number, not ${describe(factor)}`);
     const number = wasm._polloss_web_math_number(factor);
     if (number === 0) return null;
     return [`run-time error M${number}: MATH`, `- ${wasm.UTF8ToString(wasm._polloss_web_math_text(factor))}`];
   }
 
-  const SENSES = { both: 0, same: 1, opposite: 2 };
+  // The senses of a sweep, looked up as the map's own keys only.
+  const SENSES = new Map([['both', 0], ['same', 1], ['opposite', 2]]);
+
+  // An axis as a text: a string as it is, a number as JavaScript writes it.
+  function axisText(value, name) {
+    if (typeof value === 'string') return value;
+    if (typeof value === 'number') return String(value);
+    throw argumentError(TypeError, 'type', `${name} must be a text (a value or START:STOP:STEP), not ${describe(value)}`);
+  }
 
   // Runs polloss-sweep's grid in the module; texts as the bridge numbers them.
   function runSweep(xmitAxis, recrAxis, senses, tiltAxis) {
-    if (!(senses in SENSES)) throw new TypeError(`senses must be 'both', 'same' or 'opposite', not ${senses}`);
+    const relation = SENSES.get(senses);
+    if (relation === undefined) {
+      throw argumentError(TypeError, 'type', `senses must be 'both', 'same' or 'opposite', not ${describe(senses)}`);
+    }
+    const axes = [axisText(xmitAxis, 'xmitAxis'), axisText(recrAxis, 'recrAxis'), axisText(tiltAxis, 'tilt')];
     const text = (which) => wasm.UTF8ToString(wasm._polloss_web_sweep_text(which));
-    const args = [String(xmitAxis), String(recrAxis), String(tiltAxis)].map((s) => {
-      const size = wasm.lengthBytesUTF8(s) + 1;
-      const at = wasm._malloc(size);
-      wasm.stringToUTF8(s, at, size);
-      return at;
-    });
+    const held = [];
     try {
-      const ok = wasm._polloss_web_sweep(args[0], args[1], args[2], SENSES[senses]) === 1;
-      return { ok, text };
+      for (const axis of axes) {
+        const length = wasm.lengthBytesUTF8(axis);
+        const at = allocate(length + 1, 'the sweep\'s axes');
+        held.push(at, length);
+        wasm.stringToUTF8(axis, at, length + 1);
+      }
+      const swept = wasm._polloss_web_sweep(...held, relation);
+      if (swept < 0) throw outOfMemory('the sweep');
+      return { ok: swept === 1, text };
     } finally {
-      args.forEach((at) => wasm._free(at));
+      for (let i = 0; i < held.length; i += 2) wasm._free(held[i]);
     }
   }
 
@@ -175,6 +293,9 @@ function pollossInterface(wasm) {
   //   sweep('3', '3', 'opposite', { tilt: '0:90:45' }).rows -> 3
   //   sweep('0:2:0', '3', 'both').errors.xmit -> the zero STEP of --xmit
   function sweep(xmitAxis, recrAxis, senses = 'both', { tableRows = 0, tilt = '' } = {}) {
+    if (!Number.isSafeInteger(tableRows) || tableRows < 0) {
+      throw argumentError(TypeError, 'type', `tableRows must be a whole number of rows, not ${describe(tableRows)}`);
+    }
     const { ok, text } = runSweep(xmitAxis, recrAxis, senses, tilt);
     const errors = {};
     [['xmit', 0], ['recr', 1], ['grid', 2], ['tilt', 6]].forEach(([name, i]) => {

@@ -1,8 +1,11 @@
 #include "web/caught_errors.h"
 
+#include <new>
+
 #include "base/fatal_error.h"
 #include "calc/loss_model.h"
 #include "sweep/sweep_failure.h"
+#include "web/text_arguments.h"
 
 namespace web {
 
@@ -17,13 +20,25 @@ MathError mathErrorOf(float factor) {
   return MathError{0, ""};
 }
 
-std::string readAxis(const char* option, const char* text, polloss::GridAxis& axis) {
+std::string readAxis(const char* option, std::string_view text, polloss::GridAxis& axis,
+                     std::size_t maxPoints) {
+  const long control = firstControlCharacter(text);
+  if (control >= 0) return controlCharacterMessage(option, control);
   try {
-    axis = polloss::parseAxis(option, text);
+    axis = polloss::parseAxis(option, text, maxPoints);
   } catch (const polloss::SweepFailure& failure) {
     return failure.message;
   }
   return {};
+}
+
+bool ranWithinMemory(void (*work)(void*), void* context) {
+  try {
+    work(context);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+  return true;
 }
 
 }  // namespace web

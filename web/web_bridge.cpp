@@ -1,7 +1,9 @@
 #include "web/web_bridge.h"
 
+#include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -9,6 +11,7 @@
 #include "sweep/format/grid_sweep.h"
 #include "sweep/format/svg_chart.h"
 #include "web/caught_errors.h"
+#include "web/text_arguments.h"
 
 namespace {
 
@@ -17,7 +20,7 @@ std::string fieldText;
 
 enum SweepText { kXmitError, kRecrError, kGridError, kCsv, kChart, kSummary, kTiltError, kSweepTexts };
 struct SweepResult {
-  std::string texts[kSweepTexts];
+  std::array<std::string, kSweepTexts> texts;
   double rows = 0;
   double degenerateRows = 0;
 };
@@ -51,13 +54,75 @@ void runGrid(const polloss::GridSpec& grid, SweepResult& result) {
   result.degenerateRows = static_cast<double>(totals.degenerateRows);
 }
 
+// polloss_web_fixed_field's work, run where running out of memory is caught.
+struct FieldCall {
+  float value;
+  int width;
+  int decimals;
+};
+
+void writeField(void* context) {
+  const auto& call = *static_cast<const FieldCall*>(context);
+  fieldText = polloss::formatFixed(call.value, call.width, call.decimals);
+}
+
+// polloss_web_sweep's work, likewise.
+struct SweepCall {
+  std::string_view xmit;
+  std::string_view recr;
+  std::string_view tilt;
+  int senses;
+  bool swept;
+};
+
+void runSweep(void* context) {
+  auto& call = *static_cast<SweepCall*>(context);
+  polloss::GridSpec grid{};
+  // Each axis on its own, so that every field can show what is wrong.
+  lastSweep.texts[kXmitError] = web::readAxis("--xmit", call.xmit, grid.xmit);
+  lastSweep.texts[kRecrError] = web::readAxis("--recr", call.recr, grid.recr);
+  if (!call.tilt.empty()) {
+    lastSweep.texts[kTiltError] = web::readAxis("--tilt", call.tilt, grid.tilt);
+  }
+  if (!lastSweep.texts[kXmitError].empty() || !lastSweep.texts[kRecrError].empty() ||
+      !lastSweep.texts[kTiltError].empty()) {
+    return;
+  }
+  grid.columns = polloss::withTilt({}, grid.tilt);
+  grid.relations = relationsOf(call.senses);
+  if (!polloss::chartProblem(grid).empty()) {
+    lastSweep.texts[kGridError] = std::string(polloss::chartProblem(grid));
+    return;
+  }
+  if (grid.rows() > POLLOSS_WEB_MAX_ROWS) {
+    lastSweep.texts[kGridError] = "the grid has " + std::to_string(grid.rows()) +
+                                  " rows; the page sweeps at most " +
+                                  std::to_string(POLLOSS_WEB_MAX_ROWS) +
+                                  " (polloss-sweep takes larger grids)";
+    return;
+  }
+  runGrid(grid, lastSweep);
+  call.swept = true;
+}
+
 }  // namespace
 
 extern "C" {
 
+int polloss_web_read_number(const char* text, size_t length, float* value) {
+  const web::NumberText number = web::readNumberText(std::string_view(text, length));
+  if (number.reading == web::Reading::ok) *value = number.value;
+  return static_cast<int>(number.reading);
+}
+
+const char* polloss_web_reading_text(int reading) {
+  return web::readingText(static_cast<web::Reading>(reading));
+}
+
 const char* polloss_web_fixed_field(float value, int width, int decimals) {
   if (decimals < 0 || decimals > 12 || width < decimals + 3 || width > 20) return "";
-  fieldText = polloss::formatFixed(value, width, decimals);
+  FieldCall call{value, width, decimals};
+  if (!web::ranWithinMemory(writeField, &call)) return nullptr;
   return fieldText.c_str();
 }
 
@@ -69,38 +134,22 @@ int polloss_web_is_null(float factorPlus, float factorMinus) {
   return polloss::isCrossPolarNull(polloss::LossFactors{factorPlus, factorMinus}) ? 1 : 0;
 }
 
-int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, const char* tiltAxis,
-                      int senses) {
+int polloss_web_sweep(const char* xmitAxis, size_t xmitLength, const char* recrAxis,
+                      size_t recrLength, const char* tiltAxis, size_t tiltLength, int senses) {
   lastSweep = SweepResult{};
-  polloss::GridSpec grid{};
-  // Each axis on its own, so that every field can show what is wrong.
-  lastSweep.texts[kXmitError] = web::readAxis("--xmit", xmitAxis, grid.xmit);
-  lastSweep.texts[kRecrError] = web::readAxis("--recr", recrAxis, grid.recr);
-  if (*tiltAxis != '\0') lastSweep.texts[kTiltError] = web::readAxis("--tilt", tiltAxis, grid.tilt);
-  if (!lastSweep.texts[kXmitError].empty() || !lastSweep.texts[kRecrError].empty() ||
-      !lastSweep.texts[kTiltError].empty()) {
-    return 0;
+  SweepCall call{{xmitAxis, xmitLength}, {recrAxis, recrLength}, {tiltAxis, tiltLength}, senses,
+                 false};
+  if (!web::ranWithinMemory(runSweep, &call)) {
+    // What was built before the allocation failed goes, and frees its memory.
+    lastSweep = SweepResult{};
+    return -1;
   }
-  grid.columns = polloss::withTilt({}, grid.tilt);
-  grid.relations = relationsOf(senses);
-  if (!polloss::chartProblem(grid).empty()) {
-    lastSweep.texts[kGridError] = std::string(polloss::chartProblem(grid));
-    return 0;
-  }
-  if (grid.rows() > POLLOSS_WEB_MAX_ROWS) {
-    lastSweep.texts[kGridError] = "the grid has " + std::to_string(grid.rows()) +
-                                  " rows; the page sweeps at most " +
-                                  std::to_string(POLLOSS_WEB_MAX_ROWS) +
-                                  " (polloss-sweep takes larger grids)";
-    return 0;
-  }
-  runGrid(grid, lastSweep);
-  return 1;
+  return call.swept ? 1 : 0;
 }
 
 const char* polloss_web_sweep_text(int which) {
   if (which < 0 || which >= kSweepTexts) return "";
-  return lastSweep.texts[which].c_str();
+  return lastSweep.texts[static_cast<std::size_t>(which)].c_str();
 }
 
 double polloss_web_sweep_count(int which) {

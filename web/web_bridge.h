@@ -1,17 +1,33 @@
-// What the page needs beyond the C API: polloss's fixed-point fields, the
-// math error polloss reports for a degenerate factor, and polloss-sweep's
-// grid (its rows as CSV and JSON, its summary and its chart, from
-// polloss-sweep's own code). Plain C entry points for the WebAssembly
-// module's exports; none throws.
+// What the page needs beyond the C API: the reading of its number texts,
+// polloss's fixed-point fields, the math error polloss reports for a
+// degenerate factor, and polloss-sweep's grid (its rows as CSV and JSON, its
+// summary and its chart, from polloss-sweep's own code). Plain C entry
+// points for the WebAssembly module's exports; none throws. Every text comes
+// with its length in bytes: a NUL inside it is one of its characters (a
+// control character, refused), never its end.
 #pragma once
+
+#include <stddef.h> /* NOLINT(modernize-deprecated-headers): a C interface */
 
 #ifdef __cplusplus
 extern "C" {
 #endif
 
+// A number text of `length` bytes read as the page's fields read one
+// (web::readNumberText): 0 and its float in *value, or why it cannot be
+// read (*value untouched): 1 empty, 2 a control character, 3 not a plain
+// decimal, 4 more than 27 significant digits, 5 beyond the float range.
+//   "3", 1 -> 0, 3.0f     "1e400", 5 -> 5     "0x10", 4 -> 3    "3\0", 2 -> 2
+int polloss_web_read_number(const char* text, size_t length, float* value);
+
+// What each of those readings means, in a few words ("" never; an unknown
+// one is "unknown reading").
+//   5 -> "beyond the float range (polloss: input conversion error)"
+const char* polloss_web_reading_text(int reading);
+
 // polloss's fixed-point field, for 0 <= decimals <= 12 and
-// decimals + 3 <= width <= 20 (else ""). The text stays valid until the next
-// call.
+// decimals + 3 <= width <= 20 (else ""); NULL when the module's memory ran
+// out. The text stays valid until the next call.
 //   -167.0914f, 7, 2 -> "-167.09"    0.125f, 7, 2 -> "   0.12"
 //   -inf, 7, 2 -> "*******"
 const char* polloss_web_fixed_field(float value, int width, int decimals);
@@ -33,17 +49,20 @@ int polloss_web_is_null(float factorPlus, float factorMinus);
 
 // The grid polloss-sweep computes for `--xmit xmitAxis --recr recrAxis
 // --senses S` (senses: 0 both, 1 same, 2 opposite), with `--tilt tiltAxis`
-// unless tiltAxis is "", by its own code. Returns 1 and keeps the results
-// for polloss_web_sweep_text, or 0 when an axis cannot be read, the grid is
-// too large or its chart cannot be drawn (the messages are texts 0 to 2
-// and 6).
+// unless tiltAxis is empty, by its own code; each axis given with its length
+// in bytes. Returns 1 and keeps the results for polloss_web_sweep_text; 0
+// when an axis cannot be read (also for a control character in it, which
+// polloss-sweep's command line could not even carry), the grid is too large
+// or its chart cannot be drawn (the messages are texts 0 to 2 and 6); -1
+// when the module's memory ran out (every text is then "").
 //   "3", "0:1:0.5", "", 2 -> 1: 3 rows, text 3
 //     "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,0.0,opposite,..."
 //   "3", "3", "0:90:45", 2 -> 1: 3 rows, text 3
 //     "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_db,max_loss_db,loss_db,note\n..."
 //   "0:2:0", "3", "", 0 -> 0, text 0 "--xmit '0:2:0': STEP must not be 0"
-int polloss_web_sweep(const char* xmitAxis, const char* recrAxis, const char* tiltAxis,
-                      int senses);
+//   "3\0", "3", "", 0 -> 0, text 0 "--xmit: the text holds the control character U+0000"
+int polloss_web_sweep(const char* xmitAxis, size_t xmitLength, const char* recrAxis,
+                      size_t recrLength, const char* tiltAxis, size_t tiltLength, int senses);
 
 // A text of the last sweep, valid until the next one:
 //   0, 1, 2: why --xmit, --recr or the grid was refused ("" when it was not)

@@ -2,10 +2,12 @@
 rules and its own documented behaviour. Run by ctest with the Python the
 module was built for; POLLOSS_SWEEP names the polloss-sweep binary."""
 import csv
+import ctypes
 import doctest
 import io
 import os
 import pathlib
+import platform
 import random
 import subprocess
 import tracemalloc
@@ -369,3 +371,60 @@ def test_tilt_broadcasts_and_is_rounded_and_checked_as_the_ratios_are():
         polloss.mean_loss(800, 3, True, errors="raise")
     with pytest.raises(TypeError, match="tilt_deg must be real numbers"):
         polloss.loss_at_tilt(3, 3, False, "30")
+
+
+# <fenv.h>'s rounding directions, which differ by processor (glibc's values).
+ROUNDING_DIRECTIONS = {
+    "x86_64": {"nearest": 0x000, "downward": 0x400, "upward": 0x800, "toward zero": 0xC00},
+    "aarch64": {"nearest": 0x000000, "upward": 0x400000, "downward": 0x800000,
+                "toward zero": 0xC00000},
+}
+
+
+def environment_inputs():
+    """Pairs where the rounding direction shows (the opposite-sense nulls
+    above all), degenerate ones, float64 ratios (rounded to float32 by the
+    library) and float32 ones, and tilts."""
+    generator = np.random.default_rng(29)
+    xmit = generator.uniform(0, 40, 3000)
+    recr = np.where(np.arange(3000) % 3 == 0, xmit, generator.uniform(0, 40, 3000))
+    special = np.array([3.0, 9.542425, 200.0, 800.0, -200.0, np.nan, np.inf, 1e-30, 0.0])
+    xmit = np.concatenate([xmit, special, special])
+    recr = np.concatenate([recr, special, special[::-1]])
+    same = np.arange(xmit.size) % 2 == 0
+    tilt = generator.uniform(-720, 720, xmit.size)
+    # Rounded here, in round to nearest: NumPy's astype follows the direction.
+    singles = xmit.astype(np.float32), recr.astype(np.float32)
+    return xmit, recr, same, tilt, singles
+
+
+def every_result(xmit, recr, same, tilt, singles):
+    return [polloss.loss_bounds(xmit, recr, same), polloss.loss_factors(xmit, recr, same),
+            polloss.loss_at_tilt(xmit, recr, same, tilt), polloss.factor_at_tilt(xmit, recr, same, tilt),
+            polloss.mean_loss(xmit, recr, same), polloss.mean_factor(xmit, recr, same),
+            polloss.loss_bounds(*singles, same), polloss.mean_loss(*singles, same)]
+
+
+def test_every_function_gives_polloss_bits_whatever_rounding_the_caller_set():
+    directions = ROUNDING_DIRECTIONS.get(platform.machine())
+    assert directions, f"the rounding directions of {platform.machine()} are not known here"
+    libm = ctypes.CDLL("libm.so.6")
+    inputs = environment_inputs()
+    expected = every_result(*inputs)
+    one, three, ten = float("1"), float("3"), float("10")
+    nearest_quotients = (one / three, one / ten)
+    for name, direction in directions.items():
+        if name == "nearest":
+            continue
+        assert libm.fesetround(direction) == 0, name
+        try:
+            # Python's own arithmetic follows the direction: it took effect.
+            quotients = (one / three, one / ten)
+            results = every_result(*inputs)
+            kept = libm.fegetround()
+        finally:
+            libm.fesetround(directions["nearest"])
+        assert quotients != nearest_quotients, name
+        assert kept == direction, f"{name}: the module left the rounding direction {kept:#x}"
+        for got, want in zip(results, expected):
+            same_floats(got, want)

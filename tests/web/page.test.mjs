@@ -137,6 +137,9 @@ const INVALID = [
   ['1-2', '“1-2” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.'],
   ['3,3', '“3,3” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.'],
   ['1e39', "1e39 dB is beyond the range of the model's 32-bit floats (polloss reports an input conversion error)."],
+  ['1e400', "1e400 dB is beyond the range of the model's 32-bit floats (polloss reports an input conversion error)."],
+  ['0x10', '“0x10” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.'],
+  ['Infinity', '“Infinity” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.'],
   ['1.00000000000000000000000000001',
     '“1.00000000000000000000000000001” has more than 27 significant digits, which polloss would cut.'],
   ['', 'Enter the axial ratio in dB.'],
@@ -153,6 +156,13 @@ test('invalid input is marked beside its own field, the last figures kept but gr
     // Typed key by key, a valid prefix ("1" of "1-2") was shown last.
     assert.notEqual(await shown('#min-loss'), '');
     assert.match(await page.getAttribute('#min-bound', 'class'), /\bstale\b/);
+  }
+  // A control character (pasted: a tab key would move the focus) is no part
+  // of a number, whatever blanks around it a trim would take.
+  for (const text of ['3\t', '\u00853']) {
+    await page.fill('#recr-ar', text);
+    assert.equal(await shown('#recr-ar-error'), 'The axial ratio holds a control character (such as a tab), '
+      + 'which no number has: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.');
   }
   await typeInto('#recr-ar', '3');
   assert.equal(await shown('#recr-ar-error'), '');
@@ -396,6 +406,136 @@ test('a sweep axis that polloss-sweep refuses is marked with its message', async
   assert.match(await shown('#sweep-status'), /the grid has 2004002 rows; the page sweeps at most 200000/);
   await enterSweep('3', '3', 'both');
   assert.equal(await page.isDisabled('#download-csv'), false);
+});
+
+// The module's exports called with arguments the page's fields would not
+// take: each refused with its error, and the module's answers unchanged
+// afterwards. Typed arrays travel as { Float32Array: [...] }.
+const REFUSED = [
+  ['toFloat', ['1e400'], 'RangeError', 'range'],
+  ['toFloat', ['-1e39'], 'RangeError', 'range'],
+  ['toFloat', [1e39], 'RangeError', 'range'],
+  ['toFloat', ['0x10'], 'TypeError', 'syntax'],
+  ['toFloat', ['0b11'], 'TypeError', 'syntax'],
+  ['toFloat', ['Infinity'], 'TypeError', 'syntax'],
+  ['toFloat', ['1-2'], 'TypeError', 'syntax'],
+  ['toFloat', ['3\u0000'], 'TypeError', 'control'],
+  ['toFloat', ['\t3'], 'TypeError', 'control'],
+  ['toFloat', ['  '], 'TypeError', 'empty'],
+  ['toFloat', ['1.0000000000000000000000000001'], 'TypeError', 'digits'],
+  ['toFloat', [true], 'TypeError', 'type'],
+  ['toFloat', [null], 'TypeError', 'type'],
+  ['lossBounds', ['1e400', 3, false], 'RangeError', 'range'],
+  ['lossBounds', [3, '0x10', false], 'TypeError', 'syntax'],
+  ['lossBounds', [3, 3, 'false'], 'TypeError', 'type'],
+  ['lossFactors', [3, 3, undefined], 'TypeError', 'type'],
+  ['lossAtTilt', [3, 3, false, '9\u0000'], 'TypeError', 'control'],
+  ['meanLoss', ['3e', 3, true], 'TypeError', 'syntax'],
+  ['lossBoundsArray', [[3, '1e400'], [3, 3], [false, false]], 'RangeError', 'range'],
+  ['lossBoundsArray', [{ Float32Array: [3, 3] }, { Float32Array: [3] }, [0, 0]], 'RangeError', undefined],
+  ['lossBoundsArray', ['3', [3], [0]], 'TypeError', 'type'],
+  ['sweepCsv', ['3', '3', '__proto__'], 'TypeError', 'type'],
+  ['sweepCsv', ['3', '3', 'toString'], 'TypeError', 'type'],
+  ['sweepCsv', ['3', '3', 'hasOwnProperty'], 'TypeError', 'type'],
+  ['sweepCsv', ['3\u0000junk', '3', 'same'], 'Error', undefined,
+    '--xmit: the text holds the control character U+0000'],
+  ['sweepCsv', ['3', '0:1:1\u0085', 'same'], 'Error', undefined,
+    '--recr: the text holds the control character U+0085'],
+  ['sweepCsv', ['3', '3', 'same', '45\n'], 'Error', undefined,
+    '--tilt: the text holds the control character U+000A'],
+  ['sweep', ['3', '3', 'same', { tableRows: '5' }], 'TypeError', 'type'],
+  ['fixedField', ['3'], 'TypeError', 'type'],
+  ['mathReport', ['0'], 'TypeError', 'type'],
+];
+
+test('the module refuses what the page\'s fields refuse, each with its error, and stays as it was', async () => {
+  const outcomes = await page.evaluate(async (cases) => {
+    const polloss = await window.pollossReady;
+    const revive = (arg) => (arg && arg.Float32Array ? new Float32Array(arg.Float32Array) : arg);
+    const before = [polloss.lossBounds(3, 3, false), polloss.sweepCsv('3', '0:1:1', 'same')];
+    const out = cases.map(([name, args]) => {
+      try {
+        polloss[name](...args.map(revive));
+        return 'no error';
+      } catch (e) {
+        return [e.name, e.reason, e.message];
+      }
+    });
+    const after = [polloss.lossBounds(3, 3, false), polloss.sweepCsv('3', '0:1:1', 'same')];
+    // What the page reads alike: blanks at the ends, a plain decimal's forms.
+    const read = [' 3 ', '-.5', '+3', '3.', '1.5E1', '1e-50'].map((t) => polloss.toFloat(t));
+    return { out, unchanged: JSON.stringify(before) === JSON.stringify(after), read };
+  }, REFUSED);
+  REFUSED.forEach(([name, args, error, reason, message], i) => {
+    const label = `${name}(${JSON.stringify(args)})`;
+    assert.notEqual(outcomes.out[i], 'no error', label);
+    const [gotError, gotReason, gotMessage] = outcomes.out[i];
+    assert.equal(gotError, error, `${label}: ${gotMessage}`);
+    assert.equal(gotReason, reason, `${label}: ${gotMessage}`);
+    if (message) assert.equal(gotMessage, message, label);
+  });
+  assert.equal(outcomes.unchanged, true);
+  assert.deepEqual(outcomes.read, [3, -0.5, 3, 3, 15, 0]);
+});
+
+// A module of its own, whose memory the test fills: every call that needs
+// memory says it ran out, the calls that need none still answer, and once
+// the memory is back every answer is what it was.
+test('a module whose memory ran out says so, writes nothing, and works again once memory is back', async () => {
+  const got = await page.evaluate(async () => {
+    const wasm = await createPollossWasm();
+    const polloss = pollossInterface(wasm);
+    const attempt = (f) => {
+      try {
+        f();
+        return 'no error';
+      } catch (e) {
+        return e.message;
+      }
+    };
+    const pairs = () => [new Float32Array([3, 9.542425]), new Float32Array([3, 9.542425]), new Uint8Array([0, 0])];
+    const answers = () => {
+      const array = polloss.lossBoundsArray(...pairs());
+      return JSON.stringify([Array.from(array.minLossDb), Array.from(array.maxLossDb), array.degenerate,
+        polloss.sweepCsv('0:3:0.5', '0:3:0.5'), polloss.lossBounds(3, 3, false), polloss.toFloat('3'),
+        polloss.fixedField(-1.5, 20, 12)]);
+    };
+    const before = answers();
+    const hoard = [];
+    for (let size = 1 << 28; size >= 8;) {
+      const at = wasm._malloc(size);
+      if (at !== 0) hoard.push([at, size]);
+      else size >>= 1;
+    }
+    const full = [
+      attempt(() => polloss.lossBoundsArray(...pairs())),
+      attempt(() => polloss.sweepCsv('0:3:0.5', '0:3:0.5')),
+      attempt(() => polloss.toFloat('3')),
+      attempt(() => polloss.fixedField(-1.5, 20, 12)),
+    ];
+    const boundsWhenFull = JSON.stringify(polloss.lossBounds(3, 3, false));
+    // Room for the axes' texts, not for the grid: the sweep's own
+    // allocations fail.
+    let freed = 0;
+    while (freed + hoard[hoard.length - 1][1] < 65536) {
+      const [at, size] = hoard.pop();
+      wasm._free(at);
+      freed += size;
+    }
+    const gridWhenNearlyFull = attempt(() => polloss.sweepCsv('0:10:0.05', '0:10:0.05'));
+    hoard.forEach(([at]) => wasm._free(at));
+    return { before, after: answers(), full, boundsWhenFull, gridWhenNearlyFull, heap: wasm.HEAPU8.length };
+  });
+  assert.deepEqual(got.full, [
+    'polloss: the WebAssembly module ran out of memory (lossBoundsArray)',
+    "polloss: the WebAssembly module ran out of memory (the sweep's axes)",
+    'polloss: the WebAssembly module ran out of memory (value)',
+    'polloss: the WebAssembly module ran out of memory (fixedField)',
+  ]);
+  assert.equal(got.gridWhenNearlyFull, 'polloss: the WebAssembly module ran out of memory (the sweep)');
+  assert.equal(got.boundsWhenFull, JSON.stringify(JSON.parse(got.before)[4]));
+  assert.equal(got.after, got.before);
+  assert.ok(got.heap > 1 << 30, `the heap grew to ${got.heap} bytes only`);
 });
 
 test('screenshots at 375 px and 1280 px', async () => {

@@ -5,29 +5,28 @@
 
 const byId = (id) => document.getElementById(id);
 
-// A decimal as a user types it: digits with an optional point and exponent.
-const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
-
-// Reads one number field (an axial ratio in dB, the tilt in degrees): its
-// float, or the message shown beside it.
+// Reads one number field (an axial ratio, the tilt in degrees): its float,
+// or the message shown beside it. The rule is the module's
+// (polloss.toFloat on the field's text, the one rule of web/text_arguments);
+// the page only words its reasons.
 function readNumber(polloss, text, what, unit) {
-  const t = text.trim();
-  if (t === '') return { error: `Enter the ${what} in ${unit === '°' ? 'degrees' : unit}.` };
-  if (!DECIMAL.test(t)) {
-    return { error: `“${t}” is not a number: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.` };
-  }
-  // polloss reads at most 27 significant digits and drops the rest, where a
-  // JavaScript number would round them: such a text is refused, not read
-  // differently.
-  const significant = t.replace(/^[+-]/, '').replace(/[eE].*$/, '').replace('.', '')
-    .replace(/^0+/, '').replace(/0+$/, '');
-  if (significant.length > 27) {
-    return { error: `“${t}” has more than 27 significant digits, which polloss would cut.` };
-  }
   try {
-    return { value: polloss.toFloat(t, what) };
+    return { value: polloss.toFloat(text, what) };
   } catch (e) {
-    return { error: `${t}${unit === '°' ? '°' : ` ${unit}`} is beyond the range of the model's 32-bit floats (polloss reports an input conversion error).` };
+    if (!e.reason) throw e;
+    return { error: fieldMessage(e.reason, text.replace(/^ +| +$/g, ''), what, unit) };
+  }
+}
+
+const EXAMPLE = 'write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1.';
+
+function fieldMessage(reason, t, what, unit) {
+  switch (reason) {
+    case 'empty': return `Enter the ${what} in ${unit === '°' ? 'degrees' : unit}.`;
+    case 'control': return `The ${what} holds a control character (such as a tab), which no number has: ${EXAMPLE}`;
+    case 'digits': return `“${t}” has more than 27 significant digits, which polloss would cut.`;
+    case 'range': return `${t}${unit === '°' ? '°' : ` ${unit}`} is beyond the range of the model's 32-bit floats (polloss reports an input conversion error).`;
+    default: return `“${t}” is not a number: ${EXAMPLE}`;
   }
 }
 
@@ -245,8 +244,14 @@ function updateSweep(polloss) {
   const recrInput = byId('sweep-recr');
   const tiltInput = byId('sweep-tilt');
   const tilt = tiltInput.value.trim();
-  const result = polloss.sweep(xmitInput.value, recrInput.value, byId('sweep-senses').value,
-    { tableRows: TABLE_ROWS, tilt });
+  let result;
+  try {
+    result = polloss.sweep(xmitInput.value, recrInput.value, byId('sweep-senses').value,
+      { tableRows: TABLE_ROWS, tilt });
+  } catch (e) {
+    // The module's memory ran out: said where the sweep's status goes.
+    result = { ok: false, errors: { grid: e.message } };
+  }
   markField(xmitInput, byId('sweep-xmit-error'), result.errors.xmit);
   markField(recrInput, byId('sweep-recr-error'), result.errors.recr);
   markField(tiltInput, byId('sweep-tilt-error'), result.errors.tilt);

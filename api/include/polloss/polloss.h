@@ -10,6 +10,18 @@
  * calls the operating system; every one may be called from any thread.
  * Losses are negative numbers of dB (0 means no loss); factors are the
  * linear power ratios behind them (1 means no loss).
+ *
+ * Whatever floating-point environment the calling thread has set
+ * (fesetround to another rounding direction, feenableexcept, flush to
+ * zero), every function computes in polloss's own (round to nearest, no
+ * trap, subnormals kept), so the bits are polloss's, and returns with the
+ * caller's environment as it found it: its rounding direction, its traps,
+ * its flush to zero and its exception flags. A call raises no flag and
+ * clears none (the status says what went wrong); errno it may set, as the
+ * math functions it calls do. This costs 1 to 3 ns a call on x86-64 (a few
+ * per cent of one), and an array call pays it once.
+ *   fesetround(FE_UPWARD); polloss_loss_bounds(3, 3, 0, &min, &max)
+ *     -> -9.569945, -167.0914 as in round to nearest; fegetround() is still FE_UPWARD
  */
 #ifndef POLLOSS_POLLOSS_H
 #define POLLOSS_POLLOSS_H

@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# The library's floating-point environment guard (api/environment_guard.h):
+# what it costs a scalar call and an array call's pair, with the caller in
+# round to nearest and in FE_UPWARD, beside the same sources built without
+# it (bench/unguarded/). CPU time per pair: the least of 15 rounds in which
+# the two builds take turns, each round the best of 3 runs over 200 000
+# pairs (a few ns are lost in the noise of a shared machine otherwise); and
+# instructions per pair counted by callgrind over 20 000 pairs.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+
+source bench/common.sh
+pairs=200000
+rounds=15
+counted=20000
+mkdir -p "$BENCH_WORK/environment"
+work=$(cd "$BENCH_WORK/environment" && pwd)
+
+# The library's two sources with the flags of its release build.
+flags=(-O3 -DNDEBUG -std=c++20 -ffp-contract=off -fno-fast-math -fno-exceptions -fno-rtti)
+case $(uname -m) in x86_64 | i?86) flags+=(-mfpmath=sse -msse2) ;; esac
+for kind in guarded unguarded; do
+  includes=(-I . -I api/include)
+  [ "$kind" = unguarded ] && includes=(-I bench/unguarded "${includes[@]}")
+  g++ "${flags[@]}" "${includes[@]}" -c api/polloss.cpp -o "$work/polloss-$kind.o"
+  g++ "${flags[@]}" -I . -c calc/loss_model.cpp -o "$work/loss_model-$kind.o"
+  cc -O2 -I api/include -o "$work/$kind" bench/library_environment.c \
+    "$work/polloss-$kind.o" "$work/loss_model-$kind.o" -lm
+done
+
+least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
+
+best_ns() {  # CASE: "guarded unguarded", each the least over the rounds
+  local guarded="" unguarded="" ns
+  for _ in $(seq "$rounds"); do
+    read -r ns _ < <("$work/guarded" "$1" "$pairs" 3)
+    guarded=$(least "$ns" "$guarded")
+    read -r ns _ < <("$work/unguarded" "$1" "$pairs" 3)
+    unguarded=$(least "$ns" "$unguarded")
+  done
+  echo "$guarded $unguarded"
+}
+
+instructions() {  # CASE BINARY: instructions per pair, or "-" without valgrind
+  command -v valgrind >/dev/null || { echo -; return; }
+  valgrind --tool=callgrind --toggle-collect=run_pairs --callgrind-out-file=/dev/null \
+    "$work/$2" "$1" "$counted" 1 2>&1 >/dev/null |
+    awk -v n="$counted" '/Collected :/ { printf "%.0f", $NF / n }'
+}
+
+for case in scalar-nearest scalar-upward array-nearest array-upward; do
+  read -r guarded unguarded < <(best_ns "$case")
+  what="polloss_loss_bounds"
+  [ "${case%%-*}" = array ] && what="polloss_loss_bounds_array (a pair)"
+  caller="round to nearest"
+  [ "${case#*-}" = upward ] && caller="FE_UPWARD"
+  row "ns per pair, $what, caller in $caller: guarded / unguarded" "$guarded / $unguarded" \
+    "CPU, least of $rounds rounds taking turns; instructions per pair $(instructions "$case" guarded) / $(instructions "$case" unguarded) (callgrind)"
+done
+
+# The Python module, built by its setup.py with the guard and without it:
+# one guard for each call's walk over the arrays.
+[ "$(uname -m)" = x86_64 ] || exit 0
+for kind in guarded unguarded; do
+  extra=""
+  [ "$kind" = unguarded ] && extra="-I$PWD/bench/unguarded"
+  (cd python && CFLAGS="$extra" "$BENCH_PYTHON" setup.py -q build_ext --force \
+    --build-lib "$work/py-$kind" --build-temp "$work/py-build-$kind") >"$work/py-$kind.log" 2>&1 || {
+    row "Python module, guarded / unguarded" "not built" "see $work/py-$kind.log"
+    exit 0
+  }
+done
+while read -r direction guarded unguarded; do
+  caller="round to nearest"
+  [ "$direction" = upward ] && caller="FE_UPWARD"
+  row "CPU for 1000000 pairs, polloss.loss_bounds, caller in $caller: guarded / unguarded (ms)" \
+    "$guarded / $unguarded" "float64 input, least of 9 rounds taking turns"
+done < <("$BENCH_PYTHON" bench/python_environment.py "$work"/py-guarded/polloss.*.so \
+  "$work"/py-unguarded/polloss.*.so)
