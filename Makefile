@@ -29,10 +29,11 @@ run:
 	@exec ./build/release/polloss
 
 # ctest shows nothing of a skipped test: the web tests' note says what they
-# missed.
+# missed. Every line fits 80 columns, the command's echo too.
 WEB_SKIP_NOTE := build/default/web-tests-skipped.txt
 test: all
-	ctest --preset default -j $(JOBS); status=$$?; cat $(WEB_SKIP_NOTE) 2>/dev/null; exit $$status
+	@echo "ctest --preset default -j $(JOBS)"
+	@ctest --preset default -j $(JOBS); status=$$?; cat $(WEB_SKIP_NOTE) 2>/dev/null; exit $$status
 
 # The web calculator, a static site in build/web/ (needs Debian's emscripten).
 web:
