@@ -1,9 +1,9 @@
 # Two entry points over CMake's presets: `make run` builds the calculator
 # alone (no test library needed) and starts it; `make test` builds everything
 # and runs every test. `make install` installs the calculator and its man
-# page under PREFIX, staged under DESTDIR when that is set. Each first
-# installs the Debian packages it needs that are missing (.ci/packages), and
-# says so; it says nothing when none is.
+# page under PREFIX, staged under DESTDIR when that is set; `make deb` builds
+# the Debian packages. Each first installs the Debian packages it needs that
+# are missing (.ci/packages), and says so; it says nothing when none is.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_LOG := build/release-build.log
@@ -11,7 +11,7 @@ PREFIX ?= /usr/local
 DESTDIR ?=
 PACKAGES := bash .ci/install-packages
 
-.PHONY: all run test web bench fuzz install clean
+.PHONY: all run test web bench fuzz install deb clean
 
 all:
 	@$(PACKAGES) run test
@@ -68,6 +68,11 @@ install:
 	cmake --preset release "-DCMAKE_INSTALL_PREFIX=$(PREFIX)" >/dev/null
 	cmake --build --preset release -j $(JOBS)
 	DESTDIR="$(DESTDIR)" cmake --install build/release
+
+# The Debian packages, into build/deb/ (debian/build.sh).
+deb:
+	@$(PACKAGES) deb
+	@JOBS=$(JOBS) bash debian/build.sh
 
 clean:
 	rm -rf build
