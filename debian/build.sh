@@ -30,9 +30,11 @@ else
   epoch=$(date +%s)
 fi
 
+# For the release this machine runs, as lintian's profile for it expects.
+distribution=$(. /etc/os-release 2>/dev/null && echo "${VERSION_CODENAME:-}")
 maintainer=$(sed -n 's/^Maintainer: //p' debian/control)
 cat >"$tree/debian/changelog" <<EOF
-polloss ($version) unstable; urgency=medium
+polloss ($version) ${distribution:-unstable}; urgency=medium
 
   * Packaged from the sources of polloss $version (commit $commit).
 
