@@ -13,7 +13,7 @@ mkdir -p build
 if [ -f build/web-wasm/CMakeCache.txt ]; then
   echo "web: bringing build/web/ up to date (emscripten; seconds, or a few minutes after a change)…"
 else
-  echo "web: building the web calculator with emscripten (first time only: about 4 min on 2 cores)…"
+  echo "web: building the web calculator with emscripten (first time only: up to about 4 min on 2 cores)…"
 fi
 { emcmake cmake -S web -B build/web-wasm -DCMAKE_BUILD_TYPE=Release &&
   cmake --build build/web-wasm -j "${JOBS:-2}"; } >"$log" 2>&1 || { cat "$log"; exit 1; }
