@@ -43,7 +43,8 @@ web:
 # A benchmark, not a test: figures depend on the machine and its load.
 bench:
 	@$(PACKAGES) run bench
-	JOBS=$(JOBS) bash bench/run.sh
+	@echo "bench: building the bench preset (the first time as long as make run's), then measuring…"
+	@JOBS=$(JOBS) bash bench/run.sh
 
 # Each libFuzzer target for FUZZ_SECONDS, one after the other. New inputs
 # collect in build/fuzz/corpus; the seeds in fuzz/corpus are only read.
