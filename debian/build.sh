@@ -17,15 +17,17 @@ rm -rf "$out"
 mkdir -p "$tree"
 
 # The sources as they are, committed or not: in a git checkout the files it
-# tracks and the new ones it does not ignore, otherwise everything but build/.
+# tracks and the new ones it does not ignore, otherwise all but what
+# .gitignore names.
 if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
   git ls-files -z --cached --others --exclude-standard |
-    while IFS= read -r -d '' file; do [[ -e $file ]] && printf '%s\0' "$file"; done |
+    while IFS= read -r -d '' file; do if [[ -e $file ]]; then printf '%s\0' "$file"; fi; done |
     tar --null -T - -cf - | tar -xf - -C "$tree"
   commit=$(git describe --always --dirty 2>/dev/null || echo unknown)
   epoch=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 else
-  tar --exclude=./build --exclude=node_modules -cf - . | tar -xf - -C "$tree"
+  tar --exclude=./build --exclude=node_modules --exclude=./python/build \
+    --exclude='./python/*.egg-info' -cf - . | tar -xf - -C "$tree"
   commit=unknown
   epoch=$(date +%s)
 fi
@@ -55,4 +57,6 @@ echo "deb: building the Debian packages of polloss $version in $out/" \
 changes=$(ls "$out"/polloss_"$version"_*.changes)
 lintian --fail-on error,warning --display-info "$changes" ||
   { echo "deb: lintian finds faults in the packages" >&2; exit 1; }
-echo "deb: $(cd "$out" && ls -- *.deb | grep -v -- -dbgsym_ | tr '\n' ' ')(in $out/)"
+debs=()
+for deb in "$out"/*.deb; do [[ $deb == *-dbgsym_* ]] || debs+=("${deb##*/}"); done
+echo "deb: ${debs[*]} (in $out/)"

@@ -38,7 +38,7 @@ if ldd "$work/consumer_static" | grep -q libpolloss; then fail "consumer_static 
 # does not search by itself, so the program runs as it is and loads the
 # prefix's library (not one the machine may have installed elsewhere).
 pc_dir=$(dirname "$(find "$prefix" -name polloss.pc)")
-flags=$(PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=$pc_dir pkg-config --cflags --libs polloss) ||
+flags=$(PKG_CONFIG_PATH='' PKG_CONFIG_LIBDIR=$pc_dir pkg-config --cflags --libs polloss) ||
   fail "pkg-config --cflags --libs failed"
 cc -std=c99 -Wall -Wextra -Wpedantic -Werror $cflags -o "$work/consumer_pkg" \
   "$consumer/consumer.c" $flags || fail "cc $flags failed"
@@ -51,7 +51,7 @@ ldd "$work/consumer_pkg" | grep -q "libpolloss.so.1 => $prefix/" ||
 # path (a Debian package must not give one to its users' programs).
 DESTDIR=$work/stage cmake --install "$build" --prefix /usr >"$work/install.log" 2>&1 ||
   { cat "$work/install.log" >&2; fail "cmake --install --prefix /usr failed"; }
-system_libs=$(PKG_CONFIG_PATH= PKG_CONFIG_LIBDIR=$(dirname "$(find "$work/stage" -name polloss.pc)") \
+system_libs=$(PKG_CONFIG_PATH='' PKG_CONFIG_LIBDIR=$(dirname "$(find "$work/stage" -name polloss.pc)") \
   pkg-config --libs polloss) || fail "pkg-config --libs failed for /usr"
 case $system_libs in
   *rpath*) fail "a run path for /usr: $system_libs" ;;
