@@ -79,5 +79,24 @@ install(FILES ${CMAKE_BINARY_DIR}/api/pollossConfig.cmake
 
 file(RELATIVE_PATH polloss_pc_to_prefix /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
 string(REGEX REPLACE "/$" "" polloss_pc_to_prefix "${polloss_pc_to_prefix}")
-configure_file(${CMAKE_CURRENT_LIST_DIR}/polloss.pc.in ${CMAKE_BINARY_DIR}/api/polloss.pc @ONLY)
+# A program linked through polloss.pc must find libpolloss.so.1 when it runs:
+# in a folder the loader searches by itself (those the compiler links from
+# by default: /usr/lib/<triplet>, /usr/lib, ...) it does, elsewhere
+# (/usr/local/lib before ldconfig, /opt/..., $HOME/.local/lib) only with a
+# run path, which the flags then carry. The prefix is the one installed to
+# (cmake --install --prefix may change it), so polloss.pc is written at
+# install time from polloss.pc.in, filled in here but for the run path.
+set(polloss_pc_run_path "@polloss_pc_run_path@")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/polloss.pc.in ${CMAKE_BINARY_DIR}/api/polloss.pc.in @ONLY)
+install(CODE "
+  set(polloss_pc_run_path \" -Wl,-rpath,\\\${libdir}\")
+  get_filename_component(polloss_libdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\" REALPATH)
+  foreach(system_dir ${CMAKE_C_IMPLICIT_LINK_DIRECTORIES})
+    get_filename_component(system_dir \"\${system_dir}\" REALPATH)
+    if(polloss_libdir STREQUAL system_dir)
+      set(polloss_pc_run_path \"\")
+    endif()
+  endforeach()
+  configure_file(${CMAKE_BINARY_DIR}/api/polloss.pc.in ${CMAKE_BINARY_DIR}/api/polloss.pc @ONLY)
+")
 install(FILES ${CMAKE_BINARY_DIR}/api/polloss.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
