@@ -4,12 +4,14 @@
 #include "calc/polarization_state.h"
 
 #include <cmath>
+#include <complex>
 #include <limits>
 
 #include <gtest/gtest.h>
 
 #include "support/float_bits.h"
 
+#include "calc/polarization_vectors.h"
 
 namespace {
 
@@ -233,6 +235,41 @@ TEST(PolarizationState, CrossPolarNullBetweenStates) {
   // The complete null of two opposite circular antennas is -inf dB.
   EXPECT_EQ(polloss::factorToDbQuiet(factorBetween({0, 0, Hand::right}, {0, 70, Hand::left})),
             -kInf);
+}
+
+// The receiver's data sheet, in its own frame, seen from the link: its
+// boresight z_r = -z, x_r along x, so y_r = -y. The wave it would send has
+// the Jones vector J in its own frame, (Jx, -Jy) in the link frame's
+// components; the wave it receives best is that wave reversed in time
+// (reciprocity), (conj Jx, -conj Jy), travelling along z. Its state must be
+// receiverInLinkFrame of the data sheet.
+TEST(LinkFrame, AReceiversDataSheetStateSeenFromTheLink) {
+  const float ratios[] = {0, 1, 3, 10, 40, kInf};
+  const float tilts[] = {0, 20, 45, 80, 90, -30, 135};
+  for (float ratio : ratios) {
+    for (float tilt : tilts) {
+      for (Hand hand : {Hand::right, Hand::left}) {
+        const PolarizationState dataSheet{ratio, tilt, ratio == kInf ? Hand::none : hand};
+        SCOPED_TRACE(testing::Message()
+                     << ratio << "@" << tilt << " hand " << static_cast<int>(hand));
+        const polloss::JonesVector own = polloss::jonesOf(dataSheet);
+        const polloss::JonesVector received{std::conj(own.x), -std::conj(own.y)};
+        const polloss::StateOfVector seen = polloss::stateOfJones(received);
+        const PolarizationState expected = polloss::receiverInLinkFrame(dataSheet);
+        ASSERT_EQ(seen.fault, polloss::VectorFault::none);
+        EXPECT_EQ(seen.state.hand, expected.hand);
+        if (ratio == kInf) {
+          EXPECT_EQ(seen.state.axialRatioDb, kInf);
+        } else {
+          EXPECT_NEAR(seen.state.axialRatioDb, ratio, 1e-5 * ratio + 1e-9);
+        }
+        if (ratio != 0) {  // a circular state has no tilt
+          const double turn = std::remainder(seen.state.tiltDeg - expected.tiltDeg, 180.0);
+          EXPECT_NEAR(turn, 0.0, 1e-4);
+        }
+      }
+    }
+  }
 }
 
 TEST(LinkFrame, DataSheetTiltsAddForAntennasFacingEachOther) {
