@@ -9,11 +9,12 @@
 //     infinity/infinity. The limit is rho = 1, which the model itself gives
 //     every axial ratio from 156.5356 to 770.63678 dB.
 //   - opposite senses where the rho to invert is 0 (the antenna with the
-//     larger axial ratio is circular: r rounds to exactly 1, below 5.1772e-7
-//     dB): 1/0 is infinity and p = infinity * rho of the other. The limit is
-//     the coupling of a circular antenna with the other's component of its
-//     own hand, b^2 / (1 + b^2) for the other's rho b at every tilt: 0 when
-//     both are circular (opposite circular antennas cancel completely).
+//     larger axial ratio is circular: r rounds to exactly 1, at most
+//     5.177193e-7 dB): 1/0 is infinity and p = infinity * rho of the other.
+//     The limit is the coupling of a circular antenna with the component of
+//     its own hand in the other's wave, b^2 / (1 + b^2) for the other's rho b
+//     at every tilt: 0 when both are circular (opposite circular antennas
+//     cancel completely).
 // docs/polarization.md has the whole table.
 #pragma once
 
