@@ -75,8 +75,9 @@ PolarizationTerms termsOfStates(const PolarizationState& xmit, const Polarizatio
 // factorAtTilt(computePolarizationTerms(...), tilt) wherever that has a value
 // and the relative tilt is exact. NaN when either state has a fault.
 //   {+inf, 45, none}, {+inf, 0, none}     -> 0.5 (-3.0103 dB)
-//   {10, 0, right}, {10, 90, right}       -> 40/121 in float, 0.3305785 (-4.807254 dB)
-//   {10, 0, right}, {10, 0, left}         -> 81/121 in float, 0.6694215 (-1.743003 dB)
+//   {10, 0, right}, {10, 90, right}       -> 0.3305785 (-4.807254 dB), a float step
+//                                            below 40/121
+//   {10, 0, right}, {10, 0, left}         -> 0.6694215 (-1.743003 dB), 81/121 rounded
 //   {+inf, 0, none}, {0, 0, left}         -> 0.5 exactly
 //   {0, 10, right}, {0, 80, left}         -> 0 (-inf dB: the complete null)
 float factorBetween(const PolarizationState& xmit, const PolarizationState& recr);
