@@ -58,7 +58,8 @@ double minorOverMajor(const PolarizationState& state) {
   return std::pow(10.0, -static_cast<double>(state.axialRatioDb) / 20.0);
 }
 
-// 1 - u^2, which cancels near circular: -expm1(-dB ln(10) / 10) there.
+// 1 - u^2 as -expm1(-dB ln(10) / 10), which keeps its accuracy near circular,
+// where the subtraction would cancel.
 double oneLessSquareOf(const PolarizationState& state) {
   if (isLinear(state)) return 1;
   return -std::expm1(-static_cast<double>(state.axialRatioDb) * kLnInverseSquarePerDb);
@@ -68,15 +69,25 @@ bool isIeeeRightHand(Hand hand, Handedness handedness) {
   return handNamedIn(hand, handedness, Handedness::ieee) == Hand::right;
 }
 
-double largestMagnitude(const double (&values)[4]) {
+// Four values scaled by one power of two, exactly, so that the largest
+// magnitude lies in [1, 2): no square of them overflows or underflows. The
+// fault instead when one is not finite or all are 0.
+struct Scaled {
+  double values[4];
+  VectorFault fault;
+};
+Scaled scaledExactly(const double (&values)[4]) {
+  Scaled scaled{{0, 0, 0, 0}, VectorFault::none};
   double largest = 0;
-  for (double value : values) largest = std::max(largest, std::fabs(value));
-  return largest;
+  for (double value : values) {
+    if (!std::isfinite(value)) return {{0, 0, 0, 0}, VectorFault::notFinite};
+    largest = std::max(largest, std::fabs(value));
+  }
+  if (largest == 0) return {{0, 0, 0, 0}, VectorFault::noPolarization};
+  const int exponent = -std::ilogb(largest);
+  for (int i = 0; i < 4; ++i) scaled.values[i] = std::ldexp(values[i], exponent);
+  return scaled;
 }
-
-// The exponent that scales `largest` (finite, above 0) into [1, 2): a power of
-// two, so that scaling by it is exact.
-int scaleExponentOf(double largest) { return -std::ilogb(largest); }
 
 // Half the angle of (s1, s2) in degrees, in (-90, 90], rounded to float; 0
 // for a circular state.
@@ -144,17 +155,9 @@ StokesVector stokesOf(const PolarizationState& state) {
 }
 
 StateOfVector stateOfStokes(const StokesVector& stokes) {
-  const double given[4] = {stokes.s0, stokes.s1, stokes.s2, stokes.s3};
-  for (double value : given) {
-    if (!std::isfinite(value)) return faultOnly(VectorFault::notFinite);
-  }
-  const double largest = largestMagnitude(given);
-  if (largest == 0) return faultOnly(VectorFault::noPolarization);
-  const int exponent = scaleExponentOf(largest);
-  const double s0 = std::ldexp(stokes.s0, exponent);
-  const double s1 = std::ldexp(stokes.s1, exponent);
-  const double s2 = std::ldexp(stokes.s2, exponent);
-  const double s3 = std::ldexp(stokes.s3, exponent);
+  const Scaled scaled = scaledExactly({stokes.s0, stokes.s1, stokes.s2, stokes.s3});
+  if (scaled.fault != VectorFault::none) return faultOnly(scaled.fault);
+  const auto& [s0, s1, s2, s3] = scaled.values;
 
   const double linear = std::hypot(s1, s2);
   const double circular = std::fabs(s3);
@@ -170,16 +173,11 @@ StateOfVector stateOfStokes(const StokesVector& stokes) {
 }
 
 StateOfVector stateOfJones(const JonesVector& jones, Handedness handedness) {
-  const double parts[4] = {jones.x.real(), jones.x.imag(), jones.y.real(), jones.y.imag()};
-  for (double value : parts) {
-    if (!std::isfinite(value)) return faultOnly(VectorFault::notFinite);
-  }
-  const double largest = largestMagnitude(parts);
-  if (largest == 0) return faultOnly(VectorFault::noPolarization);
-  const int exponent = scaleExponentOf(largest);
-  const JonesVector scaled{{std::ldexp(parts[0], exponent), std::ldexp(parts[1], exponent)},
-                           {std::ldexp(parts[2], exponent), std::ldexp(parts[3], exponent)}};
-  return stateOfStokes(stokesOfJones(scaled, handedness));
+  const Scaled scaled =
+      scaledExactly({jones.x.real(), jones.x.imag(), jones.y.real(), jones.y.imag()});
+  if (scaled.fault != VectorFault::none) return faultOnly(scaled.fault);
+  const auto& [xr, xi, yr, yi] = scaled.values;
+  return stateOfStokes(stokesOfJones({{xr, xi}, {yr, yi}}, handedness));
 }
 
 }  // namespace polloss
