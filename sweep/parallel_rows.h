@@ -1,14 +1,11 @@
-// Rows computed on several threads and written in their order: a sweep cut
+// Rows computed on several threads and used in their order: a sweep cut
 // into chunks, each filled and taken on the calling thread, in order, and
-// computed on whichever thread is free. The bytes are those of one thread.
-// Part of the command (it starts threads); the embeddable core runs the same
-// chunk functions on its one thread.
+// computed on whichever thread is free, so that what is taken is what one
+// thread gives. The chunks are the caller's: this file knows nothing of
+// what they hold. It starts threads but calls nothing else of the system.
 #pragma once
 
 #include <cstddef>
-#include <string>
-
-#include "sweep/grid_sweep.h"
 
 namespace polloss {
 
@@ -41,9 +38,5 @@ void runChunks(const ChunkSteps& steps, std::size_t slots, unsigned jobs);
 // The chunk records a run of `jobs` keeps: enough for every thread to have
 // one to compute and one waiting.
 std::size_t slotsFor(unsigned jobs);
-
-// sweepGrid on `jobs` threads: the same head, rows, sink calls and totals.
-void sweepGridOnJobs(const GridSpec& grid, const RowLayout& layout, bool keepLosses, unsigned jobs,
-                     std::string& out, ByteSink sink, std::size_t block, GridTotals& totals);
 
 }  // namespace polloss

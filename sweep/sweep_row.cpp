@@ -36,22 +36,4 @@ RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation) {
                    isCrossPolarNull(factors)};
 }
 
-std::string_view relationName(SenseRelation relation) {
-  return relation == SenseRelation::same ? "same" : "opposite";
-}
-
-std::string_view handName(Hand hand) { return hand == Hand::right ? "RHCP" : "LHCP"; }
-
-std::string_view noteName(RowNote note) {
-  switch (note) {
-    case RowNote::none:
-      break;
-    case RowNote::null:
-      return "xpol_null";
-    case RowNote::degenerate:
-      return "degenerate";
-  }
-  return "";
-}
-
 }  // namespace polloss

@@ -1,7 +1,7 @@
 // One row of a sweep, the record every writer and the summary read: the two
 // axial ratios (as text), the senses, any columns carried through from a
 // list, and the two loss bounds, each a value in dB or the reason it has none.
-// Part of the embeddable core: plain values, no I/O.
+// Values only: how a row is written is sweep/format/.
 #pragma once
 
 #include <span>
@@ -87,12 +87,5 @@ struct SweepRow {
   RowLosses losses;
   std::string_view tiltText = {};  // the tilt as written, when the sweep has one
 };
-
-// "same", "opposite"; "RHCP", "LHCP"; "", "xpol_null", "degenerate". The
-// note of a cross-polar null is not "null", which pandas and JSON readers
-// would take for a missing value.
-std::string_view relationName(SenseRelation relation);
-std::string_view handName(Hand hand);
-std::string_view noteName(RowNote note);
 
 }  // namespace polloss

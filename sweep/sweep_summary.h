@@ -7,14 +7,13 @@
 // With a tilt (--tilt) the best and worst cases are those of the loss at the
 // tilt (loss nearest 0 dB, most negative loss that is not a null), the nulls
 // those of that loss, and each case names its tilt too. Values are compared
-// and shown in the sweep's unit (in ratio and percent a zero factor is a
-// null, not a degenerate value).
-// Part of the embeddable core ("summary of rows").
+// in the sweep's unit (in ratio and percent a zero factor is a null, not a
+// degenerate value). Values only: each format's file writes the summary.
 #pragma once
 
 #include <string>
 
-#include "sweep/output_formats.h"
+#include "sweep/result_columns.h"
 #include "sweep/sweep_row.h"
 
 namespace polloss {
@@ -43,6 +42,16 @@ struct SweepSummary {
   ResultColumns columns = {};  // the rows' unit and whether they have a tilt
 };
 
+// The losses the cases are taken over: the best case over the minimum, the
+// worst case and the nulls over the maximum; with a tilt, all three over
+// the loss at the tilt.
+//   {db, tilt false} -> best min, worst max    {db, tilt true} -> atTilt, atTilt
+struct SummaryBasis {
+  ResultColumn best;
+  ResultColumn worst;
+};
+SummaryBasis summaryBasis(const ResultColumns& columns);
+
 // Takes one row into the summary of its relation.
 void addToSummary(SweepSummary& summary, const SweepRow& row);
 
@@ -55,18 +64,24 @@ void addToSummary(SweepSummary& summary, const SweepRow& row);
 //     -> best -9.57 at (3, 3), 3 rows
 void mergeSummary(SweepSummary& summary, const SweepSummary& later);
 
-// The summary of every relation that had rows (same first). `standalone`:
-// a document of its own (its own file, or the only output); otherwise it
-// ends the rows' document. Table: a few lines per relation with the 7.2
-// fields, after an empty line unless standalone. CSV: always a table of its
-// own (never appended to the rows), with the header
-//   case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows
-// and an "xpol_null" case (loss_db empty) when a relation has nulls; loss_db
-// is named for the unit (loss_ratio, loss_pct) and a tilt_deg column follows
-// recr_ar_db with a tilt. JSON:
-// ,"summary":[...] inside the rows' document (call before writeTail), or
-// {"summary":[...]} standalone.
-void writeSummary(std::string& out, OutputFormat format, const SweepSummary& summary,
-                  bool standalone);
+// The relations that had rows, same first, each with its summary: what
+// every format's summary shows.
+//   rows of opposite senses only -> count 1, {opposite, &summary.opposite}
+struct RelationEntry {
+  SenseRelation relation;
+  const RelationSummary* summary;
+};
+struct SummaryEntries {
+  RelationEntry items[2];
+  int count;
+};
+SummaryEntries relationsWithRows(const SweepSummary& summary);
+
+// The extreme's value, as the rows held it.
+LossValue valueOf(const Extreme& extreme);
+
+// Where the extreme was found: a row whose texts (the two axial ratios and
+// the tilt) are views into `extreme`; nothing else of it is set.
+SweepRow placeOf(const Extreme& extreme);
 
 }  // namespace polloss

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "console/fixed_field.h"
-#include "sweep/grid_sweep.h"
+#include "sweep/format/grid_sweep.h"
+#include "sweep/format/svg_chart.h"
 #include "web/caught_errors.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "process/run_polloss.h"
-#include "sweep/sweep_options.h"
+#include "sweep/command/sweep_options.h"
 
 namespace polloss_test {
 namespace {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "process/run_polloss.h"
-#include "sweep/output_files.h"
+#include "sweep/command/output_files.h"
 
 namespace polloss_test {
 namespace {

@@ -4,13 +4,11 @@
 #include <cstdlib>
 #include <limits>
 #include <string>
-#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "calc/loss_model.h"
 #include "support/float_bits.h"
-#include "sweep/output_formats.h"
 
 namespace {
 
@@ -115,81 +113,6 @@ TEST(ResultColumns, FaultsAndNullsDependOnTheUnit) {
     EXPECT_EQ(row.tiltNull, c.tiltNull);
     EXPECT_EQ(polloss::isDegenerate(row), c.degenerate);
   }
-}
-
-TEST(ResultColumns, ValuesAsTextInEachUnit) {
-  const float belowOne = 1.0f - 0x1p-24f;
-  const struct {
-    float factor;
-    ResultUnit unit;
-    const char* csv;
-    const char* json;
-    const char* table;
-  } cases[] = {
-      {0.5f, ResultUnit::db, "-3.0103", "-3.0103", "  -3.01"},
-      {0.5f, ResultUnit::ratio, "0.5", "0.5", "0.5"},
-      {0.5f, ResultUnit::percent, "50", "50", "50"},
-      {belowOne, ResultUnit::ratio, "0.99999994", "0.99999994", "0.99999994"},
-      {belowOne, ResultUnit::percent, "99.99999", "99.99999", "99.99999"},
-      {0.64f, ResultUnit::ratio, "0.64", "0.64", "0.64"},
-      {0.64f, ResultUnit::percent, "64", "64", "64"},
-      {1.953717e-17f, ResultUnit::ratio, "1.953717e-17", "1.953717e-17", "1.953717e-17"},
-      {0.0f, ResultUnit::db, "-inf", "null", "-inf"},
-      {0.0f, ResultUnit::ratio, "0", "0", "0"},
-      {-0.0f, ResultUnit::percent, "0", "0", "0"},
-      {kNaN, ResultUnit::db, "nan", "null", "nan"},
-      {kNaN, ResultUnit::ratio, "nan", "null", "nan"},
-      {kNaN, ResultUnit::percent, "nan", "null", "nan"},
-  };
-  for (const auto& c : cases) {
-    LossValue value = polloss::resultValueOf(c.factor, c.unit);
-    std::string csv;
-    std::string json;
-    polloss::appendValueText(csv, value, c.unit);
-    polloss::appendJsonValue(json, value, c.unit);
-    EXPECT_EQ(csv, c.csv) << c.factor;
-    EXPECT_EQ(json, c.json) << c.factor;
-    EXPECT_EQ(polloss::tableValue(value, c.unit), c.table) << c.factor;
-  }
-  // A percentage is the float nearest to 100 times the factor.
-  for (float factor : {0.1f, 0.3f, 1e-20f, 0.6666667f, 0x1p-149f, belowOne}) {
-    std::string text;
-    polloss::appendValueText(text, polloss::resultValueOf(factor, ResultUnit::percent),
-                             ResultUnit::percent);
-    float read = std::strtof(text.c_str(), nullptr);
-    double exact = 100.0 * factor;
-    EXPECT_LE(std::fabs(read - exact), std::fabs(std::nextafter(read, 0.0f) - exact)) << text;
-    EXPECT_LE(std::fabs(read - exact), std::fabs(std::nextafter(read, 1e30f) - exact)) << text;
-  }
-}
-
-// Every unit's names and headings, in the order of the columns.
-TEST(ResultColumns, NamesAndHeadingsFollowTheUnit) {
-  const struct {
-    ResultColumns columns;
-    const char* csvHead;
-  } cases[] = {
-      {{ResultUnit::db, false, false}, "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"},
-      {{ResultUnit::db, false, true},
-       "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,mean_loss_db,note\n"},
-      {{ResultUnit::ratio, true, true},
-       "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_ratio,max_loss_ratio,loss_ratio,"
-       "mean_loss_ratio,note\n"},
-      {{ResultUnit::percent, true, false},
-       "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_pct,max_loss_pct,loss_pct,note\n"},
-  };
-  for (const auto& c : cases) {
-    std::string head;
-    polloss::writeHead(head, polloss::makeRowLayout(polloss::OutputFormat::csv, false, {}, 1, 1,
-                                                    c.columns, 1));
-    EXPECT_EQ(head, c.csvHead);
-  }
-  std::string table;
-  polloss::writeHead(table, polloss::makeRowLayout(polloss::OutputFormat::table, false, {}, 1, 1,
-                                                   {ResultUnit::percent, true, true}, 1));
-  EXPECT_EQ(table,
-            "Xmit AR (dB)  Recr AR (dB)  Senses    Tilt (deg)    Min Loss (%)    Max Loss (%)  "
-            "      Loss (%)   Mean Loss (%)  Note\n");
 }
 
 }  // namespace

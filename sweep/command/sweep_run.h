@@ -3,8 +3,8 @@
 // every problem goes to standard error as one line "polloss-sweep: ...".
 #pragma once
 
+#include "sweep/command/sweep_options.h"
 #include "sweep/sweep_failure.h"
-#include "sweep/sweep_options.h"
 
 namespace polloss {
 

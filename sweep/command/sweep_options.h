@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sweep/output_formats.h"
+#include "sweep/format/output_formats.h"
 #include "sweep/result_columns.h"
 
 namespace polloss {

@@ -8,9 +8,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sweep/decimal_range.h"
+#include "sweep/grid_rows.h"
 #include "sweep/sweep_row.h"
 
 namespace polloss {
@@ -34,5 +36,14 @@ struct ChartGrid {
 // M or L per finite point (M where a gap ends), so a curve over n rows with
 // k degenerate values has n - k points.
 std::string renderSweepChart(const ChartGrid& grid);
+
+// Why the grid's chart cannot be drawn, or "" when it can: against a range
+// of tilts it has one curve per receive (or transmit) axial ratio, so not
+// both may be ranges.
+std::string_view chartProblem(const GridSpec& grid);
+
+// The chart's input from a sweep that kept its losses (GridTotals::losses).
+ChartGrid chartOf(const GridSpec& grid, std::vector<RowLosses> losses,
+                  std::optional<double> floorDb);
 
 }  // namespace polloss

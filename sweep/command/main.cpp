@@ -3,7 +3,7 @@
 #include <new>
 
 #include "base/platform.h"
-#include "sweep/sweep_run.h"
+#include "sweep/command/sweep_run.h"
 
 int main(int argc, char** argv) {
   using namespace polloss;

@@ -1,4 +1,4 @@
-#include "sweep/sweep_run.h"
+#include "sweep/command/sweep_run.h"
 
 #include <algorithm>
 #include <cstring>
@@ -8,12 +8,13 @@
 #include <vector>
 
 #include "base/platform.h"
+#include "sweep/command/grid_jobs.h"
+#include "sweep/command/output_files.h"
 #include "sweep/csv_list.h"
-#include "sweep/grid_sweep.h"
-#include "sweep/output_files.h"
-#include "sweep/output_formats.h"
+#include "sweep/format/grid_sweep.h"
+#include "sweep/format/output_formats.h"
+#include "sweep/format/svg_chart.h"
 #include "sweep/parallel_rows.h"
-#include "sweep/svg_chart.h"
 #include "sweep/sweep_summary.h"
 
 namespace polloss {

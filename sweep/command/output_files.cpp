@@ -1,4 +1,4 @@
-#include "sweep/output_files.h"
+#include "sweep/command/output_files.h"
 
 #include <algorithm>
 

@@ -1,9 +1,10 @@
-#include "sweep/svg_chart.h"
+#include "sweep/format/svg_chart.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 namespace polloss {
 
@@ -607,6 +608,19 @@ std::string renderSweepChart(const ChartGrid& grid) {
   drawLegend(out, layout, otherName);
   out += "</svg>\n";
   return out;
+}
+
+std::string_view chartProblem(const GridSpec& grid) {
+  if (grid.tilt.swept && grid.xmit.points.size() > 1 && grid.recr.points.size() > 1) {
+    return "a chart against the tilt has one curve per receive (or transmit) axial ratio: give "
+           "one --xmit or one --recr";
+  }
+  return {};
+}
+
+ChartGrid chartOf(const GridSpec& grid, std::vector<RowLosses> losses,
+                  std::optional<double> floorDb) {
+  return ChartGrid{grid.xmit, grid.recr, grid.relations, std::move(losses), floorDb, grid.tilt};
 }
 
 }  // namespace polloss

@@ -1,4 +1,4 @@
-#include "sweep/output_formats.h"
+#include "sweep/format/output_formats.h"
 
 #include <cmath>
 #include <limits>
@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "console/shortest_float.h"
+#include "sweep/format/table_format.h"
 #include "sweep/sweep_row.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "sweep/grid_sweep.h"
+#include "sweep/format/grid_sweep.h"
 
 #include <algorithm>
 #include <bit>

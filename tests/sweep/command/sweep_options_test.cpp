@@ -1,4 +1,4 @@
-#include "sweep/sweep_options.h"
+#include "sweep/command/sweep_options.h"
 
 #include <string>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "sweep/svg_chart.h"
+#include "sweep/format/svg_chart.h"
 
 #include <algorithm>
 #include <optional>
@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "sweep/decimal_range.h"
-#include "sweep/grid_sweep.h"
+#include "sweep/format/grid_sweep.h"
 
 namespace {
 

@@ -1,0 +1,150 @@
+#include "sweep/format/csv_format.h"
+
+#include <algorithm>
+
+#include "console/shortest_float.h"
+
+namespace polloss {
+
+namespace {
+
+// A field at the cursor, then its comma; the row's last comma is taken back.
+struct CsvStep {
+  char*& at;
+  ResultUnit unit;
+  void number(const Column& /*column*/, std::string_view text) const {
+    at = std::copy(text.begin(), text.end(), at);
+    *at++ = ',';
+  }
+  void word(const Column& column, std::string_view text) const { number(column, text); }
+  void loss(const Column& /*column*/, const LossValue& value) const {
+    at = writeValueText(at, value, unit);
+    *at++ = ',';
+  }
+  void note(const Column& column, RowNote note) const { number(column, noteName(note)); }
+};
+
+// The most bytes a row's columns take: their texts, the longest of each
+// word, a float's room for each value, a comma each.
+struct BoundStep {
+  std::size_t bytes = 0;
+  void number(const Column& /*column*/, std::string_view text) { bytes += text.size() + 1; }
+  void word(const Column& column, std::string_view /*text*/) { bytes += column.widest + 1; }
+  void loss(const Column& /*column*/, const LossValue& /*value*/) {
+    bytes += kShortestFloatRoom + 1;
+  }
+  void note(const Column& column, RowNote /*note*/) { bytes += column.widest + 1; }
+};
+
+void appendPlace(std::string& out, const Extreme& extreme, const ResultColumns& columns) {
+  SweepRow place = placeOf(extreme);
+  forEachPlaceColumn(columns, [&](const Column& column) {
+    out += ',';
+    out += column.text(place);
+  });
+}
+
+void writeCase(std::string& out, std::string_view label, SenseRelation relation,
+               const RelationSummary& s, const Extreme& extreme, bool withValue,
+               const ResultColumns& columns) {
+  out += label;
+  out += ',';
+  out += relationName(relation);
+  out += ',';
+  if (extreme.found && withValue) appendValueText(out, valueOf(extreme), columns.unit);
+  appendPlace(out, extreme, columns);
+  out += ',';
+  out += std::to_string(extreme.occurrences);
+  out += ',';
+  out += std::to_string(s.rows);
+  out += ',';
+  out += std::to_string(s.degenerateRows);
+  out += '\n';
+}
+
+void writeSummaryHead(std::string& out, const ResultColumns& columns) {
+  out += kCaseField;
+  out += ',';
+  out += nameOf(columnOf(ColumnId::senses), columns.unit);
+  out += ',';
+  out += nameOf(lossColumnOf(ResultColumn::atTilt), columns.unit);
+  forEachPlaceColumn(columns, [&](const Column& column) {
+    out += ',';
+    out += nameOf(column, columns.unit);
+  });
+  for (std::string_view field : {kRowsAtExtremeField, kRowsField, kDegenerateRowsField}) {
+    out += ',';
+    out += field;
+  }
+  out += '\n';
+}
+
+}  // namespace
+
+void appendCsvField(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out += text;
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+void writeCsvHead(std::string& out, const RowLayout& layout) {
+  bool comma = false;
+  for (const Column& column : kColumns) {
+    if (!isWritten(column, layout)) continue;
+    if (comma) out += ',';
+    out += nameOf(column, layout.columns.unit);
+    comma = true;
+  }
+  for (const std::string& name : layout.extraNames) {
+    out += ',';
+    appendCsvField(out, name);
+  }
+  out += '\n';
+}
+
+void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
+  // Written at a cursor on the stack and appended at once: appending each
+  // field of a few bytes to the string cost more than writing it.
+  char local[512];
+  std::string spill;  // a row of long point texts
+  char* begin = local;
+  BoundStep bound;
+  walkColumns(bound, layout, row);
+  if (bound.bytes > sizeof local) {
+    spill.resize(bound.bytes);
+    begin = spill.data();
+  }
+  char* at = begin;
+  CsvStep step{at, layout.columns.unit};
+  walkColumns(step, layout, row);
+  out.append(begin, at - 1);  // the last column's comma
+  for (const std::string& extra : row.extras) {
+    out += ',';
+    appendCsvField(out, extra);
+  }
+  out += '\n';
+}
+
+void writeCsvSummary(std::string& out, const SweepSummary& summary) {
+  const ResultColumns& columns = summary.columns;
+  writeSummaryHead(out, columns);
+  SummaryEntries entries = relationsWithRows(summary);
+  for (int i = 0; i < entries.count; ++i) {
+    const RelationEntry& entry = entries.items[i];
+    const RelationSummary& s = *entry.summary;
+    writeCase(out, kBestCase, entry.relation, s, s.best, true, columns);
+    writeCase(out, kWorstCase, entry.relation, s, s.worst, true, columns);
+    if (s.null.found) {
+      writeCase(out, noteName(RowNote::null), entry.relation, s, s.null, false, columns);
+    }
+  }
+}
+
+}  // namespace polloss

@@ -1,0 +1,244 @@
+#include "sweep/format/json_format.h"
+
+#include <algorithm>
+
+#include "console/shortest_float.h"
+
+namespace polloss {
+
+namespace {
+
+// A member at the cursor, "name":value, then its comma; the row's last
+// comma is taken back. Names, words and notes are the table's own, quoted
+// as they are: none holds '"', '\\' or a control character.
+struct JsonStep {
+  char*& at;
+  ResultUnit unit;
+  void put(std::string_view text) const { at = std::copy(text.begin(), text.end(), at); }
+  void key(const Column& column) const {
+    *at++ = '"';
+    put(nameOf(column, unit));
+    *at++ = '"';
+    *at++ = ':';
+  }
+  void quoted(std::string_view text) const {
+    *at++ = '"';
+    put(text);
+    *at++ = '"';
+  }
+  void number(const Column& column, std::string_view text) const {
+    key(column);
+    put(text);
+    *at++ = ',';
+  }
+  void word(const Column& column, std::string_view text) const {
+    key(column);
+    quoted(text);
+    *at++ = ',';
+  }
+  void loss(const Column& column, const LossValue& value) const {
+    key(column);
+    if (value.fault != FactorFault::none) {
+      put("null");
+    } else {
+      at = writeValueText(at, value, unit);
+    }
+    *at++ = ',';
+  }
+  void note(const Column& column, RowNote note) const {
+    key(column);
+    if (note == RowNote::none) {
+      put("null");
+    } else {
+      quoted(noteName(note));
+    }
+    *at++ = ',';
+  }
+};
+
+// The most bytes a row's members take: each name, its quotes, colon and
+// comma, and its value: a text, the longest word in quotes, a float's room.
+struct BoundStep {
+  ResultUnit unit;
+  std::size_t bytes = 0;
+  void number(const Column& column, std::string_view text) {
+    bytes += nameOf(column, unit).size() + text.size() + 4;
+  }
+  void word(const Column& column, std::string_view /*text*/) {
+    bytes += nameOf(column, unit).size() + column.widest + 6;
+  }
+  void loss(const Column& column, const LossValue& /*value*/) {
+    bytes += nameOf(column, unit).size() + kShortestFloatRoom + 4;
+  }
+  void note(const Column& column, RowNote /*note*/) {
+    bytes += nameOf(column, unit).size() + column.widest + 6;
+  }
+};
+
+std::string_view faultName(FactorFault fault) {
+  return fault == FactorFault::zero ? "zero factor" : "NaN factor";
+}
+
+// Each degenerate value's column and its fault.
+struct DegenerateStep {
+  std::string& out;
+  ResultUnit unit;
+  bool comma = false;
+  void number(const Column& /*column*/, std::string_view /*text*/) const {}
+  void word(const Column& /*column*/, std::string_view /*text*/) const {}
+  void note(const Column& /*column*/, RowNote /*note*/) const {}
+  void loss(const Column& column, const LossValue& value) {
+    if (value.fault == FactorFault::none) return;
+    if (comma) out += ',';
+    appendJsonString(out, nameOf(column, unit));
+    out += ':';
+    appendJsonString(out, faultName(value.fault));
+    comma = true;
+  }
+};
+
+void appendMember(std::string& out, std::string_view name, long count) {
+  out += ",\"";
+  out += name;
+  out += "\":";
+  out += std::to_string(count);
+}
+
+// A case: null when none was found; else the loss it was taken over (left
+// out for the nulls: `over` is null), its place, how many rows share it.
+void writeCase(std::string& out, const Column* over, const Extreme& extreme,
+               const ResultColumns& columns) {
+  if (!extreme.found) {
+    out += "null";
+    return;
+  }
+  out += '{';
+  if (over != nullptr) {
+    appendJsonString(out, nameOf(*over, columns.unit));
+    out += ':';
+    appendValueText(out, valueOf(extreme), columns.unit);
+    out += ',';
+  }
+  SweepRow place = placeOf(extreme);
+  forEachPlaceColumn(columns, [&](const Column& column) {
+    out += '"';
+    out += nameOf(column, columns.unit);
+    out += "\":";
+    out += column.text(place);
+    out += ',';
+  });
+  out += '"';
+  out += kRowsAtExtremeField;
+  out += "\":";
+  out += std::to_string(extreme.occurrences);
+  out += '}';
+}
+
+void writeRelation(std::string& out, const RelationEntry& entry, const ResultColumns& columns) {
+  const RelationSummary& s = *entry.summary;
+  SummaryBasis basis = summaryBasis(columns);
+  out += "{\"";
+  out += nameOf(columnOf(ColumnId::senses), columns.unit);
+  out += "\":";
+  appendJsonString(out, relationName(entry.relation));
+  appendMember(out, kRowsField, s.rows);
+  appendMember(out, kDegenerateRowsField, s.degenerateRows);
+  const struct {
+    std::string_view name;
+    const Column* over;
+    const Extreme& extreme;
+  } cases[] = {{kBestCase, &lossColumnOf(basis.best), s.best},
+               {kWorstCase, &lossColumnOf(basis.worst), s.worst},
+               {noteName(RowNote::null), nullptr, s.null}};
+  for (const auto& c : cases) {
+    out += ",\"";
+    out += c.name;
+    out += "\":";
+    writeCase(out, c.over, c.extreme, columns);
+  }
+  out += '}';
+}
+
+}  // namespace
+
+void appendJsonString(std::string& out, std::string_view text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  out += '"';
+  for (char c : text) {
+    auto byte = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (byte < 0x20) {
+      out += "\\u00";
+      out += kHex[byte >> 4];
+      out += kHex[byte & 15];
+    } else {
+      out += c;
+    }
+  }
+  out += '"';
+}
+
+void appendJsonValue(std::string& out, const LossValue& value, ResultUnit unit) {
+  if (value.fault != FactorFault::none) {
+    out += "null";
+  } else {
+    appendValueText(out, value, unit);
+  }
+}
+
+void writeJsonHead(std::string& out) { out += "{\"rows\":[\n"; }
+
+void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row, bool first) {
+  // Written at a cursor on the stack and appended at once, as a CSV row.
+  char local[1024];
+  std::string spill;  // a row of long point texts
+  char* begin = local;
+  BoundStep bound{layout.columns.unit};
+  walkColumns(bound, layout, row);
+  if (bound.bytes + 4 > sizeof local) {
+    spill.resize(bound.bytes + 4);
+    begin = spill.data();
+  }
+  char* at = begin;
+  if (!first) {
+    *at++ = ',';
+    *at++ = '\n';
+  }
+  *at++ = '{';
+  JsonStep step{at, layout.columns.unit};
+  walkColumns(step, layout, row);
+  out.append(begin, at - 1);  // the last member's comma
+  if (isDegenerate(row.losses)) {
+    out += ",\"degenerate\":{";
+    DegenerateStep degenerate{out, layout.columns.unit};
+    walkColumns(degenerate, layout, row);
+    out += '}';
+  }
+  for (std::size_t i = 0; i < row.extras.size(); ++i) {
+    out += ',';
+    appendJsonString(out, layout.extraNames[i]);
+    out += ':';
+    appendJsonString(out, row.extras[i]);
+  }
+  out += '}';
+}
+
+void writeJsonRowsEnd(std::string& out, bool anyRow) { out += anyRow ? "\n]" : "]"; }
+
+void writeJsonTail(std::string& out) { out += "}\n"; }
+
+void writeJsonSummary(std::string& out, const SweepSummary& summary, bool standalone) {
+  SummaryEntries entries = relationsWithRows(summary);
+  out += standalone ? "{\"summary\":[" : ",\n\"summary\":[";
+  for (int i = 0; i < entries.count; ++i) {
+    if (i > 0) out += ',';
+    out += '\n';
+    writeRelation(out, entries.items[i], summary.columns);
+  }
+  out += entries.count > 0 ? "\n]" : "]";
+  if (standalone) out += "}\n";
+}
+
+}  // namespace polloss

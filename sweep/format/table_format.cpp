@@ -1,0 +1,242 @@
+#include "sweep/format/table_format.h"
+
+#include <algorithm>
+
+#include "console/fixed_field.h"
+
+namespace polloss {
+
+namespace {
+
+constexpr std::string_view kGap = "  ";
+constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
+// The widest value of each unit: the 7.2 field, or a float's shortest text
+// ("1.00000005e-38").
+constexpr std::size_t kValueWidths[3] = {7, 14, 14};
+// The case labels of the summary, padded to line up their values.
+constexpr std::size_t kLabelWidth = 39;
+
+void appendRight(std::string& out, std::string_view text, std::size_t width) {
+  if (text.size() < width) out.append(width - text.size(), ' ');
+  out += text;
+}
+
+void appendLeft(std::string& out, std::string_view text, std::size_t width) {
+  out += text;
+  if (text.size() < width) out.append(width - text.size(), ' ');
+}
+
+// Characters of UTF-8 text: its bytes that do not continue a sequence.
+std::size_t characters(std::string_view text) {
+  std::size_t count = 0;
+  for (char c : text) {
+    if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
+  }
+  return count;
+}
+
+std::size_t extraWidth(std::string_view name) {
+  return std::clamp(characters(name), kExtraMin, kExtraMax);
+}
+
+// Appends text left-aligned in `width` characters; a longer text is cut
+// and ends in an ellipsis. Returns true when it was cut.
+bool appendFitted(std::string& out, std::string_view text, std::size_t width) {
+  std::size_t count = characters(text);
+  if (count <= width) {
+    out += text;
+    out.append(width - count, ' ');
+    return false;
+  }
+  std::size_t kept = 0;
+  std::size_t at = 0;
+  for (; at < text.size(); ++at) {
+    bool starts = (static_cast<unsigned char>(text[at]) & 0xC0) != 0x80;
+    if (starts && kept++ == width - 1) break;
+  }
+  out += text.substr(0, at);
+  out += kEllipsis;
+  return true;
+}
+
+// Ends a line after its columns' texts and the gap after the last: the
+// carried columns, then the line end without the blanks of empty last
+// columns.
+template <typename TextOfExtra>
+bool endLine(std::string& out, const RowLayout& layout, std::size_t count, TextOfExtra extra) {
+  out.resize(out.size() - kGap.size());
+  bool cut = false;
+  for (std::size_t i = 0; i < count; ++i) {
+    out += kGap;
+    cut |= appendFitted(out, extra(i), extraWidth(layout.extraNames[i]));
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  out += '\n';
+  return cut;
+}
+
+std::size_t widthOf(const RowLayout& layout, const Column& column) {
+  return layout.widths[static_cast<std::size_t>(column.id)];
+}
+
+// A column's text aligned in its width, then the gap: numbers and losses
+// to the right, words and the note to the left.
+void appendAligned(std::string& out, const RowLayout& layout, const Column& column,
+                   std::string_view text) {
+  bool right = column.kind == ValueKind::number || column.kind == ValueKind::loss;
+  if (right) {
+    appendRight(out, text, widthOf(layout, column));
+  } else {
+    appendLeft(out, text, widthOf(layout, column));
+  }
+  out += kGap;
+}
+
+struct TableStep {
+  std::string& out;
+  const RowLayout& layout;
+  void number(const Column& column, std::string_view text) const {
+    appendAligned(out, layout, column, text);
+  }
+  void word(const Column& column, std::string_view text) const {
+    appendAligned(out, layout, column, text);
+  }
+  void loss(const Column& column, const LossValue& value) const {
+    appendAligned(out, layout, column, tableValue(value, layout.columns.unit));
+  }
+  void note(const Column& column, RowNote note) const {
+    appendAligned(out, layout, column, noteName(note));
+  }
+};
+
+void appendMoreRows(std::string& out, long occurrences) {
+  if (occurrences <= 1) return;
+  out += " (and ";
+  out += std::to_string(occurrences - 1);
+  out += occurrences == 2 ? " more row)" : " more rows)";
+}
+
+// " at xmit 3 dB, recr 3 dB", and ", tilt 30 deg" with a tilt; the rows
+// that share it; the line end.
+void appendPlace(std::string& out, const Extreme& extreme, const ResultColumns& columns) {
+  SweepRow place = placeOf(extreme);
+  std::string_view before = " at ";
+  forEachPlaceColumn(columns, [&](const Column& column) {
+    out += before;
+    out += column.words;
+    out += ' ';
+    out += column.text(place);
+    out += ' ';
+    out += column.units[unitIndex(columns.unit)];
+    before = ", ";
+  });
+  appendMoreRows(out, extreme.occurrences);
+  out += '\n';
+}
+
+// "  Best case  (min loss nearest 0 dB):  " and its value where it is, or
+// that there is none: the label names the loss the case is taken over.
+void writeCase(std::string& out, std::string_view before, const Column& over,
+               std::string_view after, const Extreme& extreme, const ResultColumns& columns) {
+  std::size_t start = out.size();
+  out += before;
+  out += over.words;
+  out += after;
+  if (out.size() - start < kLabelWidth) out.append(kLabelWidth - (out.size() - start), ' ');
+  if (!extreme.found) {
+    out += "   none (every value degenerate or a null)\n";
+    return;
+  }
+  std::size_t unit = unitIndex(columns.unit);
+  out += tableValue(valueOf(extreme), columns.unit);
+  if (!over.units[unit].empty()) {
+    out += ' ';
+    out += over.units[unit];
+  }
+  appendPlace(out, extreme, columns);
+}
+
+void writeRelation(std::string& out, const RelationEntry& entry, bool blankLine,
+                   const ResultColumns& columns) {
+  const RelationSummary& s = *entry.summary;
+  if (blankLine) out += '\n';
+  out += "Summary, ";
+  out += relationName(entry.relation);
+  out += " senses: ";
+  out += std::to_string(s.rows);
+  out += s.rows == 1 ? " row" : " rows";
+  if (s.degenerateRows > 0) {
+    out += ", ";
+    out += std::to_string(s.degenerateRows);
+    out += " degenerate (their -inf and nan values left out)";
+  }
+  out += '\n';
+  SummaryBasis basis = summaryBasis(columns);
+  const Column& worst = lossColumnOf(basis.worst);
+  writeCase(out, "  Best case  (", lossColumnOf(basis.best), " nearest 0 dB):", s.best, columns);
+  writeCase(out, "  Worst case (most negative ", worst, "):", s.worst, columns);
+  if (s.null.found) {
+    out += "  Cross-polar null (";
+    out += worst.words;
+    out += " below the model's resolution)";
+    appendPlace(out, s.null, columns);
+  }
+}
+
+}  // namespace
+
+void fitTable(RowLayout& layout, std::size_t xmitWidth, std::size_t recrWidth,
+              std::size_t tiltWidth) {
+  std::size_t unit = unitIndex(layout.columns.unit);
+  for (const Column& column : kColumns) {
+    std::size_t widest = column.widest;
+    if (column.kind == ValueKind::loss) widest = kValueWidths[unit];
+    if (column.id == ColumnId::xmit) widest = xmitWidth;
+    if (column.id == ColumnId::recr) widest = recrWidth;
+    if (column.id == ColumnId::tilt) widest = tiltWidth;
+    layout.widths[static_cast<std::size_t>(column.id)] =
+        std::max(column.headings[unit].size(), widest);
+  }
+}
+
+std::string tableValue(const LossValue& value, ResultUnit unit) {
+  if (unit == ResultUnit::db && value.fault == FactorFault::none) {
+    return formatFixed(value.db, 7, 2);
+  }
+  std::string text;
+  appendValueText(text, value, unit);
+  return text;
+}
+
+std::string lossField(const LossValue& loss) {
+  if (loss.fault == FactorFault::none) return formatFixed(loss.db, 7, 2);
+  std::string field;
+  appendRight(field, loss.fault == FactorFault::zero ? "-inf" : "nan", 7);
+  return field;
+}
+
+void writeTableHead(std::string& out, const RowLayout& layout) {
+  for (const Column& column : kColumns) {
+    if (isWritten(column, layout)) {
+      appendAligned(out, layout, column, column.headings[unitIndex(layout.columns.unit)]);
+    }
+  }
+  endLine(out, layout, layout.extraNames.size(),
+          [&](std::size_t i) -> std::string_view { return layout.extraNames[i]; });
+}
+
+bool writeTableRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
+  TableStep step{out, layout};
+  walkColumns(step, layout, row);
+  return endLine(out, layout, row.extras.size(),
+                 [&](std::size_t i) -> std::string_view { return row.extras[i]; });
+}
+
+void writeTableSummary(std::string& out, const SweepSummary& summary, bool standalone) {
+  SummaryEntries entries = relationsWithRows(summary);
+  for (int i = 0; i < entries.count; ++i) {
+    writeRelation(out, entries.items[i], i > 0 || !standalone, summary.columns);
+  }
+}
+
+}  // namespace polloss

@@ -1,0 +1,93 @@
+// A grid sweep as values: its axes, its sense relations, and its rows in the
+// order every output has them. Values only: sweep/format/grid_sweep.h turns
+// the rows into bytes.
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "sweep/decimal_range.h"
+#include "sweep/result_columns.h"
+#include "sweep/sweep_row.h"
+
+namespace polloss {
+
+struct GridSpec {
+  GridAxis xmit;
+  GridAxis recr;
+  std::vector<SenseRelation> relations;  // in output order, each once
+  GridAxis tilt = {};                    // --tilt; no points: no tilt column
+  ResultColumns columns = {};            // the unit and the mean; columns.tilt follows `tilt`
+  unsigned long long rows() const {
+    return static_cast<unsigned long long>(xmit.points.size()) * recr.points.size() *
+           relations.size() * std::max<std::size_t>(tilt.points.size(), 1);
+  }
+};
+
+// The axes of --xmit and --recr (and --tilt, unless empty); throws a usage
+// SweepFailure as parseAxis does. The columns follow the tilt (withTilt).
+//   "3", "0:2:1", {same}             -> 3 rows
+//   "3", "3", {same, opposite}, "0:90:45" -> 6 rows, columns.tilt
+GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
+                   std::vector<SenseRelation> relations, std::string_view tiltAxis = {},
+                   ResultColumns columns = {});
+
+// The tilt axis of --tilt (degrees), for a grid or a list.
+GridAxis parseTiltAxis(std::string_view tiltAxis);
+
+// The columns a sweep with this tilt axis carries: the one place a tilt
+// axis turns the tilt's columns on (an axis without points: off).
+ResultColumns withTilt(ResultColumns columns, const GridAxis& tilt);
+
+// The grid's rows [begin, end), numbered from 0 in output order: a block of
+// same senses, then opposite, the transmit ratio varying slowest and the
+// tilt fastest. Calls visit(row, index) for each; the row's views point
+// into `grid`. The model's terms of a pair are computed once for all of its
+// tilts in the range, which may begin or end among them.
+//   grid 3 x 0:2:1, same, rows 1..3 -> (3, 1, same) 1, (3, 2, same) 2
+// A template, so that the visit is inlined into this loop, which every
+// grid row of every sweep goes through.
+template <typename Visit>
+void forEachGridRow(const GridSpec& grid, unsigned long long begin, unsigned long long end,
+                    Visit visit) {
+  if (begin >= end) return;
+  const ResultColumns& columns = grid.columns;
+  const std::size_t xCount = grid.xmit.points.size();
+  const std::size_t rCount = grid.recr.points.size();
+  const std::size_t tCount = columns.tilt ? grid.tilt.points.size() : 1;
+  // The row's place: relation, transmit point, receive point, tilt point.
+  const unsigned long long pairs = static_cast<unsigned long long>(xCount) * rCount;
+  const unsigned long long pair = begin / tCount;
+  auto relation = static_cast<std::size_t>(pair / pairs);
+  auto x = static_cast<std::size_t>(pair % pairs / rCount);
+  auto r = static_cast<std::size_t>(pair % rCount);
+  auto t = static_cast<std::size_t>(begin % tCount);
+  for (unsigned long long i = begin; i < end;) {
+    const GridPoint& xp = grid.xmit.points[x];
+    const GridPoint& rp = grid.recr.points[r];
+    SenseRelation sense = grid.relations[relation];
+    PairTerms terms = pairTermsOf(xp.value, rp.value, sense, columns);
+    SweepRow row{xp.text, rp.text, sense, false, Hand::right, Hand::right, {}, {}};
+    for (; t < tCount && i < end; ++t, ++i) {
+      if (columns.tilt) {
+        row.losses = rowLossesAt(terms, columns, grid.tilt.points[t].value);
+        row.tiltText = grid.tilt.points[t].text;
+      } else {
+        row.losses = rowLossesAt(terms, columns, 0);
+      }
+      visit(row, i);
+    }
+    t = 0;
+    if (++r == rCount) {
+      r = 0;
+      if (++x == xCount) {
+        x = 0;
+        ++relation;
+      }
+    }
+  }
+}
+
+}  // namespace polloss

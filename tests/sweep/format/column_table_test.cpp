@@ -1,0 +1,207 @@
+#include "sweep/format/column_table.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "sweep/format/json_format.h"
+#include "sweep/format/output_formats.h"
+#include "sweep/format/table_format.h"
+
+namespace {
+
+using polloss::FactorFault;
+using polloss::LossValue;
+using polloss::OutputFormat;
+using polloss::ResultColumns;
+using polloss::ResultUnit;
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST(ColumnTable, ValuesAsTextInEachUnit) {
+  const float belowOne = 1.0f - 0x1p-24f;
+  const struct {
+    float factor;
+    ResultUnit unit;
+    const char* csv;
+    const char* json;
+    const char* table;
+  } cases[] = {
+      {0.5f, ResultUnit::db, "-3.0103", "-3.0103", "  -3.01"},
+      {0.5f, ResultUnit::ratio, "0.5", "0.5", "0.5"},
+      {0.5f, ResultUnit::percent, "50", "50", "50"},
+      {belowOne, ResultUnit::ratio, "0.99999994", "0.99999994", "0.99999994"},
+      {belowOne, ResultUnit::percent, "99.99999", "99.99999", "99.99999"},
+      {0.64f, ResultUnit::ratio, "0.64", "0.64", "0.64"},
+      {0.64f, ResultUnit::percent, "64", "64", "64"},
+      {1.953717e-17f, ResultUnit::ratio, "1.953717e-17", "1.953717e-17", "1.953717e-17"},
+      {0.0f, ResultUnit::db, "-inf", "null", "-inf"},
+      {0.0f, ResultUnit::ratio, "0", "0", "0"},
+      {-0.0f, ResultUnit::percent, "0", "0", "0"},
+      {kNaN, ResultUnit::db, "nan", "null", "nan"},
+      {kNaN, ResultUnit::ratio, "nan", "null", "nan"},
+      {kNaN, ResultUnit::percent, "nan", "null", "nan"},
+  };
+  for (const auto& c : cases) {
+    LossValue value = polloss::resultValueOf(c.factor, c.unit);
+    std::string csv;
+    std::string json;
+    polloss::appendValueText(csv, value, c.unit);
+    polloss::appendJsonValue(json, value, c.unit);
+    EXPECT_EQ(csv, c.csv) << c.factor;
+    EXPECT_EQ(json, c.json) << c.factor;
+    EXPECT_EQ(polloss::tableValue(value, c.unit), c.table) << c.factor;
+  }
+  // A percentage is the float nearest to 100 times the factor.
+  for (float factor : {0.1f, 0.3f, 1e-20f, 0.6666667f, 0x1p-149f, belowOne}) {
+    std::string text;
+    polloss::appendValueText(text, polloss::resultValueOf(factor, ResultUnit::percent),
+                             ResultUnit::percent);
+    float read = std::strtof(text.c_str(), nullptr);
+    double exact = 100.0 * factor;
+    EXPECT_LE(std::fabs(read - exact), std::fabs(std::nextafter(read, 0.0f) - exact)) << text;
+    EXPECT_LE(std::fabs(read - exact), std::fabs(std::nextafter(read, 1e30f) - exact)) << text;
+  }
+}
+
+// Every unit's names and headings, in the order of the columns.
+TEST(ColumnTable, NamesAndHeadingsFollowTheUnit) {
+  const struct {
+    ResultColumns columns;
+    const char* csvHead;
+  } cases[] = {
+      {{ResultUnit::db, false, false}, "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"},
+      {{ResultUnit::db, false, true},
+       "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,mean_loss_db,note\n"},
+      {{ResultUnit::ratio, true, true},
+       "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_ratio,max_loss_ratio,loss_ratio,"
+       "mean_loss_ratio,note\n"},
+      {{ResultUnit::percent, true, false},
+       "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_pct,max_loss_pct,loss_pct,note\n"},
+  };
+  for (const auto& c : cases) {
+    std::string head;
+    polloss::writeHead(head, polloss::makeRowLayout(polloss::OutputFormat::csv, false, {}, 1, 1,
+                                                    c.columns, 1));
+    EXPECT_EQ(head, c.csvHead);
+  }
+  std::string table;
+  polloss::writeHead(table, polloss::makeRowLayout(polloss::OutputFormat::table, false, {}, 1, 1,
+                                                   {ResultUnit::percent, true, true}, 1));
+  EXPECT_EQ(table,
+            "Xmit AR (dB)  Recr AR (dB)  Senses    Tilt (deg)    Min Loss (%)    Max Loss (%)  "
+            "      Loss (%)   Mean Loss (%)  Note\n");
+}
+
+// What the table says a run writes is what its heading and its rows hold:
+// the CSV heading, and the keys of a JSON row, in order, for grids and
+// lists with every choice that adds a column.
+TEST(ColumnTable, WrittenColumnsAreTheHeadingAndTheKeysOfARow) {
+  const struct {
+    bool list;
+    ResultColumns columns;
+    std::vector<std::string> names;
+    std::vector<std::string> options;
+  } cases[] = {
+      {false,
+       {},
+       {"xmit_ar_db", "recr_ar_db", "senses", "min_loss_db", "max_loss_db", "note"},
+       {"", "", "--xmit and --recr", "", "", ""}},
+      {false,
+       {ResultUnit::percent, true, true},
+       {"xmit_ar_db", "recr_ar_db", "senses", "tilt_deg", "min_loss_pct", "max_loss_pct",
+        "loss_pct", "mean_loss_pct", "note"},
+       {"", "", "--xmit and --recr", "--tilt", "", "", "--tilt", "--mean", ""}},
+      {true,
+       {ResultUnit::ratio, false, true},
+       {"xmit_ar_db", "recr_ar_db", "xmit_sense", "recr_sense", "min_loss_ratio",
+        "max_loss_ratio", "mean_loss_ratio", "note"},
+       {"", "", "--input", "--input", "", "", "--mean", ""}},
+      {true,
+       {ResultUnit::db, true, false},
+       {"xmit_ar_db", "recr_ar_db", "xmit_sense", "recr_sense", "tilt_deg", "min_loss_db",
+        "max_loss_db", "loss_db", "note"},
+       {"", "", "--input", "--input", "--tilt", "", "", "--tilt", ""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.names[c.names.size() - 2]);
+    std::vector<std::string> names;
+    std::vector<std::string> options;
+    for (const polloss::WrittenColumn& written : polloss::writtenColumns(
+             polloss::makeRowLayout(OutputFormat::csv, c.list, {"link"}, 8, 8, c.columns, 8))) {
+      names.emplace_back(written.name);
+      options.emplace_back(written.option);
+    }
+    EXPECT_EQ(names, c.names);
+    EXPECT_EQ(options, c.options);
+
+    std::string heading;
+    std::string keys;
+    for (const std::string& name : c.names) {
+      heading += name + ",";
+      keys += "\"" + name + "\":";
+    }
+    std::string csv;
+    polloss::writeHead(csv, polloss::makeRowLayout(OutputFormat::csv, c.list, {"link"}, 8, 8,
+                                                   c.columns, 8));
+    EXPECT_EQ(csv, heading + "link\n");
+
+    polloss::RowLayout json =
+        polloss::makeRowLayout(OutputFormat::json, c.list, {"link"}, 8, 8, c.columns, 8);
+    const std::vector<std::string> extras = {"up"};
+    polloss::SweepRow row{"3",     "4",    polloss::SenseRelation::same, c.list,
+                          polloss::Hand::right, polloss::Hand::right, extras,
+                          polloss::evaluateRow(3, 4, polloss::SenseRelation::same)};
+    row.tiltText = "45";
+    std::string document;
+    polloss::writeRow(document, json, row, true);
+    // The keys in order: every "name": in the row, the carried one last.
+    std::string found;
+    std::size_t from = 0;
+    for (std::size_t at = document.find('"', from); at != std::string::npos;
+         at = document.find('"', from)) {
+      std::size_t close = document.find('"', at + 1);
+      if (document.compare(close + 1, 1, ":") == 0) found += document.substr(at, close - at + 2);
+      from = close + 1;
+    }
+    EXPECT_EQ(found, keys + "\"link\":") << document;
+  }
+}
+
+// Within a unit no two columns share a name or a heading, and a word
+// column's width in the table is its longest text.
+TEST(ColumnTable, NamesAreDistinctAndWordsFitTheirWidth) {
+  for (std::size_t unit = 0; unit < 3; ++unit) {
+    std::set<std::string_view> names;
+    std::set<std::string_view> headings;
+    for (const polloss::Column& column : polloss::kColumns) {
+      EXPECT_TRUE(names.insert(column.names[unit]).second) << column.names[unit];
+      EXPECT_TRUE(headings.insert(column.headings[unit]).second) << column.headings[unit];
+    }
+  }
+  const struct {
+    polloss::ColumnId id;
+    std::vector<std::string_view> texts;
+  } words[] = {
+      {polloss::ColumnId::senses,
+       {polloss::relationName(polloss::SenseRelation::same),
+        polloss::relationName(polloss::SenseRelation::opposite)}},
+      {polloss::ColumnId::xmitSense,
+       {polloss::handName(polloss::Hand::right), polloss::handName(polloss::Hand::left)}},
+      {polloss::ColumnId::note,
+       {polloss::noteName(polloss::RowNote::none), polloss::noteName(polloss::RowNote::null),
+        polloss::noteName(polloss::RowNote::degenerate)}},
+  };
+  for (const auto& w : words) {
+    std::size_t longest = 0;
+    for (std::string_view text : w.texts) longest = std::max(longest, text.size());
+    EXPECT_EQ(polloss::columnOf(w.id).widest, longest) << polloss::columnOf(w.id).names[0];
+  }
+}
+
+}  // namespace

@@ -1,0 +1,109 @@
+#include "sweep/grid_rows.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "support/float_bits.h"
+
+namespace {
+
+using polloss::SenseRelation;
+using polloss::SweepRow;
+using testsupport::bitsOf;
+
+// A row as the test compares it: its index, texts, relation and loss bits.
+struct Seen {
+  unsigned long long index;
+  std::string xmit, recr, tilt;
+  SenseRelation relation;
+  std::uint32_t min, max, atTilt, mean;
+  bool operator==(const Seen&) const = default;
+};
+
+std::vector<Seen> rowsOf(const polloss::GridSpec& grid, unsigned long long begin,
+                         unsigned long long end) {
+  std::vector<Seen> seen;
+  polloss::forEachGridRow(grid, begin, end, [&](const SweepRow& row, unsigned long long i) {
+    seen.push_back({i, std::string(row.xmitText), std::string(row.recrText),
+                    std::string(row.tiltText), row.relation, bitsOf(row.losses.min.factor),
+                    bitsOf(row.losses.max.factor), bitsOf(row.losses.atTilt.factor),
+                    bitsOf(row.losses.mean.factor)});
+  });
+  return seen;
+}
+
+// Same senses first, the transmit ratio slowest, the tilt fastest; each row
+// the values of its own pair and tilt.
+TEST(GridRows, RowsComeInOutputOrderWithTheirOwnValues) {
+  polloss::GridSpec grid =
+      polloss::parseGrid("1:2:1", "3:5:2", {SenseRelation::same, SenseRelation::opposite},
+                         "0:90:45", {polloss::ResultUnit::ratio, false, true});
+  ASSERT_TRUE(grid.columns.tilt);
+  ASSERT_EQ(grid.rows(), 24u);
+  std::vector<Seen> all = rowsOf(grid, 0, grid.rows());
+  ASSERT_EQ(all.size(), 24u);
+  std::size_t i = 0;
+  for (SenseRelation relation : grid.relations) {
+    for (const polloss::GridPoint& x : grid.xmit.points) {
+      for (const polloss::GridPoint& r : grid.recr.points) {
+        polloss::PairTerms pair = polloss::pairTermsOf(x.value, r.value, relation, grid.columns);
+        for (const polloss::GridPoint& t : grid.tilt.points) {
+          polloss::RowLosses losses = polloss::rowLossesAt(pair, grid.columns, t.value);
+          Seen expected{i,
+                        x.text,
+                        r.text,
+                        t.text,
+                        relation,
+                        bitsOf(losses.min.factor),
+                        bitsOf(losses.max.factor),
+                        bitsOf(losses.atTilt.factor),
+                        bitsOf(losses.mean.factor)};
+          EXPECT_EQ(all[i], expected) << i;
+          ++i;
+        }
+      }
+    }
+  }
+  EXPECT_EQ(all[5].xmit, "1");
+  EXPECT_EQ(all[5].recr, "5");
+  EXPECT_EQ(all[5].tilt, "90");
+  EXPECT_EQ(all[12].relation, SenseRelation::opposite);
+}
+
+// Any range, beginning or ending among a pair's tilts, is that slice of the
+// whole; without a tilt there is one row per pair and no tilt text.
+TEST(GridRows, AnyRangeIsThatSliceOfTheWhole) {
+  const polloss::GridSpec grids[] = {
+      polloss::parseGrid("0:2:1", "1:3:1", {SenseRelation::same, SenseRelation::opposite},
+                         "0:60:30"),
+      polloss::parseGrid("0:2:1", "1:3:1", {SenseRelation::opposite}),
+  };
+  for (const polloss::GridSpec& grid : grids) {
+    std::vector<Seen> all = rowsOf(grid, 0, grid.rows());
+    ASSERT_EQ(all.size(), grid.rows());
+    for (unsigned long long begin = 0; begin <= grid.rows(); ++begin) {
+      for (unsigned long long end = begin; end <= grid.rows(); ++end) {
+        std::vector<Seen> slice(all.begin() + static_cast<long>(begin),
+                                all.begin() + static_cast<long>(end));
+        ASSERT_EQ(rowsOf(grid, begin, end), slice) << begin << ".." << end;
+      }
+    }
+    EXPECT_EQ(all.back().tilt.empty(), !grid.columns.tilt);
+  }
+}
+
+TEST(GridRows, TheTiltAxisAloneTurnsTheTiltOn) {
+  EXPECT_FALSE(polloss::parseGrid("3", "3", {SenseRelation::same}).columns.tilt);
+  EXPECT_TRUE(polloss::parseGrid("3", "3", {SenseRelation::same}, "45").columns.tilt);
+  polloss::ResultColumns asked{polloss::ResultUnit::percent, true, true};
+  EXPECT_FALSE(polloss::withTilt(asked, polloss::GridAxis{}).tilt);
+  polloss::ResultColumns kept = polloss::withTilt(asked, polloss::parseTiltAxis("0:90:45"));
+  EXPECT_TRUE(kept.tilt);
+  EXPECT_EQ(kept.unit, polloss::ResultUnit::percent);
+  EXPECT_TRUE(kept.mean);
+}
+
+}  // namespace
