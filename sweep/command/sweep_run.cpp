@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 #include <span>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/platform.h"
@@ -291,16 +291,17 @@ RowLayout listLayout(Run& run, const ListReader& reader, const GridAxis& tilt,
                      std::span<const ListRow> firstRows) {
   std::size_t tiltWidth = 0;
   for (const GridPoint& t : tilt.points) tiltWidth = std::max(tiltWidth, t.text.size());
-  RowLayout layout = makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth,
-                                   kListNumberWidth, withTilt(columnsOf(run.options), tilt),
-                                   tiltWidth);
+  RowLayout layout =
+      makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth, kListNumberWidth,
+                    withTilt(columnsOf(run.options), tilt), tiltWidth);
   const std::string& key = run.options.keyColumn;
   if (!key.empty() && !chooseKey(layout, key)) {
     std::string known;
     for (const std::string& name : reader.extraNames) known += (known.empty() ? "" : ", ") + name;
-    raiseUsageError("--key '" + key + "': the list has no such column (" +
-                    (known.empty() ? std::string("it carries none besides the four") :
-                                     "it carries " + known) + ")");
+    raiseUsageError(
+        "--key '" + key + "': the list has no such column (" +
+        (known.empty() ? std::string("it carries none besides the four") : "it carries " + known) +
+        ")");
   }
   for (const ListRow& row : firstRows) fitCarried(layout, row.extras);
   run.summary.list = true;

@@ -614,7 +614,7 @@ std::string renderSweepChart(const ChartGrid& grid) {
 
 namespace {
 
-constexpr double kListLeft = 260;       // the labels' column, right-aligned against the plot
+constexpr double kListLeft = 260;  // the labels' column, right-aligned against the plot
 constexpr double kListPlotWidth = 640;
 constexpr double kListRowHeight = 20;
 constexpr std::size_t kLabelCharacters = 32;  // a longer label is cut and ends in "…"
@@ -665,8 +665,8 @@ double listX(const Ticks& x, double db) {
 
 // One row: its label, its band from the maximum to the minimum loss (the
 // end past the floor marked), its marker. Returns whether it was clipped.
-bool drawListRow(std::string& out, const ListChart& chart, const ListChartRow& row,
-                 const Ticks& x, double y) {
+bool drawListRow(std::string& out, const ListChart& chart, const ListChartRow& row, const Ticks& x,
+                 double y) {
   std::string title = escaped(listHoverTitle(chart, row));
   out += "<g class=\"list-row\"><title>" + title + "</title>\n";
   text(out, kListLeft - 8, y + 4.5, cutLabel(row.label), R"(class="label" text-anchor="end")");
@@ -686,8 +686,8 @@ bool drawListRow(std::string& out, const ListChart& chart, const ListChartRow& r
     text(out, kListLeft + 6, y + 4.5, "degenerate (-inf or nan)", "class=\"note\"");
   }
   if (!chart.tiltText.empty() && l.atTilt.fault == FactorFault::none) {
-    out += "<circle class=\"tilt-loss\" cx=\"" + px(listX(x, l.atTilt.db)) + "\" cy=\"" +
-           px(y) + "\" r=\"4\"/>\n";
+    out += "<circle class=\"tilt-loss\" cx=\"" + px(listX(x, l.atTilt.db)) + "\" cy=\"" + px(y) +
+           "\" r=\"4\"/>\n";
     clipped |= l.atTilt.db < x.low;
   }
   out += "</g>\n";
@@ -712,7 +712,8 @@ void drawListAxis(std::string& out, const Ticks& x, double top, double bottom) {
 std::string renderListChart(const ListChart& chart) {
   Ticks x = listRange(chart);
   double top = 100;
-  double bottom = top + kListRowHeight * static_cast<double>(std::max<std::size_t>(chart.rows.size(), 1));
+  double bottom =
+      top + kListRowHeight * static_cast<double>(std::max<std::size_t>(chart.rows.size(), 1));
   double height = bottom + 110;
   std::string out;
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -728,8 +729,7 @@ std::string renderListChart(const ListChart& chart) {
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   text(out, 24, 30, "Polarization loss of each listed pair", "class=\"title\"");
   std::string subtitle = std::to_string(chart.rows.size()) +
-                         (chart.rows.size() == 1 ? " row" : " rows") +
-                         ", minimum to maximum loss";
+                         (chart.rows.size() == 1 ? " row" : " rows") + ", minimum to maximum loss";
   if (!chart.tiltText.empty()) subtitle += "; the marker: the loss at " + chart.tiltText + " deg";
   text(out, 24, 54, subtitle, "class=\"subtitle\"");
   text(out, kListLeft - 8, top - 10, chart.keyName.empty() ? "line" : chart.keyName,

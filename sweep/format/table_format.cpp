@@ -287,7 +287,8 @@ std::string lossField(const LossValue& loss) {
 }
 
 void writeTableHead(std::string& out, const RowLayout& layout) {
-  appendCarried(out, layout, [&](std::size_t i) -> std::string_view { return layout.extraNames[i]; });
+  appendCarried(out, layout,
+                [&](std::size_t i) -> std::string_view { return layout.extraNames[i]; });
   for (const Column& column : kColumns) {
     if (isWritten(column, layout)) {
       appendAligned(out, layout, column, column.headings[unitIndex(layout.columns.unit)]);

@@ -162,26 +162,27 @@ TEST_F(SweepFiles, TheKeyColumnLeadsTheTableAndNamesTheSummarysRows) {
       "north,3,3,R,L,TTC-DL-PRIMARY-LONG\n"
       "south,40,40,R,R,UP-2\n";
   Outcome table = runSweep({"-i", "-", "-f", "table", "--summary", "--key", "link"}, list);
-  EXPECT_EQ(table.out,
-            "link                 site         Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense"
-            "  Min Loss (dB)  Max Loss (dB)  Note\n"
-            "TTC-DL-PRIMARY-LONG  north                   3                3  RHCP        LHCP"
-            "                -9.57        -167.09  xpol_null\n"
-            "UP-2                 south                  40               40  RHCP        RHCP"
-            "                 0.00         -33.98\n"
-            "\n"
-            "Summary, same senses: 1 row\n"
-            "  Best case  (min loss nearest 0 dB):     0.00 dB at line 3 (link UP-2), xmit 40 dB,"
-            " recr 40 dB\n"
-            "  Worst case (most negative max loss):  -33.98 dB at line 3 (link UP-2), xmit 40 dB,"
-            " recr 40 dB\n"
-            "\n"
-            "Summary, opposite senses: 1 row\n"
-            "  Best case  (min loss nearest 0 dB):    -9.57 dB at line 2 (link TTC-DL-PRIMARY-LONG),"
-            " xmit 3 dB, recr 3 dB\n"
-            "  Worst case (most negative max loss):    none (every value degenerate or a null)\n"
-            "  Cross-polar null (max loss below the model's resolution) at line 2"
-            " (link TTC-DL-PRIMARY-LONG), xmit 3 dB, recr 3 dB\n")
+  EXPECT_EQ(
+      table.out,
+      "link                 site         Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense"
+      "  Min Loss (dB)  Max Loss (dB)  Note\n"
+      "TTC-DL-PRIMARY-LONG  north                   3                3  RHCP        LHCP"
+      "                -9.57        -167.09  xpol_null\n"
+      "UP-2                 south                  40               40  RHCP        RHCP"
+      "                 0.00         -33.98\n"
+      "\n"
+      "Summary, same senses: 1 row\n"
+      "  Best case  (min loss nearest 0 dB):     0.00 dB at line 3 (link UP-2), xmit 40 dB,"
+      " recr 40 dB\n"
+      "  Worst case (most negative max loss):  -33.98 dB at line 3 (link UP-2), xmit 40 dB,"
+      " recr 40 dB\n"
+      "\n"
+      "Summary, opposite senses: 1 row\n"
+      "  Best case  (min loss nearest 0 dB):    -9.57 dB at line 2 (link TTC-DL-PRIMARY-LONG),"
+      " xmit 3 dB, recr 3 dB\n"
+      "  Worst case (most negative max loss):    none (every value degenerate or a null)\n"
+      "  Cross-polar null (max loss below the model's resolution) at line 2"
+      " (link TTC-DL-PRIMARY-LONG), xmit 3 dB, recr 3 dB\n")
       << table.describe();
   EXPECT_EQ(table.exitCode, 0) << table.describe();
 
@@ -211,7 +212,8 @@ TEST_F(SweepFiles, TheKeyColumnLeadsTheTableAndNamesTheSummarysRows) {
   EXPECT_NE(access(rows.c_str(), F_OK), 0) << "no file left behind";
   Outcome none = runSweep({"-i", "-", "--key", "site"}, "3,3,R,L\n");
   EXPECT_EQ(none.exitCode, 2) << none.describe();
-  EXPECT_NE(none.err.find("it carries none besides the four"), std::string::npos) << none.describe();
+  EXPECT_NE(none.err.find("it carries none besides the four"), std::string::npos)
+      << none.describe();
 }
 
 // --svg with --input: one band per row, well formed for xmllint, labelled by

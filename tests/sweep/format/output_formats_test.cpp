@@ -97,9 +97,8 @@ TEST(OutputFormats, CarriedColumnsFitTheirValuesWithinBounds) {
       {{"\xC3\xA9t\xC3\xA9"}, nullptr, {{"\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 ok"}}, 0, {10}},
   };
   for (const auto& c : cases) {
-    polloss::RowLayout layout = polloss::makeRowLayout(OutputFormat::table, true, c.names,
-                                                       polloss::kListNumberWidth,
-                                                       polloss::kListNumberWidth);
+    polloss::RowLayout layout = polloss::makeRowLayout(
+        OutputFormat::table, true, c.names, polloss::kListNumberWidth, polloss::kListNumberWidth);
     if (c.key != nullptr) {
       EXPECT_TRUE(polloss::chooseKey(layout, c.key));
     }
@@ -115,7 +114,13 @@ TEST(OutputFormats, CarriedColumnsFitTheirValuesWithinBounds) {
 // The key column first, then the others in their order.
 TEST(OutputFormats, TheKeyColumnComesFirstInTheTableOnly) {
   const std::vector<std::string> extras = {"a", "b", "k", "c"};
-  SweepRow row{"3", "3", SenseRelation::same, true, Hand::right, Hand::right, extras,
+  SweepRow row{"3",
+               "3",
+               SenseRelation::same,
+               true,
+               Hand::right,
+               Hand::right,
+               extras,
                evaluateRow(3.0f, 3.0f, SenseRelation::same)};
   for (OutputFormat format : {OutputFormat::table, OutputFormat::csv}) {
     polloss::RowLayout layout =
@@ -125,7 +130,8 @@ TEST(OutputFormats, TheKeyColumnComesFirstInTheTableOnly) {
     polloss::writeHead(out, layout);
     polloss::writeRow(out, layout, row, true);
     if (format == OutputFormat::table) {
-      EXPECT_TRUE(out.starts_with("key       w         x         z            Xmit AR (dB)")) << out;
+      EXPECT_TRUE(out.starts_with("key       w         x         z            Xmit AR (dB)"))
+          << out;
       EXPECT_NE(out.find("\nk         a         b         c                       3"),
                 std::string::npos)
           << out;
@@ -155,7 +161,8 @@ TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
             "  Min Loss (dB)  Max Loss (dB)  Note\n"
             "up,1      ok                      3                3  RHCP        LHCP      "
             "          -9.57        -167.09  xpol_null\n"
-            "q\"x       \xC3\xA9t\xC3\xA9 and\xE2\x80\xA6              800                3  LHCP        LHCP      "
+            "q\"x       \xC3\xA9t\xC3\xA9 and\xE2\x80\xA6              800                3  LHCP  "
+            "      LHCP      "
             "            nan            nan  degenerate\n");
   EXPECT_TRUE(cut);
   EXPECT_EQ(written(OutputFormat::json, true, rows, {"link", "site"}),

@@ -174,7 +174,8 @@ TEST(SweepSummary, RatiosAreComparedAndShownAsFactors) {
   summary.columns.unit = polloss::ResultUnit::percent;
   std::string table;
   polloss::writeSummary(table, OutputFormat::table, summary, true);
-  EXPECT_NE(table.find("  Worst case (smallest max loss):      12.5 % at xmit 2 dB"), std::string::npos)
+  EXPECT_NE(table.find("  Worst case (smallest max loss):      12.5 % at xmit 2 dB"),
+            std::string::npos)
       << table;
 }
 
@@ -314,15 +315,20 @@ TEST(SweepSummary, CaseLabelsFollowTheUnit) {
     const char* best;
     const char* worst;
   } cases[] = {
-      {{polloss::ResultUnit::db, false, false}, "  Best case  (min loss nearest 0 dB):  ",
+      {{polloss::ResultUnit::db, false, false},
+       "  Best case  (min loss nearest 0 dB):  ",
        "  Worst case (most negative max loss):  "},
-      {{polloss::ResultUnit::ratio, false, false}, "  Best case  (min loss nearest 1):     ",
+      {{polloss::ResultUnit::ratio, false, false},
+       "  Best case  (min loss nearest 1):     ",
        "  Worst case (smallest max loss):      "},
-      {{polloss::ResultUnit::percent, false, false}, "  Best case  (min loss nearest 100 %): ",
+      {{polloss::ResultUnit::percent, false, false},
+       "  Best case  (min loss nearest 100 %): ",
        "  Worst case (smallest max loss):      "},
-      {{polloss::ResultUnit::percent, true, false}, "  Best case  (loss nearest 100 %):     ",
+      {{polloss::ResultUnit::percent, true, false},
+       "  Best case  (loss nearest 100 %):     ",
        "  Worst case (smallest loss):          "},
-      {{polloss::ResultUnit::db, true, false}, "  Best case  (loss nearest 0 dB):      ",
+      {{polloss::ResultUnit::db, true, false},
+       "  Best case  (loss nearest 0 dB):      ",
        "  Worst case (most negative loss):      "},
   };
   for (const auto& c : cases) {
