@@ -86,6 +86,8 @@ struct SweepRow {
   std::span<const std::string> extras;  // a list's carried-through columns
   RowLosses losses;
   std::string_view tiltText = {};  // the tilt as written, when the sweep has one
+  long line = 0;                   // a list row: the input line where its record starts
+  std::string_view key = {};       // a list row: its key column's value (--key), if any
 };
 
 }  // namespace polloss

@@ -18,8 +18,15 @@ void consider(Extreme& extreme, const LossValue& loss, bool higher, const SweepR
     return;
   }
   if (extreme.found && (higher ? !(key > held) : !(key < held))) return;
-  extreme = Extreme{true, loss.db, loss.factor, std::string(row.xmitText),
-                    std::string(row.recrText), std::string(row.tiltText), 1};
+  extreme = Extreme{true,
+                    loss.db,
+                    loss.factor,
+                    std::string(row.xmitText),
+                    std::string(row.recrText),
+                    std::string(row.tiltText),
+                    1,
+                    row.line,
+                    std::string(row.key)};
 }
 
 void countNull(Extreme& null, const SweepRow& row) {
@@ -27,8 +34,15 @@ void countNull(Extreme& null, const SweepRow& row) {
     ++null.occurrences;
     return;
   }
-  null = Extreme{true, 0, 0, std::string(row.xmitText), std::string(row.recrText),
-                 std::string(row.tiltText), 1};
+  null = Extreme{true,
+                 0,
+                 0,
+                 std::string(row.xmitText),
+                 std::string(row.recrText),
+                 std::string(row.tiltText),
+                 1,
+                 row.line,
+                 std::string(row.key)};
 }
 
 // The later extreme into the earlier one, as consider() would have taken
@@ -103,6 +117,8 @@ SweepRow placeOf(const Extreme& extreme) {
   row.xmitText = extreme.xmitText;
   row.recrText = extreme.recrText;
   row.tiltText = extreme.tiltText;
+  row.line = extreme.line;
+  row.key = extreme.key;
   return row;
 }
 

@@ -26,6 +26,8 @@ struct Extreme {
   std::string recrText;
   std::string tiltText;  // with a tilt
   long occurrences = 0;  // rows with exactly this value (nulls: every null row)
+  long line = 0;         // a list's: the input line of that first row
+  std::string key;       // a list's: that row's key column value
 };
 
 struct RelationSummary {
@@ -40,6 +42,8 @@ struct SweepSummary {
   RelationSummary same;
   RelationSummary opposite;
   ResultColumns columns = {};  // the rows' unit and whether they have a tilt
+  bool list = false;           // the rows came from a list: each case names its line
+  std::string keyName;         // a list's key column, whose value each case names; "" if none
 };
 
 // The losses the cases are taken over: the best case over the minimum, the
@@ -80,8 +84,9 @@ SummaryEntries relationsWithRows(const SweepSummary& summary);
 // The extreme's value, as the rows held it.
 LossValue valueOf(const Extreme& extreme);
 
-// Where the extreme was found: a row whose texts (the two axial ratios and
-// the tilt) are views into `extreme`; nothing else of it is set.
+// Where the extreme was found: a row whose texts (the two axial ratios, the
+// tilt and the key) are views into `extreme`, with its line; nothing else
+// of it is set.
 SweepRow placeOf(const Extreme& extreme);
 
 }  // namespace polloss

@@ -16,7 +16,7 @@ namespace polloss {
 
 namespace {
 
-enum LongOnly { kSvg = 256, kSummary, kSummaryFile, kFloor, kTilt, kMean, kUnits };
+enum LongOnly { kSvg = 256, kSummary, kSummaryFile, kFloor, kTilt, kMean, kUnits, kKey };
 
 constexpr option kLongOptions[] = {
     {"xmit", required_argument, nullptr, 'x'},
@@ -26,6 +26,7 @@ constexpr option kLongOptions[] = {
     {"mean", no_argument, nullptr, kMean},
     {"units", required_argument, nullptr, kUnits},
     {"input", required_argument, nullptr, 'i'},
+    {"key", required_argument, nullptr, kKey},
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"svg", required_argument, nullptr, kSvg},
@@ -59,10 +60,14 @@ constexpr char kHelp[] =
     "  -i, --input FILE     CSV rows xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
     "                       (senses R/RHCP/RIGHT or L/LHCP/LEFT; a header row may\n"
     "                       name the columns and add others; - for standard input)\n"
+    "      --key COLUMN     the carried column that names a list's rows in the\n"
+    "                       summary, first in the table and on the chart\n"
+    "                       (default: the first)\n"
     "  -f, --format FORMAT  table, csv or json (default: table on a terminal, else csv)\n"
     "  -o, --output FILE    write the rows to FILE instead of standard output\n"
     "      --svg FILE       also draw the losses against the swept axial ratio\n"
-    "                       (against the tilt with a range of --tilt)\n"
+    "                       (against the tilt with a range of --tilt); for a list,\n"
+    "                       one band per row, at most 200 rows\n"
     "      --floor DB       the chart's lowest loss (default: just below the deepest\n"
     "                       loss that is not a cross-polar null)\n"
     "      --summary        add the best and worst case of each sense relation\n"
@@ -161,10 +166,8 @@ void checkCombination(const SweepOptions& options, bool sensesGiven) {
     if (!options.xmitAxis.empty() || !options.recrAxis.empty() || sensesGiven) {
       raiseUsageError("--input cannot be combined with --xmit, --recr or --senses");
     }
-    if (!options.svgPath.empty()) {
-      raiseUsageError("--svg needs a grid (--xmit and --recr), not --input");
-    }
   } else {
+    if (!options.keyColumn.empty()) raiseUsageError("--key needs --input");
     if (options.xmitAxis.empty()) raiseUsageError("--xmit is missing (or give --input)");
     if (options.recrAxis.empty()) raiseUsageError("--recr is missing (or give --input)");
   }
@@ -202,6 +205,9 @@ bool take(SweepOptions& options, int c, const char* value, bool& sensesGiven) {
       return true;
     case 'i':
       options.inputPath = nonEmpty("--input", value, "a file name or -");
+      return true;
+    case kKey:
+      options.keyColumn = nonEmpty("--key", value, "a column name");
       return true;
     case 'f':
       options.format = formatOf(value);

@@ -23,6 +23,7 @@ struct SweepOptions {
   bool mean = false;                   // --mean
   ResultUnit unit = ResultUnit::db;    // --units
   std::string inputPath;               // --input FILE ("-": standard input); empty: a grid
+  std::string keyColumn;               // --key COLUMN; empty: a list's first carried column
   std::optional<OutputFormat> format;  // unset: table at a terminal, csv otherwise
   std::string outputPath;              // -o FILE; empty or "-": standard output
   std::string svgPath;                 // --svg FILE; empty: no chart
@@ -39,7 +40,7 @@ struct SweepOptions {
 // argument: an unknown or ambiguous option (an abbreviation is listed with
 // what it could mean), a missing or bad value, a stray operand, --input
 // together with --xmit/--recr/--senses, a grid without both --xmit and
-// --recr, --svg with --input, or two outputs both on standard output.
+// --recr, --key without --input, or two outputs both on standard output.
 //   {"--xmit", "3", "--recr=0:6:1"}        -> a grid, senses both
 //   {"-i", "pairs.csv", "-f", "json"}      -> a list as json
 //   {"--xmit", "3"}                        -> usage error: --recr is missing

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
-#include <utility>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "base/platform.h"
@@ -14,6 +15,7 @@
 #include "sweep/format/grid_sweep.h"
 #include "sweep/format/output_formats.h"
 #include "sweep/format/svg_chart.h"
+#include "sweep/format/table_format.h"
 #include "sweep/parallel_rows.h"
 #include "sweep/sweep_summary.h"
 
@@ -43,6 +45,7 @@ struct Run {
   Destination* chartTo = nullptr;
   Sink summaryOut;  // unused (no destination) when the summary ends the rows' document
   SweepSummary summary;
+  ListChart listChart;  // a list's chart, when --svg asks for one
   long degenerateRows = 0;
   long cutRows = 0;
   bool anyRow = false;
@@ -217,6 +220,12 @@ int endList(Run& run, const ListInput& in, long problems) {
     return kSweepIoError;
   }
   finishRows(run);
+  if (run.chartTo != nullptr) {
+    run.listChart.keyName = run.summary.keyName;
+    run.listChart.floorDb = run.options.floorDb;
+    Sink out{run.chartTo, renderListChart(run.listChart), false, -1};
+    flushAll(out);
+  }
   closeOutputs(run.outputs);
   int status = statusOf(run);
   return problems > 0 ? kSweepIoError : status;
@@ -261,24 +270,43 @@ void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const Gri
   const ResultColumns& columns = run.layout.columns;
   PairTerms pair = pairTermsOf(in_row.xmitDb, in_row.recrDb, relation, columns);
   SweepRow row{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
+  row.line = in_row.line;
+  if (run.layout.key != kNoKey) row.key = in_row.extras[run.layout.key];
   if (!columns.tilt) {
     row.losses = rowLossesAt(pair, columns, 0);
-    addRow(out, run.layout, row, first, run.options.summary, false);
+    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
     return;
   }
   for (const GridPoint& t : tilt.points) {
     row.losses = rowLossesAt(pair, columns, t.value);
     row.tiltText = t.text;
-    addRow(out, run.layout, row, first, run.options.summary, false);
+    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
     first = false;
   }
 }
 
-RowLayout listLayout(const Run& run, const ListReader& reader, const GridAxis& tilt) {
+// The list's layout, its carried columns as wide as the first rows' values
+// need; the summary learns whose rows it names.
+RowLayout listLayout(Run& run, const ListReader& reader, const GridAxis& tilt,
+                     std::span<const ListRow> firstRows) {
   std::size_t tiltWidth = 0;
   for (const GridPoint& t : tilt.points) tiltWidth = std::max(tiltWidth, t.text.size());
-  return makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth,
-                       kListNumberWidth, withTilt(columnsOf(run.options), tilt), tiltWidth);
+  RowLayout layout =
+      makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth, kListNumberWidth,
+                    withTilt(columnsOf(run.options), tilt), tiltWidth);
+  const std::string& key = run.options.keyColumn;
+  if (!key.empty() && !chooseKey(layout, key)) {
+    std::string known;
+    for (const std::string& name : reader.extraNames) known += (known.empty() ? "" : ", ") + name;
+    raiseUsageError(
+        "--key '" + key + "': the list has no such column (" +
+        (known.empty() ? std::string("it carries none besides the four") : "it carries " + known) +
+        ")");
+  }
+  for (const ListRow& row : firstRows) fitCarried(layout, row.extras);
+  run.summary.list = true;
+  if (layout.key != kNoKey) run.summary.keyName = layout.extraNames[layout.key];
+  return layout;
 }
 
 void writeOrHold(void* context, std::string& /*bytes*/) { flushIfFull(*static_cast<Sink*>(context)); }
@@ -310,14 +338,15 @@ void loadListChunk(ListRun& list, ListChunk& chunk) {
     } else if (step == ListStep::problem) {
       chunk.problems.emplace_back(chunk.count, problem);
     } else {
-      if (!list.headWritten) {
-        list.run.layout = listLayout(list.run, list.reader, list.tilt);
-        list.headWritten = true;
-        chunk.headFirst = true;
-      }
+      chunk.headFirst |= !list.headWritten;
+      list.headWritten = true;
       ++chunk.count;
       list.anyRowRead = true;
     }
+  }
+  if (chunk.headFirst) {
+    list.run.layout = listLayout(list.run, list.reader, list.tilt,
+                                 std::span<const ListRow>(chunk.rows.data(), chunk.count));
   }
 }
 
@@ -346,6 +375,27 @@ void computeList(void* context, std::size_t slot) {
   }
 }
 
+// What the chart draws of a chunk's rows: their label, line, senses and
+// losses, no more; a list too long to draw stops the run here.
+void keepForChart(Run& run, const ListChunk& chunk, const std::vector<RowLosses>& losses) {
+  ListChart& chart = run.listChart;
+  if (chart.rows.size() + chunk.count > kMaxListChartRows) {
+    raiseUsageError("--svg: the list has more than " + std::to_string(kMaxListChartRows) +
+                    " rows, more than its chart can draw (leave out --svg, or split the list)");
+  }
+  std::size_t key = run.layout.key;
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    const ListRow& in_row = chunk.rows[i];
+    ListChartRow row;
+    row.label = key != kNoKey ? in_row.extras[key] : "line " + std::to_string(in_row.line);
+    row.line = in_row.line;
+    row.relation =
+        in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
+    row.losses = losses[i];
+    chart.rows.push_back(std::move(row));
+  }
+}
+
 // The rows and the problems in the order they were read.
 void takeList(void* context, std::size_t slot) {
   auto& list = *static_cast<ListRun*>(context);
@@ -362,6 +412,7 @@ void takeList(void* context, std::size_t slot) {
   }
   appendRows(run.rows.pending, chunk.out, from, chunk.out.rowEnds.size(), sink, kWriteBlock);
   const GridTotals& totals = chunk.out.totals;
+  if (!run.options.svgPath.empty()) keepForChart(run, chunk, totals.losses);
   run.degenerateRows += totals.degenerateRows;
   run.cutRows += totals.cutRows;
   mergeSummary(run.summary, totals.summary);
@@ -371,6 +422,10 @@ void takeList(void* context, std::size_t slot) {
 int runList(Run& run) {
   GridAxis tilt;
   if (!run.options.tiltAxis.empty()) tilt = parseTiltAxis(run.options.tiltAxis);
+  if (!run.options.svgPath.empty() && tilt.points.size() > 1) {
+    raiseUsageError("--svg: a list's chart marks one tilt: give one --tilt value");
+  }
+  if (!tilt.points.empty()) run.listChart.tiltText = tilt.points.front().text;
   run.summary.columns = withTilt(columnsOf(run.options), tilt);
   ListInput in = openList(run.options);
   run.rows.holding = !run.options.keepGoing;
@@ -381,7 +436,7 @@ int runList(Run& run) {
   ListRun list{run, in, std::move(tilt), rowsPerRecord, {}, std::vector<ListChunk>(slots)};
   runChunks(ChunkSteps{&list, fillList, computeList, takeList}, slots, jobs);
   if (!list.headWritten) {
-    run.layout = listLayout(run, list.reader, list.tilt);
+    run.layout = listLayout(run, list.reader, list.tilt, {});
     writeHead(run.rows.pending, run.layout);
   }
   if (in.fd != kStandardInput) closeFile(in.fd);
@@ -407,7 +462,7 @@ int runSweep(const SweepOptions& options) {
   }
   clearFloatingPointFlags();
   maskFloatingPointExceptions();
-  Run run{options, {}, {}, {}, nullptr, {}, {}, 0, 0, false};
+  Run run{options, {}, {}, {}, nullptr, {}, {}, {}, 0, 0, false};
   run.layout.format = formatFor(options);
   try {
     return options.inputPath.empty() ? runGrid(run) : runList(run);

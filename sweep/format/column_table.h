@@ -213,6 +213,9 @@ constexpr bool isAdded(AddedBy addedBy, bool list, const ResultColumns& columns)
 // grid), "--input", "--tilt", "--mean".
 std::string_view optionOf(AddedBy addedBy);
 
+// No key column: a grid, or a list that carries no column.
+inline constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
+
 // The columns of one output: a grid's (a senses column) or a list's (two
 // hands and the columns carried through), their unit and whether the tilt
 // and the mean are shown, and each column's width in the table.
@@ -222,6 +225,8 @@ struct RowLayout {
   std::vector<std::string> extraNames;  // list only: the carried columns, after the note
   ResultColumns columns = {};
   std::size_t widths[kColumnCount] = {};  // table: at least each heading and widest value
+  std::size_t key = kNoKey;               // list only: the key column, an index of extraNames
+  std::vector<std::size_t> extraWidths;   // table: each carried column's width
 };
 
 inline bool isWritten(const Column& column, const RowLayout& layout) {
@@ -306,5 +311,8 @@ inline constexpr std::string_view kWorstCase = "worst";
 inline constexpr std::string_view kRowsAtExtremeField = "rows_at_extreme";
 inline constexpr std::string_view kRowsField = "rows";
 inline constexpr std::string_view kDegenerateRowsField = "degenerate_rows";
+// A list's cases also name their row: its input line, then its key column
+// under that column's own name.
+inline constexpr std::string_view kLineField = "line";
 
 }  // namespace polloss

@@ -44,9 +44,20 @@ void appendPlace(std::string& out, const Extreme& extreme, const ResultColumns& 
   });
 }
 
+// A list's case: its line and its key's value, after the counts.
+void appendRowNames(std::string& out, const Extreme& extreme, const SweepSummary& summary) {
+  if (!summary.list) return;
+  out += ',';
+  if (extreme.found) out += std::to_string(extreme.line);
+  if (summary.keyName.empty()) return;
+  out += ',';
+  if (extreme.found) appendCsvField(out, extreme.key);
+}
+
 void writeCase(std::string& out, std::string_view label, SenseRelation relation,
                const RelationSummary& s, const Extreme& extreme, bool withValue,
-               const ResultColumns& columns) {
+               const SweepSummary& summary) {
+  const ResultColumns& columns = summary.columns;
   out += label;
   out += ',';
   out += relationName(relation);
@@ -59,10 +70,12 @@ void writeCase(std::string& out, std::string_view label, SenseRelation relation,
   out += std::to_string(s.rows);
   out += ',';
   out += std::to_string(s.degenerateRows);
+  appendRowNames(out, extreme, summary);
   out += '\n';
 }
 
-void writeSummaryHead(std::string& out, const ResultColumns& columns) {
+void writeSummaryHead(std::string& out, const SweepSummary& summary) {
+  const ResultColumns& columns = summary.columns;
   out += kCaseField;
   out += ',';
   out += nameOf(columnOf(ColumnId::senses), columns.unit);
@@ -75,6 +88,14 @@ void writeSummaryHead(std::string& out, const ResultColumns& columns) {
   for (std::string_view field : {kRowsAtExtremeField, kRowsField, kDegenerateRowsField}) {
     out += ',';
     out += field;
+  }
+  if (summary.list) {
+    out += ',';
+    out += kLineField;
+  }
+  if (summary.list && !summary.keyName.empty()) {
+    out += ',';
+    appendCsvField(out, summary.keyName);
   }
   out += '\n';
 }
@@ -133,16 +154,15 @@ void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row)
 }
 
 void writeCsvSummary(std::string& out, const SweepSummary& summary) {
-  const ResultColumns& columns = summary.columns;
-  writeSummaryHead(out, columns);
+  writeSummaryHead(out, summary);
   SummaryEntries entries = relationsWithRows(summary);
   for (int i = 0; i < entries.count; ++i) {
     const RelationEntry& entry = entries.items[i];
     const RelationSummary& s = *entry.summary;
-    writeCase(out, kBestCase, entry.relation, s, s.best, true, columns);
-    writeCase(out, kWorstCase, entry.relation, s, s.worst, true, columns);
+    writeCase(out, kBestCase, entry.relation, s, s.best, true, summary);
+    writeCase(out, kWorstCase, entry.relation, s, s.worst, true, summary);
     if (s.null.found) {
-      writeCase(out, noteName(RowNote::null), entry.relation, s, s.null, false, columns);
+      writeCase(out, noteName(RowNote::null), entry.relation, s, s.null, false, summary);
     }
   }
 }

@@ -32,8 +32,11 @@ void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row)
 // then a best and a worst case per relation that had rows, and an
 // "xpol_null" case (loss_db empty) when it has nulls; loss_db is named for
 // the unit (loss_ratio, loss_pct) and a tilt_deg column follows recr_ar_db
-// with a tilt.
+// with a tilt. A list's summary adds, last (positional readers of a
+// grid's summary keep working), the line of each case's row and, when it
+// has a key column, that row's key under the column's name:
 //   "best,opposite,-9.5,3,3,1,1,1\nworst,opposite,,,,0,1,1\n"
+//   list keyed by link: "...,degenerate_rows,line,link\nbest,same,-0.38,3,9.5,1,2,0,4,TTC-UP\n"
 void writeCsvSummary(std::string& out, const SweepSummary& summary);
 
 }  // namespace polloss

@@ -107,7 +107,8 @@ void appendMember(std::string& out, std::string_view name, long count) {
 // A case: null when none was found; else the loss it was taken over (left
 // out for the nulls: `over` is null), its place, how many rows share it.
 void writeCase(std::string& out, const Column* over, const Extreme& extreme,
-               const ResultColumns& columns) {
+               const SweepSummary& summary) {
+  const ResultColumns& columns = summary.columns;
   if (!extreme.found) {
     out += "null";
     return;
@@ -131,10 +132,18 @@ void writeCase(std::string& out, const Column* over, const Extreme& extreme,
   out += kRowsAtExtremeField;
   out += "\":";
   out += std::to_string(extreme.occurrences);
+  if (summary.list) appendMember(out, kLineField, extreme.line);
+  if (summary.list && !summary.keyName.empty()) {
+    out += ',';
+    appendJsonString(out, summary.keyName);
+    out += ':';
+    appendJsonString(out, extreme.key);
+  }
   out += '}';
 }
 
-void writeRelation(std::string& out, const RelationEntry& entry, const ResultColumns& columns) {
+void writeRelation(std::string& out, const RelationEntry& entry, const SweepSummary& summary) {
+  const ResultColumns& columns = summary.columns;
   const RelationSummary& s = *entry.summary;
   SummaryBasis basis = summaryBasis(columns);
   out += "{\"";
@@ -154,7 +163,7 @@ void writeRelation(std::string& out, const RelationEntry& entry, const ResultCol
     out += ",\"";
     out += c.name;
     out += "\":";
-    writeCase(out, c.over, c.extreme, columns);
+    writeCase(out, c.over, c.extreme, summary);
   }
   out += '}';
 }
@@ -235,7 +244,7 @@ void writeJsonSummary(std::string& out, const SweepSummary& summary, bool standa
   for (int i = 0; i < entries.count; ++i) {
     if (i > 0) out += ',';
     out += '\n';
-    writeRelation(out, entries.items[i], summary.columns);
+    writeRelation(out, entries.items[i], summary);
   }
   out += entries.count > 0 ? "\n]" : "]";
   if (standalone) out += "}\n";

@@ -41,7 +41,8 @@ void writeJsonTail(std::string& out);
 // The summary: ,"summary":[...] inside the rows' document (before
 // writeJsonTail), or {"summary":[...]} standalone. One object per relation
 // that had rows, each case with the loss it was taken over (named as its
-// column is), its place and its count.
+// column is), its place and its count; a list's case then its row's
+// "line" and, with a key column, the key's value under the column's name.
 //   {"senses":"opposite","rows":1,"degenerate_rows":1,"best":{"min_loss_db":-9.5,
 //    "xmit_ar_db":3,"recr_ar_db":3,"rows_at_extreme":1},"worst":null,"xpol_null":null}
 void writeJsonSummary(std::string& out, const SweepSummary& summary, bool standalone);

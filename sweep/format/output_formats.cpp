@@ -11,7 +11,12 @@ namespace polloss {
 RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string> extraNames,
                         std::size_t xmitWidth, std::size_t recrWidth, ResultColumns columns,
                         std::size_t tiltWidth) {
-  RowLayout layout{format, list, std::move(extraNames), columns, {}};
+  RowLayout layout;
+  layout.format = format;
+  layout.list = list;
+  layout.extraNames = std::move(extraNames);
+  layout.columns = columns;
+  if (!layout.extraNames.empty()) layout.key = 0;
   fitTable(layout, xmitWidth, recrWidth, tiltWidth);
   return layout;
 }

@@ -19,7 +19,8 @@ namespace polloss {
 
 // A layout whose table fields fit `xmitWidth` and `recrWidth` characters of
 // axial ratio (a list's shortest float texts fit kListNumberWidth) and
-// `tiltWidth` of tilt.
+// `tiltWidth` of tilt. A list's first carried column is its key
+// (chooseKey, table_format.h, names another).
 RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string> extraNames,
                         std::size_t xmitWidth, std::size_t recrWidth, ResultColumns columns = {},
                         std::size_t tiltWidth = 0);

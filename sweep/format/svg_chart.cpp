@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "sweep/format/column_table.h"
+
 namespace polloss {
 
 namespace {
@@ -606,6 +608,151 @@ std::string renderSweepChart(const ChartGrid& grid) {
     drawPanel(out, layout, panel, xTicks, xLabel);
   }
   drawLegend(out, layout, otherName);
+  out += "</svg>\n";
+  return out;
+}
+
+namespace {
+
+constexpr double kListLeft = 260;  // the labels' column, right-aligned against the plot
+constexpr double kListPlotWidth = 640;
+constexpr double kListRowHeight = 20;
+constexpr std::size_t kLabelCharacters = 32;  // a longer label is cut and ends in "…"
+
+// The label, cut after kLabelCharacters characters of UTF-8.
+std::string cutLabel(std::string_view label) {
+  std::size_t kept = 0;
+  for (std::size_t at = 0; at < label.size(); ++at) {
+    if ((static_cast<unsigned char>(label[at]) & 0xC0) == 0x80) continue;
+    if (kept++ == kLabelCharacters) return std::string(label.substr(0, at)) + "\xE2\x80\xA6";
+  }
+  return std::string(label);
+}
+
+// The loss axis of a list: every row's bounds but a null's noise (and the
+// loss at the tilt), or from the floor given.
+Ticks listRange(const ListChart& chart) {
+  double low = 0;
+  double high = 0;
+  bool any = false;
+  for (const ListChartRow& row : chart.rows) {
+    widenRange(row.losses, !chart.tiltText.empty(), low, high, any);
+  }
+  if (!any) low = -1, high = 0;
+  if (!chart.floorDb) return niceTicks(low, high, 8, true);
+  double floor = *chart.floorDb;
+  Ticks ticks = niceTicks(floor, std::max(high, floor + 1), 8, true);
+  ticks.low = floor;
+  return ticks;
+}
+
+std::string listHoverTitle(const ListChart& chart, const ListChartRow& row) {
+  std::string title = (chart.keyName.empty() ? "" : row.label + ", ") + "line " +
+                      std::to_string(row.line) + ", " + std::string(relationName(row.relation)) +
+                      " senses: min " + lossText(row.losses.min) + " dB, max " +
+                      lossText(row.losses.max) + " dB";
+  if (!chart.tiltText.empty()) {
+    title += ", at " + chart.tiltText + " deg " + lossText(row.losses.atTilt) + " dB";
+  }
+  if (row.losses.null) title += " (a cross-polar null)";
+  return title;
+}
+
+double listX(const Ticks& x, double db) {
+  double clamped = std::clamp(db, x.low, x.high);
+  return kListLeft + (clamped - x.low) / (x.high - x.low) * kListPlotWidth;
+}
+
+// One row: its label, its band from the maximum to the minimum loss (the
+// end past the floor marked), its marker. Returns whether it was clipped.
+bool drawListRow(std::string& out, const ListChart& chart, const ListChartRow& row, const Ticks& x,
+                 double y) {
+  std::string title = escaped(listHoverTitle(chart, row));
+  out += "<g class=\"list-row\"><title>" + title + "</title>\n";
+  text(out, kListLeft - 8, y + 4.5, cutLabel(row.label), R"(class="label" text-anchor="end")");
+  const RowLosses& l = row.losses;
+  bool clipped = false;
+  if (l.min.fault == FactorFault::none && l.max.fault == FactorFault::none) {
+    double deep = std::min(l.min.db, l.max.db);
+    double shallow = std::max(l.min.db, l.max.db);
+    clipped = deep < x.low;
+    double from = listX(x, deep);
+    double to = std::max(listX(x, shallow), from + 1.5);
+    out += "<rect class=\"band\" x=\"" + px(from) + "\" y=\"" + px(y - 6) + "\" width=\"" +
+           px(to - from) + R"(" height="12" fill=")" +
+           (row.relation == SenseRelation::same ? kColours[0] : kColours[1]) + "\"/>\n";
+    if (clipped) line(out, from, y - 8, from, y + 8, "class=\"floor\"");
+  } else {
+    text(out, kListLeft + 6, y + 4.5, "degenerate (-inf or nan)", "class=\"note\"");
+  }
+  if (!chart.tiltText.empty() && l.atTilt.fault == FactorFault::none) {
+    out += "<circle class=\"tilt-loss\" cx=\"" + px(listX(x, l.atTilt.db)) + "\" cy=\"" + px(y) +
+           "\" r=\"4\"/>\n";
+    clipped |= l.atTilt.db < x.low;
+  }
+  out += "</g>\n";
+  return clipped;
+}
+
+void drawListAxis(std::string& out, const Ticks& x, double top, double bottom) {
+  double first = std::ceil(x.low / x.step - 1e-4);
+  double last = std::floor(x.high / x.step + 1e-4);
+  for (double k = first; k <= last && k - first <= kMaxTicks; ++k) {
+    double at = listX(x, k * x.step);
+    line(out, at, top, at, bottom, "class=\"grid\"");
+    text(out, at, bottom + 18, number(k * x.step, x.decimals), "text-anchor=\"middle\"");
+  }
+  out += "<rect class=\"frame\" x=\"" + px(kListLeft) + "\" y=\"" + px(top) + "\" width=\"" +
+         px(kListPlotWidth) + "\" height=\"" + px(bottom - top) + "\"/>\n";
+  text(out, kListLeft + kListPlotWidth / 2, bottom + 40, "Loss (dB)", "text-anchor=\"middle\"");
+}
+
+}  // namespace
+
+std::string renderListChart(const ListChart& chart) {
+  Ticks x = listRange(chart);
+  double top = 100;
+  double bottom =
+      top + kListRowHeight * static_cast<double>(std::max<std::size_t>(chart.rows.size(), 1));
+  double height = bottom + 110;
+  std::string out;
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+  out += R"(<svg xmlns="http://www.w3.org/2000/svg" width=")" + px(kWidth) + "\" height=\"" +
+         px(height) + "\" viewBox=\"0 0 " + px(kWidth) + " " + px(height) + "\">\n";
+  out +=
+      "<style>text{font-family:DejaVu Sans,Arial,Helvetica,sans-serif;font-size:13px;fill:#222}"
+      ".title{font-size:18px;font-weight:bold}.subtitle{font-size:14px}"
+      ".note{font-style:italic;fill:#555}.grid{stroke:#ddd;stroke-width:1}"
+      ".frame{fill:none;stroke:#333;stroke-width:1}.band{fill-opacity:0.55}"
+      ".floor{stroke:#b03030;stroke-width:2}"
+      "circle.tilt-loss{fill:#fff;stroke:#222;stroke-width:1.5}</style>\n";
+  out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
+  text(out, 24, 30, "Polarization loss of each listed pair", "class=\"title\"");
+  std::string subtitle = std::to_string(chart.rows.size()) +
+                         (chart.rows.size() == 1 ? " row" : " rows") + ", minimum to maximum loss";
+  if (!chart.tiltText.empty()) subtitle += "; the marker: the loss at " + chart.tiltText + " deg";
+  text(out, 24, 54, subtitle, "class=\"subtitle\"");
+  text(out, kListLeft - 8, top - 10, chart.keyName.empty() ? "line" : chart.keyName,
+       R"(class="note" text-anchor="end")");
+  drawListAxis(out, x, top, bottom);
+  bool clipped = false;
+  for (std::size_t i = 0; i < chart.rows.size(); ++i) {
+    clipped |= drawListRow(out, chart, chart.rows[i], x,
+                           top + kListRowHeight * (static_cast<double>(i) + 0.5));
+  }
+  double legend = bottom + 66;
+  out += "<rect x=\"24\" y=\"" + px(legend - 6) + R"(" width="24" height="12" fill=")" +
+         kColours[0] + "\" fill-opacity=\"0.55\"/>\n";
+  text(out, 54, legend + 4.5, "same senses", "");
+  out += "<rect x=\"160\" y=\"" + px(legend - 6) + R"(" width="24" height="12" fill=")" +
+         kColours[1] + "\" fill-opacity=\"0.55\"/>\n";
+  text(out, 190, legend + 4.5, "opposite senses", "");
+  if (clipped) {
+    text(out, kListLeft, legend + 24,
+         "clipped at " + number(x.low, x.decimals) +
+             " dB: nulls and deeper losses end at the left edge, marked red",
+         "class=\"note\"");
+  }
   out += "</svg>\n";
   return out;
 }

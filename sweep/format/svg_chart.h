@@ -42,6 +42,35 @@ std::string renderSweepChart(const ChartGrid& grid);
 // both may be ranges.
 std::string_view chartProblem(const GridSpec& grid);
 
+// The chart of a list: one horizontal band per row, in file order, from its
+// maximum to its minimum loss (dB), a marker at its loss at the tilt when
+// the sweep has one, labelled by its key (or its line). Nulls and --floor
+// as on a grid's chart: the deeper bound of a null is drawn on the floor.
+// More than kMaxListChartRows rows cannot be drawn legibly on one page:
+// the run refuses them (a usage error) rather than draw them.
+constexpr std::size_t kMaxListChartRows = 200;
+
+struct ListChartRow {
+  std::string label;  // the key's value, or "line N" without a key column
+  long line = 0;
+  SenseRelation relation = SenseRelation::same;
+  RowLosses losses = {};  // min, max, null; atTilt and tiltNull with a tilt
+};
+
+struct ListChart {
+  std::vector<ListChartRow> rows;
+  std::string keyName;            // "" without a key column
+  std::string tiltText;           // with a tilt: the tilt, as written; else ""
+  std::optional<double> floorDb;  // the lowest loss drawn; unset: chosen from the losses
+};
+
+// The whole document: a <g class="list-row"> per row, holding one
+// <rect class="band"> (none for a degenerate row), a <text class="label">
+// and, with a tilt, one <circle class="tilt-loss">.
+//   rows "up" (-9.57 to -167.09, a null) and "down" (-0.03 to -0.29):
+//   two bands, the first to the floor with its clipped end marked
+std::string renderListChart(const ListChart& chart);
+
 // The chart's input from a sweep that kept its losses (GridTotals::losses).
 ChartGrid chartOf(const GridSpec& grid, std::vector<RowLosses> losses,
                   std::optional<double> floorDb);

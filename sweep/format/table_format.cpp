@@ -1,6 +1,7 @@
 #include "sweep/format/table_format.h"
 
 #include <algorithm>
+#include <span>
 
 #include "console/fixed_field.h"
 
@@ -15,6 +16,17 @@ constexpr std::string_view kEllipsis = "\xE2\x80\xA6";
 constexpr std::size_t kValueWidths[3] = {7, 14, 14};
 // The case labels of the summary, padded to line up their values.
 constexpr std::size_t kLabelWidth = 39;
+
+// The words of the case labels, by ResultUnit: no loss is 0 dB, a ratio of
+// 1 or 100 %; the worst loss is the most negative in dB, the smallest
+// ratio or percentage.
+struct CaseWords {
+  std::string_view nearest;  // after the best case's loss
+  std::string_view worst;    // before the worst case's loss
+};
+constexpr CaseWords kCaseWords[3] = {{" nearest 0 dB):", "most negative "},
+                                     {" nearest 1):", "smallest "},
+                                     {" nearest 100 %):", "smallest "}};
 
 void appendRight(std::string& out, std::string_view text, std::size_t width) {
   if (text.size() < width) out.append(width - text.size(), ' ');
@@ -35,8 +47,18 @@ std::size_t characters(std::string_view text) {
   return count;
 }
 
-std::size_t extraWidth(std::string_view name) {
-  return std::clamp(characters(name), kExtraMin, kExtraMax);
+// The most a carried column may widen to: the key names the rows, so it
+// gets more room than the others.
+std::size_t carriedCap(const RowLayout& layout, std::size_t i) {
+  return i == layout.key ? kKeyMax : kExtraMax;
+}
+
+// The i-th carried column of the table: the key first, then the others in
+// their order.   key 2 of {a, b, k, c}: k, a, b, c
+std::size_t carriedAt(const RowLayout& layout, std::size_t n) {
+  if (layout.key == kNoKey) return n;
+  if (n == 0) return layout.key;
+  return n <= layout.key ? n - 1 : n;
 }
 
 // Appends text left-aligned in `width` characters; a longer text is cut
@@ -59,20 +81,33 @@ bool appendFitted(std::string& out, std::string_view text, std::size_t width) {
   return true;
 }
 
-// Ends a line after its columns' texts and the gap after the last: the
-// carried columns, then the line end without the blanks of empty last
-// columns.
-template <typename TextOfExtra>
-bool endLine(std::string& out, const RowLayout& layout, std::size_t count, TextOfExtra extra) {
-  out.resize(out.size() - kGap.size());
-  bool cut = false;
-  for (std::size_t i = 0; i < count; ++i) {
-    out += kGap;
-    cut |= appendFitted(out, extra(i), extraWidth(layout.extraNames[i]));
+// Each carried column as wide as its name, within its bounds.
+void fitCarriedNames(RowLayout& layout) {
+  layout.extraWidths.resize(layout.extraNames.size());
+  for (std::size_t i = 0; i < layout.extraNames.size(); ++i) {
+    layout.extraWidths[i] =
+        std::clamp(characters(layout.extraNames[i]), kExtraMin, carriedCap(layout, i));
   }
+}
+
+// A list's carried columns, the key first, each fitted in its width and
+// followed by the gap. Returns true when one was cut.
+template <typename TextOfExtra>
+bool appendCarried(std::string& out, const RowLayout& layout, TextOfExtra extra) {
+  bool cut = false;
+  for (std::size_t n = 0; n < layout.extraNames.size(); ++n) {
+    std::size_t i = carriedAt(layout, n);
+    cut |= appendFitted(out, extra(i), layout.extraWidths[i]);
+    out += kGap;
+  }
+  return cut;
+}
+
+// Ends a line after its columns' texts and the gap after the last, without
+// the blanks of empty last columns.
+void endLine(std::string& out) {
   while (!out.empty() && out.back() == ' ') out.pop_back();
   out += '\n';
-  return cut;
 }
 
 std::size_t widthOf(const RowLayout& layout, const Column& column) {
@@ -116,11 +151,25 @@ void appendMoreRows(std::string& out, long occurrences) {
   out += occurrences == 2 ? " more row)" : " more rows)";
 }
 
-// " at xmit 3 dB, recr 3 dB", and ", tilt 30 deg" with a tilt; the rows
-// that share it; the line end.
-void appendPlace(std::string& out, const Extreme& extreme, const ResultColumns& columns) {
+// " at xmit 3 dB, recr 3 dB", and ", tilt 30 deg" with a tilt; a list's
+// case names its row first: " at line 12 (link TTC-DL-03), xmit ..."; then
+// the rows that share it; the line end.
+void appendPlace(std::string& out, const Extreme& extreme, const SweepSummary& summary) {
   SweepRow place = placeOf(extreme);
+  const ResultColumns& columns = summary.columns;
   std::string_view before = " at ";
+  if (summary.list) {
+    out += " at line ";
+    out += std::to_string(place.line);
+    if (!summary.keyName.empty()) {
+      out += " (";
+      out += summary.keyName;
+      out += ' ';
+      out += place.key;
+      out += ')';
+    }
+    before = ", ";
+  }
   forEachPlaceColumn(columns, [&](const Column& column) {
     out += before;
     out += column.words;
@@ -137,7 +186,8 @@ void appendPlace(std::string& out, const Extreme& extreme, const ResultColumns& 
 // "  Best case  (min loss nearest 0 dB):  " and its value where it is, or
 // that there is none: the label names the loss the case is taken over.
 void writeCase(std::string& out, std::string_view before, const Column& over,
-               std::string_view after, const Extreme& extreme, const ResultColumns& columns) {
+               std::string_view after, const Extreme& extreme, const SweepSummary& summary) {
+  const ResultColumns& columns = summary.columns;
   std::size_t start = out.size();
   out += before;
   out += over.words;
@@ -153,11 +203,12 @@ void writeCase(std::string& out, std::string_view before, const Column& over,
     out += ' ';
     out += over.units[unit];
   }
-  appendPlace(out, extreme, columns);
+  appendPlace(out, extreme, summary);
 }
 
 void writeRelation(std::string& out, const RelationEntry& entry, bool blankLine,
-                   const ResultColumns& columns) {
+                   const SweepSummary& summary) {
+  const ResultColumns& columns = summary.columns;
   const RelationSummary& s = *entry.summary;
   if (blankLine) out += '\n';
   out += "Summary, ";
@@ -173,13 +224,15 @@ void writeRelation(std::string& out, const RelationEntry& entry, bool blankLine,
   out += '\n';
   SummaryBasis basis = summaryBasis(columns);
   const Column& worst = lossColumnOf(basis.worst);
-  writeCase(out, "  Best case  (", lossColumnOf(basis.best), " nearest 0 dB):", s.best, columns);
-  writeCase(out, "  Worst case (most negative ", worst, "):", s.worst, columns);
+  const CaseWords& words = kCaseWords[unitIndex(columns.unit)];
+  writeCase(out, "  Best case  (", lossColumnOf(basis.best), words.nearest, s.best, summary);
+  std::string worstLabel = "  Worst case (" + std::string(words.worst);
+  writeCase(out, worstLabel, worst, "):", s.worst, summary);
   if (s.null.found) {
     out += "  Cross-polar null (";
     out += worst.words;
     out += " below the model's resolution)";
-    appendPlace(out, s.null, columns);
+    appendPlace(out, s.null, summary);
   }
 }
 
@@ -197,6 +250,24 @@ void fitTable(RowLayout& layout, std::size_t xmitWidth, std::size_t recrWidth,
     layout.widths[static_cast<std::size_t>(column.id)] =
         std::max(column.headings[unit].size(), widest);
   }
+  fitCarriedNames(layout);
+}
+
+void fitCarried(RowLayout& layout, std::span<const std::string> extras) {
+  for (std::size_t i = 0; i < extras.size() && i < layout.extraWidths.size(); ++i) {
+    std::size_t width = std::min(characters(extras[i]), carriedCap(layout, i));
+    layout.extraWidths[i] = std::max(layout.extraWidths[i], width);
+  }
+}
+
+bool chooseKey(RowLayout& layout, std::string_view name) {
+  for (std::size_t i = 0; i < layout.extraNames.size(); ++i) {
+    if (layout.extraNames[i] != name) continue;
+    layout.key = i;
+    fitCarriedNames(layout);
+    return true;
+  }
+  return false;
 }
 
 std::string tableValue(const LossValue& value, ResultUnit unit) {
@@ -216,26 +287,30 @@ std::string lossField(const LossValue& loss) {
 }
 
 void writeTableHead(std::string& out, const RowLayout& layout) {
+  appendCarried(out, layout,
+                [&](std::size_t i) -> std::string_view { return layout.extraNames[i]; });
   for (const Column& column : kColumns) {
     if (isWritten(column, layout)) {
       appendAligned(out, layout, column, column.headings[unitIndex(layout.columns.unit)]);
     }
   }
-  endLine(out, layout, layout.extraNames.size(),
-          [&](std::size_t i) -> std::string_view { return layout.extraNames[i]; });
+  endLine(out);
 }
 
 bool writeTableRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
+  bool cut = appendCarried(out, layout, [&](std::size_t i) -> std::string_view {
+    return i < row.extras.size() ? std::string_view(row.extras[i]) : std::string_view();
+  });
   TableStep step{out, layout};
   walkColumns(step, layout, row);
-  return endLine(out, layout, row.extras.size(),
-                 [&](std::size_t i) -> std::string_view { return row.extras[i]; });
+  endLine(out);
+  return cut;
 }
 
 void writeTableSummary(std::string& out, const SweepSummary& summary, bool standalone) {
   SummaryEntries entries = relationsWithRows(summary);
   for (int i = 0; i < entries.count; ++i) {
-    writeRelation(out, entries.items[i], i > 0 || !standalone, summary.columns);
+    writeRelation(out, entries.items[i], i > 0 || !standalone, summary);
   }
 }
 

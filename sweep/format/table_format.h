@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "sweep/format/column_table.h"
 #include "sweep/sweep_row.h"
@@ -12,17 +14,32 @@
 
 namespace polloss {
 
-// A carried-through column is as wide as its name, at least kExtraMin and
-// at most kExtraMax characters; a longer value is cut to fit and ends in
-// "…" (writeTableRow then says so).
+// A list's carried-through columns come first in the table, its key column
+// first of all. Each is as wide as its name and its values in the first
+// rows (fitCarried), at least kExtraMin and at most kExtraMax characters,
+// the key kKeyMax: a key names its row, and 32 characters hold a link or
+// site name whole while the rest of a list row still fits about 150
+// columns. A longer value is cut to fit and ends in "…" (writeTableRow
+// then says so); CSV and JSON keep it whole.
 constexpr std::size_t kExtraMin = 8;
 constexpr std::size_t kExtraMax = 24;
+constexpr std::size_t kKeyMax = 32;
 
 // Sets each column's width in `layout`: its heading, or its widest value
 // (the axial ratios' and the tilt's texts fit the widths given).
 //   xmit 8 -> "Xmit AR (dB)" 12    min loss in dB -> "Min Loss (dB)" 13
 void fitTable(RowLayout& layout, std::size_t xmitWidth, std::size_t recrWidth,
               std::size_t tiltWidth);
+
+// Widens the carried columns to a row's values, within their bounds: for
+// the rows read before the heading is written.
+//   {"link"} widths {8}, values {"TTC-DL-PRIMARY"} -> {14}
+void fitCarried(RowLayout& layout, std::span<const std::string> extras);
+
+// Makes the carried column `name` the key (first in the table, and kKeyMax
+// wide at most); false when the list carries no such column.
+//   {"site", "link"}, "link" -> key 1, true    "band" -> false
+bool chooseKey(RowLayout& layout, std::string_view name);
 
 // A value in the table: dB the 7.2 field polloss prints, ratio and percent
 // their CSV text; a fault as "-inf" or "nan". Not padded.

@@ -152,6 +152,114 @@ TEST_F(SweepFiles, AListFromAFileOrStandardInputWritesOneRowPerRow) {
   EXPECT_EQ(fromStdin.exitCode, 0) << fromStdin.describe();
 }
 
+// --key: the table shows the key column first, as wide as its values, and
+// the summary names each case's row by line and key in the table and in
+// the CSV summary on standard error; a column the list does not carry is a
+// usage error that leaves no file behind.
+TEST_F(SweepFiles, TheKeyColumnLeadsTheTableAndNamesTheSummarysRows) {
+  const std::string list =
+      "site,xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,link\n"
+      "north,3,3,R,L,TTC-DL-PRIMARY-LONG\n"
+      "south,40,40,R,R,UP-2\n";
+  Outcome table = runSweep({"-i", "-", "-f", "table", "--summary", "--key", "link"}, list);
+  EXPECT_EQ(
+      table.out,
+      "link                 site         Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense"
+      "  Min Loss (dB)  Max Loss (dB)  Note\n"
+      "TTC-DL-PRIMARY-LONG  north                   3                3  RHCP        LHCP"
+      "                -9.57        -167.09  xpol_null\n"
+      "UP-2                 south                  40               40  RHCP        RHCP"
+      "                 0.00         -33.98\n"
+      "\n"
+      "Summary, same senses: 1 row\n"
+      "  Best case  (min loss nearest 0 dB):     0.00 dB at line 3 (link UP-2), xmit 40 dB,"
+      " recr 40 dB\n"
+      "  Worst case (most negative max loss):  -33.98 dB at line 3 (link UP-2), xmit 40 dB,"
+      " recr 40 dB\n"
+      "\n"
+      "Summary, opposite senses: 1 row\n"
+      "  Best case  (min loss nearest 0 dB):    -9.57 dB at line 2 (link TTC-DL-PRIMARY-LONG),"
+      " xmit 3 dB, recr 3 dB\n"
+      "  Worst case (most negative max loss):    none (every value degenerate or a null)\n"
+      "  Cross-polar null (max loss below the model's resolution) at line 2"
+      " (link TTC-DL-PRIMARY-LONG), xmit 3 dB, recr 3 dB\n")
+      << table.describe();
+  EXPECT_EQ(table.exitCode, 0) << table.describe();
+
+  Outcome csv = runSweep({"-i", "-", "--summary", "--units", "percent"}, list);
+  EXPECT_EQ(csv.out,
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_pct,max_loss_pct,note,site,link\n"
+            "3,3,RHCP,LHCP,11.040924,1.9537166e-15,xpol_null,north,TTC-DL-PRIMARY-LONG\n"
+            "40,40,RHCP,RHCP,100,0.039991975,,south,UP-2\n")
+      << csv.describe();
+  EXPECT_EQ(csv.err,
+            "case,senses,loss_pct,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows,"
+            "line,site\n"
+            "best,same,100,40,40,1,1,0,3,south\n"
+            "worst,same,0.039991975,40,40,1,1,0,3,south\n"
+            "best,opposite,11.040924,3,3,1,1,0,2,north\n"
+            "worst,opposite,,,,0,1,0,,\n"
+            "xpol_null,opposite,,3,3,1,1,0,2,north\n")
+      << csv.describe();
+
+  std::string rows = path("rows.csv");
+  Outcome unknown = runSweep({"-i", "-", "--key", "band", "-o", rows}, list);
+  EXPECT_EQ(unknown.err,
+            "polloss-sweep: --key 'band': the list has no such column (it carries site, link)"
+            " (try 'polloss-sweep --help')\n")
+      << unknown.describe();
+  EXPECT_EQ(unknown.exitCode, 2);
+  EXPECT_NE(access(rows.c_str(), F_OK), 0) << "no file left behind";
+  Outcome none = runSweep({"-i", "-", "--key", "site"}, "3,3,R,L\n");
+  EXPECT_EQ(none.exitCode, 2) << none.describe();
+  EXPECT_NE(none.err.find("it carries none besides the four"), std::string::npos)
+      << none.describe();
+}
+
+// --svg with --input: one band per row, well formed for xmllint, labelled by
+// the key; beyond the chart's row limit, or with a range of tilts, a usage
+// error that leaves no file behind.
+TEST_F(SweepFiles, AListsChartHasABandPerRowAndALimit) {
+  const std::string list =
+      "link,xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
+      "up,3,3,R,L\ndown,1.5,3,R,R\nside,6,0,L,L\n";
+  std::string chart = path("chart.svg");
+  std::string rows = path("rows.csv");
+  Outcome drawn =
+      runSweep({"-i", "-", "-o", rows, "--svg", chart, "--tilt", "45", "--floor", "-60"}, list);
+  EXPECT_EQ(drawn.exitCode, 0) << drawn.describe();
+  std::string svg = fileContents(chart);
+  std::regex label(R"(class="label" text-anchor="end">([^<]*)</text>)");
+  std::vector<std::string> labels;
+  for (std::sregex_iterator it(svg.begin(), svg.end(), label), end; it != end; ++it) {
+    labels.push_back((*it)[1]);
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"up", "down", "side"})) << svg;
+  EXPECT_NE(svg.find("the marker: the loss at 45 deg"), std::string::npos);
+  EXPECT_NE(svg.find("clipped at -60 dB"), std::string::npos) << "the null's bound on the floor";
+  std::string check = "xmllint --noout '" + chart + "' 2>&1";
+  EXPECT_EQ(system(check.c_str()), 0) << "xmllint rejects " << svg;
+
+  std::string many = "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n";
+  for (int i = 0; i < 201; ++i) many += std::to_string(i % 10) + ",3,R,R\n";
+  std::string tooMany = path("too-many.svg");
+  std::string tooManyRows = path("too-many.csv");
+  Outcome refused = runSweep({"-i", "-", "-o", tooManyRows, "--svg", tooMany, "-k"}, many);
+  EXPECT_EQ(refused.exitCode, 2) << refused.describe();
+  EXPECT_EQ(refused.err,
+            "polloss-sweep: --svg: the list has more than 200 rows, more than its chart can draw"
+            " (leave out --svg, or split the list) (try 'polloss-sweep --help')\n");
+  EXPECT_NE(access(tooMany.c_str(), F_OK), 0) << "no chart left behind";
+  EXPECT_NE(access(tooManyRows.c_str(), F_OK), 0) << "no rows left behind";
+  many.resize(many.rfind("0,3,R,R\n"));
+  Outcome limit = runSweep({"-i", "-", "-o", tooManyRows, "--svg", tooMany}, many);
+  EXPECT_EQ(limit.exitCode, 0) << "200 rows are drawn: " << limit.describe();
+
+  Outcome tilts = runSweep({"-i", "-", "-o", rows, "--svg", chart, "--tilt", "0:90:45"}, list);
+  EXPECT_EQ(tilts.exitCode, 2) << tilts.describe();
+  EXPECT_NE(tilts.err.find("a list's chart marks one tilt"), std::string::npos) << tilts.describe();
+}
+
 TEST(SweepCommand, UnreadableRowsAreAllReportedAndStopEverythingUnlessKeepGoing) {
   const std::string list = "3,3,RI,LE\n3,abc,RI,LE\n2,1,LE,RI\n3,3,RI,up\n";
   const std::string problems =

@@ -13,7 +13,9 @@
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "process/run_sweep.h"
@@ -160,6 +162,11 @@ TEST_F(SweepFaults, EndlessInputIsRefusedInBoundedMemory) {
 // of more bytes than one chunk of rows may come from (256 KiB) that holds
 // no record was once taken for the end, and every later row was dropped
 // with status 0. The same list without the stretch gives the same bytes.
+std::string withoutLines(const std::string& text) {
+  std::string out = std::regex_replace(text, std::regex(R"(line[": ]+\d+)"), "line");
+  return std::regex_replace(out, std::regex(R"(,\d*\n)"), ",\n");
+}
+
 TEST(SweepListEnd, RowsAfterLongStretchesWithoutARecordAreRead) {
   const std::string header = "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n";
   std::string crlfLines;
@@ -185,8 +192,14 @@ TEST(SweepListEnd, RowsAfterLongStretchesWithoutARecordAreRead) {
         Outcome plain = runSweep(args, c.plain);
         Outcome o = runSweep(args, c.list);
         EXPECT_EQ(o.exitCode, 0) << o.describe();
-        EXPECT_TRUE(o.out == plain.out) << o.out.size() << " bytes against " << plain.out.size();
-        EXPECT_EQ(o.err, plain.err);
+        // The summary names each case's input line, which the stretch moves.
+        EXPECT_TRUE(withoutLines(o.out) == withoutLines(plain.out))
+            << o.out.size() << " bytes against " << plain.out.size();
+        EXPECT_EQ(withoutLines(o.err), withoutLines(plain.err));
+        if (c.name.starts_with("600000") && std::string_view(format) == "csv") {
+          EXPECT_NE(o.err.find("best,opposite,-5.6883917,5,5,1,1,0,600003\n"), std::string::npos)
+              << o.err;
+        }
       }
     }
   }
@@ -404,10 +417,14 @@ TEST_F(SweepFaults, StrictReadersTakeEveryFormat) {
       "        assert None not in row and None not in row.values() and len(row) == fields, row\n"
       "    return got\n"
       "listed = rows(\"rows.csv\", 8)\n"
-      "assert [r[\"site\"] for r in listed] == [\"M\\u00fcnchen, roof\", \"say \\\"hi\\\"\"], listed\n"
+      "assert [r[\"site\"] for r in listed] == [\"M\\u00fcnchen, roof\", \"say \\\"hi\\\"\"], "
+      "listed\n"
       "assert listed[0][\"note\"] == \"xpol_null\"\n"
       "assert len(rows(\"grid.csv\", 6)) == 13 * 4 * 2\n"
-      "assert len(rows(\"summary.csv\", 8)) == 5 and len(rows(\"grid-summary.csv\", 8)) == 5\n"
+      "summary = rows(\"summary.csv\", 10)\n"
+      "assert len(summary) == 5 and len(rows(\"grid-summary.csv\", 8)) == 5\n"
+      "assert [(r[\"line\"], r[\"site\"]) for r in summary if r[\"case\"] == \"best\"] == "
+      "[(\"3\", \"say \\\"hi\\\"\"), (\"2\", \"M\\u00fcnchen, roof\")], summary\n"
       "with open(\"rows.json\", encoding=\"utf-8\") as f:\n"
       "    doc = json.load(f)\n"
       "assert len(doc[\"rows\"]) == 2 and doc[\"rows\"][1][\"site\"] == \"say \\\"hi\\\"\", doc\n"

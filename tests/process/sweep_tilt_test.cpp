@@ -176,20 +176,24 @@ TEST(SweepTilt, AListRowRepeatsForEveryTilt) {
   EXPECT_EQ(swept.exitCode, 0);
   Outcome single = runSweep({"-i", "-", "--tilt", "30", "-f", "table", "--summary"}, list);
   EXPECT_EQ(single.out,
-            "   Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense  Tilt (deg)  Min Loss (dB)"
-            "  Max Loss (dB)  Loss (dB)  Note        link\n"
-            "              3                3  RHCP        LHCP                30          -9.57"
-            "        -167.09     -10.82  xpol_null   up\n"
-            "            1.5                3  RHCP        RHCP                30          -0.03"
-            "          -0.29      -0.09              down\n"
+            "link         Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense  Tilt (deg)"
+            "  Min Loss (dB)  Max Loss (dB)  Loss (dB)  Note\n"
+            "up                      3                3  RHCP        LHCP                30"
+            "          -9.57        -167.09     -10.82  xpol_null\n"
+            "down                  1.5                3  RHCP        RHCP                30"
+            "          -0.03          -0.29      -0.09\n"
             "\n"
             "Summary, same senses: 1 row\n"
-            "  Best case  (loss nearest 0 dB):        -0.09 dB at xmit 1.5 dB, recr 3 dB, tilt 30 deg\n"
-            "  Worst case (most negative loss):       -0.09 dB at xmit 1.5 dB, recr 3 dB, tilt 30 deg\n"
+            "  Best case  (loss nearest 0 dB):        -0.09 dB at line 3 (link down), xmit 1.5 dB,"
+            " recr 3 dB, tilt 30 deg\n"
+            "  Worst case (most negative loss):       -0.09 dB at line 3 (link down), xmit 1.5 dB,"
+            " recr 3 dB, tilt 30 deg\n"
             "\n"
             "Summary, opposite senses: 1 row\n"
-            "  Best case  (loss nearest 0 dB):       -10.82 dB at xmit 3 dB, recr 3 dB, tilt 30 deg\n"
-            "  Worst case (most negative loss):      -10.82 dB at xmit 3 dB, recr 3 dB, tilt 30 deg\n")
+            "  Best case  (loss nearest 0 dB):       -10.82 dB at line 2 (link up), xmit 3 dB,"
+            " recr 3 dB, tilt 30 deg\n"
+            "  Worst case (most negative loss):      -10.82 dB at line 2 (link up), xmit 3 dB,"
+            " recr 3 dB, tilt 30 deg\n")
       << single.describe();
 }
 

@@ -33,7 +33,15 @@ SweepRow rowOf(const char* xmit, const char* recr, SenseRelation relation, RowLo
 std::string shown(const Extreme& e) {
   if (!e.found) return "none";
   return std::to_string(e.db) + "/" + std::to_string(e.factor) + " at " + e.xmitText + "," +
-         e.recrText + "," + e.tiltText + " x" + std::to_string(e.occurrences);
+         e.recrText + "," + e.tiltText + " x" + std::to_string(e.occurrences) + " line " +
+         std::to_string(e.line) + " " + e.key;
+}
+
+// A list's row: its line and its key's value.
+SweepRow listed(SweepRow row, long line, const char* key) {
+  row.line = line;
+  row.key = key;
+  return row;
 }
 
 SweepSummary summaryOf(const std::vector<SweepRow>& rows, ResultColumns columns) {
@@ -67,13 +75,13 @@ TEST(SweepSummaryValues, ExtremesAndCountsOfEachRelation) {
       {});
   EXPECT_EQ(summary.same.rows, 4);
   EXPECT_EQ(summary.same.degenerateRows, 1);
-  EXPECT_EQ(shown(summary.same.best), shown({true, -0.25f, 0, "0", "2", "", 2}));
-  EXPECT_EQ(shown(summary.same.worst), shown({true, -3.0f, 0, "1", "1", "", 1}));
+  EXPECT_EQ(shown(summary.same.best), shown({true, -0.25f, 0, "0", "2", "", 2, 0, ""}));
+  EXPECT_EQ(shown(summary.same.worst), shown({true, -3.0f, 0, "1", "1", "", 1, 0, ""}));
   EXPECT_EQ(shown(summary.same.null), "none");
   EXPECT_EQ(summary.opposite.rows, 2);
-  EXPECT_EQ(shown(summary.opposite.best), shown({true, -8.5f, 0, "4", "4", "", 1}));
+  EXPECT_EQ(shown(summary.opposite.best), shown({true, -8.5f, 0, "4", "4", "", 1, 0, ""}));
   EXPECT_EQ(shown(summary.opposite.worst), "none") << "both maxima are nulls";
-  EXPECT_EQ(shown(summary.opposite.null), shown({true, 0, 0, "3", "3", "", 2}));
+  EXPECT_EQ(shown(summary.opposite.null), shown({true, 0, 0, "3", "3", "", 2, 0, ""}));
 
   polloss::SummaryEntries entries = polloss::relationsWithRows(summary);
   ASSERT_EQ(entries.count, 2);
@@ -97,16 +105,16 @@ TEST(SweepSummaryValues, TiltsAndRatiosChooseWhatIsCompared) {
   SweepSummary tilted = summaryOf({at("3", "0", -9.5f, false), at("3", "90", -167.0f, true),
                                    at("6", "0", -4.0f, false), at("6", "90", -20.0f, false)},
                                   {ResultUnit::db, true, false});
-  EXPECT_EQ(shown(tilted.opposite.best), shown({true, -4.0f, 0, "3", "6", "0", 1}));
-  EXPECT_EQ(shown(tilted.opposite.worst), shown({true, -20.0f, 0, "3", "6", "90", 1}));
-  EXPECT_EQ(shown(tilted.opposite.null), shown({true, 0, 0, "3", "3", "90", 1}));
+  EXPECT_EQ(shown(tilted.opposite.best), shown({true, -4.0f, 0, "3", "6", "0", 1, 0, ""}));
+  EXPECT_EQ(shown(tilted.opposite.worst), shown({true, -20.0f, 0, "3", "6", "90", 1, 0, ""}));
+  EXPECT_EQ(shown(tilted.opposite.null), shown({true, 0, 0, "3", "3", "90", 1, 0, ""}));
 
   SweepSummary ratios =
       summaryOf({rowOf("1", "1", SenseRelation::same, {factor(0.5f), factor(0.25f), false}),
                  rowOf("2", "2", SenseRelation::same, {factor(0.75f), factor(0.125f), false})},
                 {ResultUnit::ratio, false, false});
-  EXPECT_EQ(shown(ratios.same.best), shown({true, -3.0f, 0.75f, "2", "2", "", 1}));
-  EXPECT_EQ(shown(ratios.same.worst), shown({true, -3.0f, 0.125f, "2", "2", "", 1}));
+  EXPECT_EQ(shown(ratios.same.best), shown({true, -3.0f, 0.75f, "2", "2", "", 1, 0, ""}));
+  EXPECT_EQ(shown(ratios.same.worst), shown({true, -3.0f, 0.125f, "2", "2", "", 1, 0, ""}));
   SweepRow place = polloss::placeOf(ratios.same.best);
   EXPECT_EQ(place.xmitText, "2");
   EXPECT_EQ(place.recrText, "2");
@@ -117,12 +125,12 @@ TEST(SweepSummaryValues, TiltsAndRatiosChooseWhatIsCompared) {
 // pass at every place the rows can be cut: a tie keeps the earlier place.
 TEST(SweepSummaryValues, MergedPartsAreOnePass) {
   const std::vector<SweepRow> all = {
-      rowOf("0", "1", SenseRelation::same, {db(-0.5f), db(-2.0f), false}),
-      rowOf("0", "2", SenseRelation::same, {db(-0.25f), db(-3.0f), false}),
-      rowOf("3", "3", SenseRelation::opposite, {db(-9.5f), db(-167.0f), true}),
-      rowOf("1", "1", SenseRelation::same, {db(-0.25f), db(-3.0f), false}),
-      rowOf("1", "2", SenseRelation::same, {kZero, kZero, false}),
-      rowOf("4", "4", SenseRelation::opposite, {db(-8.5f), db(-30.0f), false}),
+      listed(rowOf("0", "1", SenseRelation::same, {db(-0.5f), db(-2.0f), false}), 2, "up-a"),
+      listed(rowOf("0", "2", SenseRelation::same, {db(-0.25f), db(-3.0f), false}), 3, "up-b"),
+      listed(rowOf("3", "3", SenseRelation::opposite, {db(-9.5f), db(-167.0f), true}), 5, "dl-a"),
+      listed(rowOf("1", "1", SenseRelation::same, {db(-0.25f), db(-3.0f), false}), 6, "up-c"),
+      listed(rowOf("1", "2", SenseRelation::same, {kZero, kZero, false}), 7, "up-d"),
+      listed(rowOf("4", "4", SenseRelation::opposite, {db(-8.5f), db(-30.0f), false}), 9, "dl-b"),
   };
   SweepSummary whole = summaryOf(all, {});
   for (std::size_t cut = 0; cut <= all.size(); ++cut) {
@@ -138,7 +146,11 @@ TEST(SweepSummaryValues, MergedPartsAreOnePass) {
       EXPECT_EQ(shown(a.null), shown(b.null)) << cut;
     }
   }
-  EXPECT_EQ(shown(whole.same.worst), shown({true, -3.0f, 0, "0", "2", "", 2}));
+  EXPECT_EQ(shown(whole.same.worst), shown({true, -3.0f, 0, "0", "2", "", 2, 3, "up-b"}));
+  EXPECT_EQ(shown(whole.opposite.null), shown({true, 0, 0, "3", "3", "", 1, 5, "dl-a"}));
+  SweepRow place = polloss::placeOf(whole.opposite.worst);
+  EXPECT_EQ(place.line, 9);
+  EXPECT_EQ(place.key, "dl-b");
 }
 
 }  // namespace

@@ -78,6 +78,70 @@ TEST(OutputFormats, EachFormatOfASmallGridToTheByte) {
 
 // A list row: hands, a null, a degenerate row and the carried columns,
 // quoted or escaped as each format needs, and cut to fit in the table.
+// The carried columns' widths in the table: each its name's, widened to the
+// values of the first rows, between kExtraMin and kExtraMax, the key up to
+// kKeyMax; --key moves the key and its room.
+TEST(OutputFormats, CarriedColumnsFitTheirValuesWithinBounds) {
+  const struct {
+    std::vector<std::string> names;
+    const char* key;  // nullptr: the default, the first
+    std::vector<std::vector<std::string>> values;
+    std::size_t key_index;
+    std::vector<std::size_t> widths;
+  } cases[] = {
+      {{"link", "site"}, nullptr, {{"up", "n"}}, 0, {8, 8}},
+      {{"link", "site"}, nullptr, {{"TTC-DL-PRIMARY", "n"}, {"a", "north-east-roof"}}, 0, {14, 15}},
+      {{"link", "site"}, nullptr, {{std::string(40, 'k'), std::string(40, 's')}}, 0, {32, 24}},
+      {{"link", "site"}, "site", {{std::string(40, 'k'), std::string(40, 's')}}, 1, {24, 32}},
+      {{"a-rather-long-column-name-here"}, nullptr, {}, 0, {30}},
+      {{"\xC3\xA9t\xC3\xA9"}, nullptr, {{"\xC3\xA9t\xC3\xA9 \xC3\xA9t\xC3\xA9 ok"}}, 0, {10}},
+  };
+  for (const auto& c : cases) {
+    polloss::RowLayout layout = polloss::makeRowLayout(
+        OutputFormat::table, true, c.names, polloss::kListNumberWidth, polloss::kListNumberWidth);
+    if (c.key != nullptr) {
+      EXPECT_TRUE(polloss::chooseKey(layout, c.key));
+    }
+    for (const auto& extras : c.values) polloss::fitCarried(layout, extras);
+    EXPECT_EQ(layout.key, c.key_index) << c.names[0];
+    EXPECT_EQ(layout.extraWidths, c.widths) << c.names[0];
+  }
+  polloss::RowLayout none = polloss::makeRowLayout(OutputFormat::table, true, {}, 15, 15);
+  EXPECT_EQ(none.key, polloss::kNoKey);
+  EXPECT_FALSE(polloss::chooseKey(none, "link"));
+}
+
+// The key column first, then the others in their order.
+TEST(OutputFormats, TheKeyColumnComesFirstInTheTableOnly) {
+  const std::vector<std::string> extras = {"a", "b", "k", "c"};
+  SweepRow row{"3",
+               "3",
+               SenseRelation::same,
+               true,
+               Hand::right,
+               Hand::right,
+               extras,
+               evaluateRow(3.0f, 3.0f, SenseRelation::same)};
+  for (OutputFormat format : {OutputFormat::table, OutputFormat::csv}) {
+    polloss::RowLayout layout =
+        polloss::makeRowLayout(format, true, {"w", "x", "key", "z"}, 15, 15);
+    ASSERT_TRUE(polloss::chooseKey(layout, "key"));
+    std::string out;
+    polloss::writeHead(out, layout);
+    polloss::writeRow(out, layout, row, true);
+    if (format == OutputFormat::table) {
+      EXPECT_TRUE(out.starts_with("key       w         x         z            Xmit AR (dB)"))
+          << out;
+      EXPECT_NE(out.find("\nk         a         b         c                       3"),
+                std::string::npos)
+          << out;
+    } else {
+      EXPECT_NE(out.find(",note,w,x,key,z\n"), std::string::npos) << out;
+      EXPECT_NE(out.find(",,a,b,k,c\n"), std::string::npos) << out;
+    }
+  }
+}
+
 TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
   const std::vector<std::string> extras[] = {{"up,1", "ok"},
                                              {"q\"x", "\xC3\xA9t\xC3\xA9 and a long name past 24"}};
@@ -93,12 +157,13 @@ TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
             "800,3,LHCP,LHCP,nan,nan,degenerate,\"q\"\"x\",\xC3\xA9t\xC3\xA9 and a long name past 24\n");
   bool cut = false;
   EXPECT_EQ(written(OutputFormat::table, true, rows, {"link", "site"}, &cut),
-            "   Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense  Min Loss (dB)  Max Loss (dB)"
-            "  Note        link      site\n"
-            "              3                3  RHCP        LHCP                -9.57        -167.09"
-            "  xpol_null   up,1      ok\n"
-            "            800                3  LHCP        LHCP                  nan            nan"
-            "  degenerate  q\"x       \xC3\xA9t\xC3\xA9 and\xE2\x80\xA6\n");
+            "link      site         Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense"
+            "  Min Loss (dB)  Max Loss (dB)  Note\n"
+            "up,1      ok                      3                3  RHCP        LHCP      "
+            "          -9.57        -167.09  xpol_null\n"
+            "q\"x       \xC3\xA9t\xC3\xA9 and\xE2\x80\xA6              800                3  LHCP  "
+            "      LHCP      "
+            "            nan            nan  degenerate\n");
   EXPECT_TRUE(cut);
   EXPECT_EQ(written(OutputFormat::json, true, rows, {"link", "site"}),
             "{\"rows\":[\n"

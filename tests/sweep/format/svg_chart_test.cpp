@@ -10,6 +10,7 @@
 
 #include "sweep/decimal_range.h"
 #include "sweep/format/grid_sweep.h"
+#include "sweep/sweep_row.h"
 
 namespace {
 
@@ -226,6 +227,80 @@ TEST(SvgChart, ATiltChartsGapsNullsAndFloor) {
   labels = yLabels(floored);
   ASSERT_FALSE(labels.empty());
   EXPECT_EQ(*std::min_element(labels.begin(), labels.end()), -25);
+}
+
+// A list's chart: a group per row in file order, a band per row that has
+// finite bounds, a marker per row with a tilt, the null's deeper bound on
+// the floor (marked), labels cut and escaped.
+std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) {
+    ++count;
+  }
+  return count;
+}
+
+TEST(ListChart, OneBandPerRowInFileOrder) {
+  using polloss::ListChart;
+  using polloss::ListChartRow;
+  const polloss::LossValue kNan{0, polloss::FactorFault::notANumber};
+  auto rowOf = [](std::string label, long line, float xmit, float recr, SenseRelation relation) {
+    ListChartRow row;
+    row.label = std::move(label);
+    row.line = line;
+    row.relation = relation;
+    row.losses = polloss::evaluateRow(xmit, recr, relation);
+    return row;
+  };
+  ListChartRow degenerate = rowOf("bad", 4, 3, 6, SenseRelation::same);
+  degenerate.losses.max = kNan;
+  const struct {
+    std::string name;
+    ListChart chart;
+    std::size_t bands;
+    std::size_t markers;
+    bool clipped;
+    std::vector<std::string> inOrder;  // texts that must appear in this order
+  } cases[] = {
+      {"a null and a resolved pair",
+       {{rowOf("up", 2, 3, 3, SenseRelation::opposite),
+         rowOf("down", 3, 1.5f, 3, SenseRelation::same)},
+        "link",
+        "",
+        std::nullopt},
+       2,
+       0,
+       true,
+       {">up</text>", ">down</text>", "clipped at "}},
+      {"a tilt marks each row; a degenerate row has no band",
+       {{rowOf("a<b&c", 2, 1, 2, SenseRelation::same), degenerate}, "link", "30", std::nullopt},
+       1,
+       2,
+       false,
+       {">a&lt;b&amp;c</text>", "at 30 deg", ">bad</text>", "degenerate (-inf or nan)"}},
+      {"a floor above the losses clips them; a long label is cut",
+       {{rowOf(std::string(40, 'k'), 7, 1, 2, SenseRelation::same)}, "", "", -0.1},
+       1,
+       0,
+       true,
+       {"<title>line 7, same senses", ">" + std::string(32, 'k') + "\xE2\x80\xA6</text>",
+        "clipped at -0.1 dB"}},
+  };
+  for (const auto& c : cases) {
+    std::string svg = polloss::renderListChart(c.chart);
+    EXPECT_TRUE(svg.starts_with("<?xml")) << c.name;
+    EXPECT_TRUE(svg.ends_with("</svg>\n")) << c.name;
+    EXPECT_EQ(occurrences(svg, "<g class=\"list-row\">"), c.chart.rows.size()) << c.name;
+    EXPECT_EQ(occurrences(svg, "<rect class=\"band\""), c.bands) << c.name;
+    EXPECT_EQ(occurrences(svg, "<circle class=\"tilt-loss\""), c.markers) << c.name;
+    EXPECT_EQ(svg.find("class=\"floor\"") != std::string::npos, c.clipped) << c.name;
+    std::size_t at = 0;
+    for (const std::string& text : c.inOrder) {
+      std::size_t found = svg.find(text, at);
+      EXPECT_NE(found, std::string::npos) << c.name << ": " << text << "\n" << svg;
+      if (found != std::string::npos) at = found;
+    }
+  }
 }
 
 }  // namespace

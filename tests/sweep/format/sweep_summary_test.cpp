@@ -174,7 +174,9 @@ TEST(SweepSummary, RatiosAreComparedAndShownAsFactors) {
   summary.columns.unit = polloss::ResultUnit::percent;
   std::string table;
   polloss::writeSummary(table, OutputFormat::table, summary, true);
-  EXPECT_NE(table.find("(most negative max loss): 12.5 % at xmit 2 dB"), std::string::npos) << table;
+  EXPECT_NE(table.find("  Worst case (smallest max loss):      12.5 % at xmit 2 dB"),
+            std::string::npos)
+      << table;
 }
 
 // Chunks of one sweep summarized apart and merged in order give what one
@@ -222,6 +224,124 @@ TEST(SweepSummary, MergedChunksGiveTheSummaryOfOnePass) {
        rowOf("4", "4", SenseRelation::same, {value(0.25f), value(0.125f), false})},
       {polloss::ResultUnit::ratio, false, false}, "ratio");
   expectMergesEqualOnePass(tiltRows(), {polloss::ResultUnit::db, true, false}, "tilt");
+}
+
+// A list's summary names each case's row by its line and its key column's
+// value, in every format: the table before the axial ratios, CSV and JSON
+// after the fields a grid's summary has (positional readers keep working).
+// An unfound case names no row; a key with a comma is quoted in CSV.
+polloss::SweepSummary listSummary(std::string keyName) {
+  polloss::SweepSummary summary;
+  summary.list = true;
+  summary.keyName = std::move(keyName);
+  auto listed = [](SweepRow row, long line, const char* key) {
+    row.line = line;
+    row.key = key;
+    return row;
+  };
+  for (const SweepRow& row :
+       {listed(rowOf("40", "40", SenseRelation::same, {db(0.0f), db(-33.98f), false}), 2, "UP-2"),
+        listed(rowOf("1", "2", SenseRelation::same, {db(-0.25f), db(-0.5f), false}), 3, "UP,3"),
+        listed(rowOf("3", "3", SenseRelation::opposite, {db(-9.5f), db(-167.0f), true}), 5,
+               "TTC-DL-PRIMARY")}) {
+    polloss::addToSummary(summary, row);
+  }
+  return summary;
+}
+
+std::string written(OutputFormat format, const polloss::SweepSummary& summary) {
+  std::string out;
+  polloss::writeSummary(out, format, summary, true);
+  return out;
+}
+
+TEST(SweepSummary, AListsCasesNameTheirRowInEachFormat) {
+  polloss::SweepSummary keyed = listSummary("link");
+  EXPECT_EQ(written(OutputFormat::table, keyed),
+            "Summary, same senses: 2 rows\n"
+            "  Best case  (min loss nearest 0 dB):     0.00 dB at line 2 (link UP-2), xmit 40 dB,"
+            " recr 40 dB\n"
+            "  Worst case (most negative max loss):  -33.98 dB at line 2 (link UP-2), xmit 40 dB,"
+            " recr 40 dB\n"
+            "\nSummary, opposite senses: 1 row\n"
+            "  Best case  (min loss nearest 0 dB):    -9.50 dB at line 5 (link TTC-DL-PRIMARY),"
+            " xmit 3 dB, recr 3 dB\n"
+            "  Worst case (most negative max loss):    none (every value degenerate or a null)\n"
+            "  Cross-polar null (max loss below the model's resolution) at line 5"
+            " (link TTC-DL-PRIMARY), xmit 3 dB, recr 3 dB\n");
+  EXPECT_EQ(written(OutputFormat::csv, keyed),
+            "case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows,"
+            "line,link\n"
+            "best,same,0,40,40,1,2,0,2,UP-2\n"
+            "worst,same,-33.98,40,40,1,2,0,2,UP-2\n"
+            "best,opposite,-9.5,3,3,1,1,0,5,TTC-DL-PRIMARY\n"
+            "worst,opposite,,,,0,1,0,,\n"
+            "xpol_null,opposite,,3,3,1,1,0,5,TTC-DL-PRIMARY\n");
+  EXPECT_EQ(written(OutputFormat::json, keyed),
+            "{\"summary\":[\n"
+            "{\"senses\":\"same\",\"rows\":2,\"degenerate_rows\":0,"
+            "\"best\":{\"min_loss_db\":0,\"xmit_ar_db\":40,\"recr_ar_db\":40,"
+            "\"rows_at_extreme\":1,\"line\":2,\"link\":\"UP-2\"},"
+            "\"worst\":{\"max_loss_db\":-33.98,\"xmit_ar_db\":40,\"recr_ar_db\":40,"
+            "\"rows_at_extreme\":1,\"line\":2,\"link\":\"UP-2\"},\"xpol_null\":null},\n"
+            "{\"senses\":\"opposite\",\"rows\":1,\"degenerate_rows\":0,"
+            "\"best\":{\"min_loss_db\":-9.5,\"xmit_ar_db\":3,\"recr_ar_db\":3,"
+            "\"rows_at_extreme\":1,\"line\":5,\"link\":\"TTC-DL-PRIMARY\"},\"worst\":null,"
+            "\"xpol_null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"rows_at_extreme\":1,"
+            "\"line\":5,\"link\":\"TTC-DL-PRIMARY\"}}\n"
+            "]}\n");
+
+  // Keyed by a column whose values need quoting; a list without carried
+  // columns names the line alone.
+  polloss::SweepSummary byWhole = listSummary("name, long");
+  std::string csv = written(OutputFormat::csv, byWhole);
+  EXPECT_NE(csv.find(",line,\"name, long\"\n"), std::string::npos) << csv;
+  polloss::SweepSummary unkeyed = listSummary("");
+  EXPECT_EQ(written(OutputFormat::csv, unkeyed).substr(0, 110),
+            "case,senses,loss_db,xmit_ar_db,recr_ar_db,rows_at_extreme,rows,degenerate_rows,line\n"
+            "best,same,0,40,40,1,2,0,2\n");
+  std::string table = written(OutputFormat::table, unkeyed);
+  EXPECT_NE(table.find("-9.50 dB at line 5, xmit 3 dB, recr 3 dB\n"), std::string::npos) << table;
+  std::string json = written(OutputFormat::json, unkeyed);
+  EXPECT_NE(json.find("\"rows_at_extreme\":1,\"line\":5}"), std::string::npos) << json;
+}
+
+// The labels say what the best and worst case are in the unit shown: no
+// loss is 0 dB, a ratio of 1, 100 %; the worst loss the most negative dB
+// value, the smallest ratio or percentage.
+TEST(SweepSummary, CaseLabelsFollowTheUnit) {
+  const struct {
+    polloss::ResultColumns columns;
+    const char* best;
+    const char* worst;
+  } cases[] = {
+      {{polloss::ResultUnit::db, false, false},
+       "  Best case  (min loss nearest 0 dB):  ",
+       "  Worst case (most negative max loss):  "},
+      {{polloss::ResultUnit::ratio, false, false},
+       "  Best case  (min loss nearest 1):     ",
+       "  Worst case (smallest max loss):      "},
+      {{polloss::ResultUnit::percent, false, false},
+       "  Best case  (min loss nearest 100 %): ",
+       "  Worst case (smallest max loss):      "},
+      {{polloss::ResultUnit::percent, true, false},
+       "  Best case  (loss nearest 100 %):     ",
+       "  Worst case (smallest loss):          "},
+      {{polloss::ResultUnit::db, true, false},
+       "  Best case  (loss nearest 0 dB):      ",
+       "  Worst case (most negative loss):      "},
+  };
+  for (const auto& c : cases) {
+    polloss::SweepSummary summary;
+    summary.columns = c.columns;
+    SweepRow row = rowOf("1", "2", SenseRelation::same, {db(-0.5f), db(-1.0f), false});
+    row.losses.atTilt = db(-0.75f);
+    row.tiltText = "30";
+    polloss::addToSummary(summary, row);
+    std::string table = written(OutputFormat::table, summary);
+    EXPECT_NE(table.find(std::string("\n") + c.best), std::string::npos) << table;
+    EXPECT_NE(table.find(std::string("\n") + c.worst), std::string::npos) << table;
+  }
 }
 
 }  // namespace
