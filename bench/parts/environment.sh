@@ -70,10 +70,19 @@ for kind in guarded unguarded; do
     exit 0
   }
 done
-while read -r direction guarded unguarded; do
+declare -A least=()
+for _ in $(seq 5); do
+  for kind in guarded unguarded; do
+    read -r _ nearest _ upward < <(PYTHONPATH="$work/py-$kind" "$BENCH_PYTHON" \
+      bench/python_environment.py 3)
+    least[$kind-nearest]=$(least "$nearest" "${least[$kind-nearest]:-}")
+    least[$kind-upward]=$(least "$upward" "${least[$kind-upward]:-}")
+  done
+done
+for direction in nearest upward; do
   caller="round to nearest"
   [ "$direction" = upward ] && caller="FE_UPWARD"
   row "CPU for 1000000 pairs, polloss.loss_bounds, caller in $caller: guarded / unguarded (ms)" \
-    "$guarded / $unguarded" "float64 input, least of 9 rounds taking turns"
-done < <("$BENCH_PYTHON" bench/python_environment.py "$work"/py-guarded/polloss.*.so \
-  "$work"/py-unguarded/polloss.*.so)
+    "${least[guarded-$direction]} / ${least[unguarded-$direction]}" \
+    "float64 input, least of 5 rounds taking turns, each the best of 3"
+done
