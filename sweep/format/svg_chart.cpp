@@ -678,7 +678,7 @@ bool drawListRow(std::string& out, const ListChart& chart, const ListChartRow& r
     clipped = deep < x.low;
     double from = listX(x, deep);
     double to = std::max(listX(x, shallow), from + 1.5);
-    out += "<rect class=\"band\" x=\"" + px(from) + "\" y=\"" + px(y - 6) + "\" width=\"" +
+    out += R"(<rect class="band" x=")" + px(from) + "\" y=\"" + px(y - 6) + "\" width=\"" +
            px(to - from) + R"(" height="12" fill=")" +
            (row.relation == SenseRelation::same ? kColours[0] : kColours[1]) + "\"/>\n";
     if (clipped) line(out, from, y - 8, from, y + 8, "class=\"floor\"");
@@ -686,7 +686,7 @@ bool drawListRow(std::string& out, const ListChart& chart, const ListChartRow& r
     text(out, kListLeft + 6, y + 4.5, "degenerate (-inf or nan)", "class=\"note\"");
   }
   if (!chart.tiltText.empty() && l.atTilt.fault == FactorFault::none) {
-    out += "<circle class=\"tilt-loss\" cx=\"" + px(listX(x, l.atTilt.db)) + "\" cy=\"" + px(y) +
+    out += R"(<circle class="tilt-loss" cx=")" + px(listX(x, l.atTilt.db)) + "\" cy=\"" + px(y) +
            "\" r=\"4\"/>\n";
     clipped |= l.atTilt.db < x.low;
   }
@@ -702,7 +702,7 @@ void drawListAxis(std::string& out, const Ticks& x, double top, double bottom) {
     line(out, at, top, at, bottom, "class=\"grid\"");
     text(out, at, bottom + 18, number(k * x.step, x.decimals), "text-anchor=\"middle\"");
   }
-  out += "<rect class=\"frame\" x=\"" + px(kListLeft) + "\" y=\"" + px(top) + "\" width=\"" +
+  out += R"(<rect class="frame" x=")" + px(kListLeft) + "\" y=\"" + px(top) + "\" width=\"" +
          px(kListPlotWidth) + "\" height=\"" + px(bottom - top) + "\"/>\n";
   text(out, kListLeft + kListPlotWidth / 2, bottom + 40, "Loss (dB)", "text-anchor=\"middle\"");
 }
@@ -741,10 +741,10 @@ std::string renderListChart(const ListChart& chart) {
                            top + kListRowHeight * (static_cast<double>(i) + 0.5));
   }
   double legend = bottom + 66;
-  out += "<rect x=\"24\" y=\"" + px(legend - 6) + R"(" width="24" height="12" fill=")" +
+  out += R"(<rect x="24" y=")" + px(legend - 6) + R"(" width="24" height="12" fill=")" +
          kColours[0] + "\" fill-opacity=\"0.55\"/>\n";
   text(out, 54, legend + 4.5, "same senses", "");
-  out += "<rect x=\"160\" y=\"" + px(legend - 6) + R"(" width="24" height="12" fill=")" +
+  out += R"(<rect x="160" y=")" + px(legend - 6) + R"(" width="24" height="12" fill=")" +
          kColours[1] + "\" fill-opacity=\"0.55\"/>\n";
   text(out, 190, legend + 4.5, "opposite senses", "");
   if (clipped) {
