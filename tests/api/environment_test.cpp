@@ -312,29 +312,20 @@ TEST(CApiEnvironment, TheEnvironmentsChangeTheUnguardedModel) {
 
 // Both guards, the one in use and the portable one, on their own: inside,
 // polloss's environment; after, the caller's, flags and all.
-template <typename Guard>
-class GuardTest : public testing::Test {};
-
-#if defined(__x86_64__)
-using Guards = testing::Types<polloss::FenvEnvironmentGuard, polloss::MxcsrEnvironmentGuard>;
-#else
-using Guards = testing::Types<polloss::FenvEnvironmentGuard>;
-#endif
-TYPED_TEST_SUITE(GuardTest, Guards);
-
 volatile double one = 1.0;
 volatile double three = 3.0;
 volatile double tiny = 1e-40;
 volatile double third = 0;
 volatile float tinyFloat = 0;
 
-TYPED_TEST(GuardTest, HoldsPollossEnvironmentAndGivesTheCallersBack) {
+template <typename Guard>
+void expectGuardHoldsPollossEnvironment() {
   third = one / three;
   const double nearestThird = third;
   for (const Environment& environment : kEnvironments) {
     SCOPED_TRACE(environment.name);
     const bool kept = calledIn(&environment, [] {
-      const TypeParam held;
+      const Guard held;
       third = one / three;                          // inexact: rounded, a flag raised
       tinyFloat = static_cast<float>(tiny * tiny);  // underflows to zero
       tinyFloat = static_cast<float>(tiny);         // subnormal, kept
@@ -344,5 +335,15 @@ TYPED_TEST(GuardTest, HoldsPollossEnvironmentAndGivesTheCallersBack) {
     EXPECT_EQ(bitsOf(tinyFloat), bitsOf(1e-40f));
   }
 }
+
+TEST(EnvironmentGuard, PortableGuardHoldsPollossEnvironmentAndGivesTheCallersBack) {
+  expectGuardHoldsPollossEnvironment<polloss::FenvEnvironmentGuard>();
+}
+
+#if defined(__x86_64__)
+TEST(EnvironmentGuard, MxcsrGuardHoldsPollossEnvironmentAndGivesTheCallersBack) {
+  expectGuardHoldsPollossEnvironment<polloss::MxcsrEnvironmentGuard>();
+}
+#endif
 
 }  // namespace
