@@ -85,7 +85,8 @@ ParsedDecimal parseDecimal(std::string_view text) {
     }
     auto shifted = timesTen(units);
     if (!shifted) return {{0, 0}, DecimalProblem::range};
-    units = *shifted + (c - '0');
+    // The last digit may carry a value just past the range over its edge.
+    if (__builtin_add_overflow(*shifted, c - '0', &units)) return {{0, 0}, DecimalProblem::range};
     if (inFraction) ++scale;
   }
   for (; scale < 0; ++scale) {
