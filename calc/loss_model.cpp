@@ -11,11 +11,6 @@ namespace {
 // Half an ulp above the largest float: from here on rounding gives infinity.
 constexpr double kFloatOverflow = 0x1.ffffffp127;
 
-float linearRatio(float db) {
-  double q = static_cast<double>(db) / 20.0;
-  return roundToFloat(std::pow(10.0, q));
-}
-
 float rhoOf(float ratio) {
   double r = ratio;
   return roundToFloat((r - 1.0) / (r + 1.0));
@@ -40,6 +35,11 @@ float overNorm(double numerator, const PolarizationTerms& terms) {
 constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 }  // namespace
+
+float linearRatioOf(float axialRatioDb) {
+  double q = static_cast<double>(axialRatioDb) / 20.0;
+  return roundToFloat(std::pow(10.0, q));
+}
 
 float roundToFloat(double value) {
   if (value >= kFloatOverflow) return std::numeric_limits<float>::infinity();
@@ -67,15 +67,19 @@ float factorToDbQuiet(float factor) {
 
 PolarizationTerms computePolarizationTerms(float axialRatioXmitDb, float axialRatioRecrDb,
                                            SenseCode senseXmit, SenseCode senseRecr) {
-  float ratioXmit = linearRatio(axialRatioXmitDb);
-  float ratioRecr = linearRatio(axialRatioRecrDb);
-  float rhoXmit = rhoOf(ratioXmit);
-  float rhoRecr = rhoOf(ratioRecr);
+  return termsOfLinearRatios({axialRatioXmitDb, linearRatioOf(axialRatioXmitDb)},
+                             {axialRatioRecrDb, linearRatioOf(axialRatioRecrDb)},
+                             senseXmit != senseRecr);
+}
+
+PolarizationTerms termsOfLinearRatios(AxialRatio xmit, AxialRatio recr, bool oppositeSenses) {
+  float rhoXmit = rhoOf(xmit.linear);
+  float rhoRecr = rhoOf(recr.linear);
 
   // For opposite senses the antenna with the larger axial ratio takes the
   // reciprocal rho; a NaN comparison counts as the transmitter's.
-  if (senseXmit != senseRecr) {
-    if (axialRatioXmitDb < axialRatioRecrDb) {
+  if (oppositeSenses) {
+    if (xmit.db < recr.db) {
       rhoRecr = reciprocal(rhoRecr);
     } else {
       rhoXmit = reciprocal(rhoXmit);

@@ -43,6 +43,18 @@ struct PolarizationTerms {
 PolarizationTerms computePolarizationTerms(float axialRatioXmitDb, float axialRatioRecrDb,
                                            SenseCode senseXmit, SenseCode senseRecr);
 
+// computePolarizationTerms from an axial ratio in dB and its linear ratio
+// (linearRatioOf of it) for each antenna, for callers that formed the linear
+// ratios of many at once: the dB values still decide which rho an opposite
+// sense inverts. The same terms bit for bit whenever each linear is
+// linearRatioOf(db).
+//   {3, 1.4125376}, {3, 1.4125376}, opposite -> computePolarizationTerms(3, 3, "RI", "LE")
+struct AxialRatio {
+  float db;
+  float linear;
+};
+PolarizationTerms termsOfLinearRatios(AxialRatio xmit, AxialRatio recr, bool oppositeSenses);
+
 // The two polarization factors behind LossBounds, before their conversion to
 // dB: every step of computeLossBounds but the last. Never fails; a zero or
 // NaN factor is passed on as it is.
@@ -110,6 +122,11 @@ float factorToDb(float factor);
 //   1 -> 0    0.5f -> -3.0103    +0 or -0 -> -infinity
 //   negative, -infinity or NaN -> a quiet NaN (positive)
 float factorToDbQuiet(float factor);
+
+// The linear axial ratio of an axial ratio in dB, as the model forms it:
+// 10^(dB/20), the quotient and the power in double, rounded to float once.
+//   0 -> 1    20 -> 10    3 -> 1.4125376    770.6369 -> +infinity
+float linearRatioOf(float axialRatioDb);
 
 // A double rounded to the nearest float, ties to even; beyond the float range
 // (|d| >= 2^128 - 2^103) an infinity of its sign.

@@ -15,11 +15,6 @@ constexpr float kRhoOneDb = 200;
 // (2^-23)^2: the squared ratio (1 - p) / (1 + p) at |1 - p| = 2^-22.
 constexpr double kNullFactorRatio = 0x1p-46;
 
-// Clamping at kRhoOneDb changes no rho the model computes (every one above it
-// is 1 or NaN); the opposite-sense rule may then invert the other of two rho
-// of 1, which changes nothing either. NaN compares false and stays.
-float belowOverflow(float db) { return db > kRhoOneDb ? kRhoOneDb : db; }
-
 // The normProduct that gives a circular antenna's coupling with another of
 // opposite sense and rho b, 1/normProduct = b^2 / (1 + b^2), with p = 0.
 float circularBesideNorm(float otherRho) {
@@ -30,10 +25,23 @@ float circularBesideNorm(float otherRho) {
 
 }  // namespace
 
+// Clamping at kRhoOneDb changes no rho the model computes (every one above it
+// is 1 or NaN); the opposite-sense rule may then invert the other of two rho
+// of 1, which changes nothing either. NaN compares false and stays.
+float limitAxialRatioDb(float axialRatioDb) {
+  return axialRatioDb > kRhoOneDb ? kRhoOneDb : axialRatioDb;
+}
+
 PolarizationTerms limitTermsOf(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
                                SenseCode senseRecr) {
-  PolarizationTerms terms = computePolarizationTerms(
-      belowOverflow(axialRatioXmitDb), belowOverflow(axialRatioRecrDb), senseXmit, senseRecr);
+  const float xmitDb = limitAxialRatioDb(axialRatioXmitDb);
+  const float recrDb = limitAxialRatioDb(axialRatioRecrDb);
+  return limitTermsOfRatios({xmitDb, linearRatioOf(xmitDb)}, {recrDb, linearRatioOf(recrDb)},
+                            senseXmit != senseRecr);
+}
+
+PolarizationTerms limitTermsOfRatios(AxialRatio xmit, AxialRatio recr, bool oppositeSenses) {
+  PolarizationTerms terms = termsOfLinearRatios(xmit, recr, oppositeSenses);
   // Only a rho of 0 inverts to infinity: the smallest rho above 0 is 2^-24.
   if (std::isinf(terms.rhoXmit)) return {0, 0, circularBesideNorm(terms.rhoRecr)};
   if (std::isinf(terms.rhoRecr)) return {0, 0, circularBesideNorm(terms.rhoXmit)};

@@ -38,6 +38,17 @@ namespace polloss {
 PolarizationTerms limitTermsOf(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
                                SenseCode senseRecr);
 
+// The axial ratio limitTermsOf computes with: 200 dB above 200 dB (where rho
+// is exactly 1 and the linear ratio far from overflow), the value otherwise.
+//   3 -> 3    800 -> 200    +inf -> 200    NaN -> NaN
+float limitAxialRatioDb(float axialRatioDb);
+
+// limitTermsOf from each antenna's limitAxialRatioDb and its linear ratio
+// (linearRatioOf of that), for callers that formed many linear ratios at once
+// (calc/pair_blocks.h): the same terms bit for bit.
+//   {200, 1e10}, {3, 1.4125376}, same -> limitTermsOf(+inf, 3, "RI", "RI")
+PolarizationTerms limitTermsOfRatios(AxialRatio xmit, AxialRatio recr, bool oppositeSenses);
+
 // Whether `factor` is a cross-polar null beside `bestFactor`, the larger
 // factor of the same pair: more than 138.47 dB (20 log10 2^23) below it, the
 // depth the float model cannot resolve (each rho is a float, so p carries up

@@ -1,0 +1,41 @@
+// The model's two transcendental steps over many values at once: the linear
+// axial ratio 10^(dB/20) and the loss 10 log10(factor). Bit for bit the
+// scalar steps (linearRatioOf, factorToDbQuiet) for every input; only faster.
+//
+// How the bits stay the same: each step is one IEEE double operation around
+// one elementary function, rounded to float once. The vector path computes
+// the function with SLEEF's vector routines, whose results lie within 1 ulp
+// (of double) of the exact value, as glibc's pow and log10 lie within 2 ulp;
+// so the double the scalar step rounds lies within 2^-48 (relative) of the one
+// computed here. When every double within that margin rounds to the same
+// float, that float is the scalar step's result. Otherwise (about one value
+// in 2^19 lies that near a float rounding boundary), and for every input the
+// vector routines are not used on (NaN, infinities, zero and negative
+// factors, exponents past 10^+-60), the value is computed by the scalar step
+// itself. Both steps take a float argument, so the claim is checked for every
+// one of the 2^32 floats (tests/calc/fast_steps_exhaustive.cpp), not argued
+// alone.
+//
+// Built without SLEEF (the WebAssembly page, a machine without
+// libsleef-dev), the functions call the scalar steps one value at a time.
+// The caller computes in the model's floating-point environment (round to
+// nearest), as for every model function.
+#pragma once
+
+#include <cstddef>
+
+namespace polloss {
+
+// linear[i] = linearRatioOf(db[i]) for i in [0, n). The arrays may be the
+// same one (in place) but must not otherwise overlap.
+//   {0, 20, 3, NaN} -> {1, 10, 1.4125376, NaN}
+void linearRatiosOf(const float* db, float* linear, std::size_t n);
+
+// db[i] = factorToDbQuiet(factor[i]) for i in [0, n); the same aliasing rule.
+//   {1, 0.5, 0, -1} -> {0, -3.0103, -infinity, NaN}
+void factorsToDbQuiet(const float* factor, float* db, std::size_t n);
+
+// Whether the vector path is built in (false: one scalar step per value).
+bool fastStepsAreVectorized();
+
+}  // namespace polloss

@@ -1,0 +1,148 @@
+// The array path against the scalar model, bit for bit, at a scale no unit
+// test runs: every one of the 2^32 floats through both array steps (the
+// proof, by exhaustion, that the vector path's margin is enough on this
+// machine's SLEEF and glibc), then 10^8 random pairs through the whole array
+// path to the bounds in dB. Prints what it checked and exits 1 at the first
+// difference, naming it.
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include "calc/fast_steps.h"
+#include "calc/loss_model.h"
+#include "calc/pair_blocks.h"
+#include "calc/physical_limits.h"
+#include "support/float_bits.h"
+
+namespace {
+
+constexpr std::uint64_t kAll = std::uint64_t{1} << 32;
+constexpr std::uint32_t kBlock = 1 << 16;
+
+struct Tally {
+  std::uint64_t checked = 0;
+  bool failed = false;
+};
+
+bool sameBits(float a, float b) { return testsupport::bitsOf(a) == testsupport::bitsOf(b); }
+
+bool checkBlock(std::uint32_t first, std::vector<float>& in, std::vector<float>& out) {
+  for (std::uint32_t k = 0; k < kBlock; ++k) in[k] = std::bit_cast<float>(first + k);
+  polloss::linearRatiosOf(in.data(), out.data(), kBlock);
+  for (std::uint32_t k = 0; k < kBlock; ++k) {
+    if (!sameBits(out[k], polloss::linearRatioOf(in[k]))) {
+      std::printf("linear ratio differs at %a (bits %08x)\n", double(in[k]), first + k);
+      return false;
+    }
+  }
+  polloss::factorsToDbQuiet(in.data(), out.data(), kBlock);
+  for (std::uint32_t k = 0; k < kBlock; ++k) {
+    if (!sameBits(out[k], polloss::factorToDbQuiet(in[k]))) {
+      std::printf("loss in dB differs at %a (bits %08x)\n", double(in[k]), first + k);
+      return false;
+    }
+  }
+  return true;
+}
+
+void checkShare(unsigned share, unsigned shares, Tally* tally) {
+  std::vector<float> in(kBlock);
+  std::vector<float> out(kBlock);
+  for (std::uint64_t first = std::uint64_t{share} * kBlock; first < kAll;
+       first += std::uint64_t{shares} * kBlock) {
+    if (!checkBlock(static_cast<std::uint32_t>(first), in, out)) {
+      tally->failed = true;
+      return;
+    }
+    tally->checked += kBlock;
+  }
+}
+
+constexpr std::uint64_t kRandomPairs = 100'000'000;
+constexpr std::size_t kPairBlock = 4096;
+
+// One block of random pairs: axial ratios mostly in 0..60 dB, one in eight
+// any float at all, senses at random.
+bool checkRandomPairs(std::mt19937_64& random, std::vector<float>& x, std::vector<float>& r,
+                      std::vector<unsigned char>& opposite) {
+  std::uniform_real_distribution<float> db(0.0f, 60.0f);
+  for (std::size_t i = 0; i < kPairBlock; ++i) {
+    const std::uint64_t draw = random();
+    x[i] = (draw & 7) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 32)) : db(random);
+    r[i] = (draw & 56) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 8)) : db(random);
+    opposite[i] = (draw >> 6) & 1;
+  }
+  std::vector<polloss::PolarizationTerms> terms(kPairBlock);
+  polloss::limitTermsOfPairs({x.data(), r.data(), opposite.data(), kPairBlock}, terms.data());
+  std::vector<float> plus(kPairBlock);
+  std::vector<float> minus(kPairBlock);
+  for (std::size_t i = 0; i < kPairBlock; ++i) {
+    const polloss::LossFactors factors = polloss::lossFactorsOf(terms[i]);
+    plus[i] = factors.factorPlus;
+    minus[i] = factors.factorMinus;
+  }
+  polloss::factorsToDbQuiet(plus.data(), plus.data(), kPairBlock);
+  polloss::factorsToDbQuiet(minus.data(), minus.data(), kPairBlock);
+  constexpr polloss::SenseCode kRI = 0x4952;
+  constexpr polloss::SenseCode kLE = 0x454C;
+  for (std::size_t i = 0; i < kPairBlock; ++i) {
+    const polloss::LossFactors want =
+        polloss::lossFactorsOf(polloss::limitTermsOf(x[i], r[i], kRI, opposite[i] != 0 ? kLE : kRI));
+    if (!sameBits(plus[i], polloss::factorToDbQuiet(want.factorPlus)) ||
+        !sameBits(minus[i], polloss::factorToDbQuiet(want.factorMinus))) {
+      std::printf("bounds differ at %a, %a, %s senses\n", double(x[i]), double(r[i]),
+                  opposite[i] != 0 ? "opposite" : "same");
+      return false;
+    }
+  }
+  return true;
+}
+
+void checkPairShare(unsigned share, unsigned shares, Tally* tally) {
+  std::mt19937_64 random(20261218 + share);
+  std::vector<float> x(kPairBlock);
+  std::vector<float> r(kPairBlock);
+  std::vector<unsigned char> opposite(kPairBlock);
+  for (std::uint64_t done = share * kPairBlock; done < kRandomPairs; done += shares * kPairBlock) {
+    if (!checkRandomPairs(random, x, r, opposite)) {
+      tally->failed = true;
+      return;
+    }
+    tally->checked += kPairBlock;
+  }
+}
+
+// Runs `work` on every core and adds up what each share checked.
+template <typename Work>
+Tally onEveryCore(Work work) {
+  const unsigned shares = std::max(1u, std::thread::hardware_concurrency());
+  std::vector<Tally> tallies(shares);
+  std::vector<std::thread> threads;
+  for (unsigned s = 0; s < shares; ++s) threads.emplace_back(work, s, shares, &tallies[s]);
+  Tally total;
+  for (unsigned s = 0; s < shares; ++s) {
+    threads[s].join();
+    total.checked += tallies[s].checked;
+    total.failed = total.failed || tallies[s].failed;
+  }
+  return total;
+}
+
+}  // namespace
+
+int main() {
+  const char* path = polloss::fastStepsAreVectorized() ? "vector" : "scalar";
+  const Tally floats = onEveryCore(checkShare);
+  std::printf("%llu of %llu floats checked through both steps (%s path)\n",
+              static_cast<unsigned long long>(floats.checked),
+              static_cast<unsigned long long>(kAll), path);
+  if (floats.failed || floats.checked != kAll) return 1;
+  const Tally pairs = onEveryCore(checkPairShare);
+  std::printf("%llu random pairs checked to their bounds in dB (%s path)\n",
+              static_cast<unsigned long long>(pairs.checked), path);
+  return pairs.failed || pairs.checked < kRandomPairs ? 1 : 0;
+}
