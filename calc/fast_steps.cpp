@@ -53,6 +53,18 @@ float lossOf(float factor, double tenLog) {
   return factorToDbQuiet(factor);
 }
 
+// A NaN angle (a NaN or infinite tilt) goes the scalar way, as does any
+// factor whose rounding the margin leaves open.
+float factorAt(const PolarizationTerms& terms, float tiltDeg, FoldedTilt tilt, double cosine,
+               double sine) {
+  float rounded = 0;
+  if (!std::isnan(tilt.radians) &&
+      roundsSurely(factorAtTiltUnrounded(terms, tilt, cosine, sine), &rounded)) {
+    return rounded;
+  }
+  return factorAtTilt(terms, tiltDeg);
+}
+
 __m128d twoDoubles(const float* values) {
   return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values))));
 }
@@ -90,6 +102,23 @@ void factorsToDbQuiet(const float* factor, float* db, std::size_t n) {
   for (; i < n; ++i) db[i] = factorToDbQuiet(factor[i]);
 }
 
+void factorsAtTilt(const PolarizationTerms* terms, const float* tiltDeg, float* factor,
+                   std::size_t n) {
+  std::size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const FoldedTilt first = foldedTiltOf(tiltDeg[i]);
+    const FoldedTilt second = foldedTiltOf(tiltDeg[i + 1]);
+    const Sleef___m128d_2 cosSin = Sleef_sincosd2_u10(_mm_set_pd(second.radians, first.radians));
+    alignas(16) double sines[2];
+    alignas(16) double cosines[2];
+    _mm_store_pd(sines, cosSin.x);
+    _mm_store_pd(cosines, cosSin.y);
+    factor[i] = factorAt(terms[i], tiltDeg[i], first, cosines[0], sines[0]);
+    factor[i + 1] = factorAt(terms[i + 1], tiltDeg[i + 1], second, cosines[1], sines[1]);
+  }
+  for (; i < n; ++i) factor[i] = factorAtTilt(terms[i], tiltDeg[i]);
+}
+
 bool fastStepsAreVectorized() { return true; }
 
 #else
@@ -100,6 +129,11 @@ void linearRatiosOf(const float* db, float* linear, std::size_t n) {
 
 void factorsToDbQuiet(const float* factor, float* db, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) db[i] = factorToDbQuiet(factor[i]);
+}
+
+void factorsAtTilt(const PolarizationTerms* terms, const float* tiltDeg, float* factor,
+                   std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) factor[i] = factorAtTilt(terms[i], tiltDeg[i]);
 }
 
 bool fastStepsAreVectorized() { return false; }

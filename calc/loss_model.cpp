@@ -103,30 +103,39 @@ LossFactors computeLossFactors(float axialRatioXmitDb, float axialRatioRecrDb, S
       computePolarizationTerms(axialRatioXmitDb, axialRatioRecrDb, senseXmit, senseRecr));
 }
 
-float factorAtTilt(const PolarizationTerms& terms, float tiltDeg) {
+FoldedTilt foldedTiltOf(float tiltDeg) {
   // F(t) = F(-t) = F(t + 180) = F(180 - t): fold the tilt into [0, 90]. Each
   // step is exact: fmod always is, and 180 - a for a in (90, 180) by
   // Sterbenz's lemma. An infinite tilt gives NaN here.
   double folded = std::fmod(std::fabs(static_cast<double>(tiltDeg)), 180.0);
   if (folded > 90.0) folded = 180.0 - folded;
-  if (std::isnan(folded)) return std::numeric_limits<float>::quiet_NaN();
 
-  // cos^2 and sin^2 of the tilt, the small one always from the sine of an
-  // angle of at most 45 degrees (90 - folded is exact for folded in
-  // (45, 90)), so that it keeps its relative accuracy next to a null, and is
-  // exactly 0 at a quadrant: there the weights are exactly 1 and 0, and the
-  // sum below is the bound's own numerator bit for bit (a NaN stays a NaN).
+  // The small weight always comes from the sine of an angle of at most 45
+  // degrees (90 - folded is exact for folded in (45, 90)), so that it keeps
+  // its relative accuracy next to a null, and is exactly 0 at a quadrant.
   const bool nearCrossed = folded > 45.0;
-  const double angle = (nearCrossed ? 90.0 - folded : folded) * kRadiansPerDegree;
-  const double cosine = std::cos(angle);
-  const double sine = std::sin(angle);
+  return {(nearCrossed ? 90.0 - folded : folded) * kRadiansPerDegree, nearCrossed};
+}
+
+double factorAtTiltUnrounded(const PolarizationTerms& terms, FoldedTilt tilt, double cosine,
+                             double sine) {
+  // At a quadrant the weights are exactly 1 and 0, and the sum below is the
+  // bound's own numerator bit for bit (a NaN stays a NaN).
   const double cosSquared = cosine * cosine;
   const double sinSquared = sine * sine;
-  const double weightPlus = nearCrossed ? sinSquared : cosSquared;
-  const double weightMinus = nearCrossed ? cosSquared : sinSquared;
+  const double weightPlus = tilt.nearCrossed ? sinSquared : cosSquared;
+  const double weightMinus = tilt.nearCrossed ? cosSquared : sinSquared;
 
   double p = productOf(terms);
-  return overNorm(plusNumerator(p) * weightPlus + minusNumerator(p) * weightMinus, terms);
+  return (plusNumerator(p) * weightPlus + minusNumerator(p) * weightMinus) /
+         static_cast<double>(terms.normProduct);
+}
+
+float factorAtTilt(const PolarizationTerms& terms, float tiltDeg) {
+  const FoldedTilt tilt = foldedTiltOf(tiltDeg);
+  if (std::isnan(tilt.radians)) return std::numeric_limits<float>::quiet_NaN();
+  return roundToFloat(
+      factorAtTiltUnrounded(terms, tilt, std::cos(tilt.radians), std::sin(tilt.radians)));
 }
 
 float meanFactor(const PolarizationTerms& terms) {

@@ -89,6 +89,24 @@ LossFactors computeLossFactors(float axialRatioXmitDb, float axialRatioRecrDb, S
 //   9.542425, 9.542425, RI/LE, tilt -270 -> exactly 0 (the SING null)
 float factorAtTilt(const PolarizationTerms& terms, float tiltDeg);
 
+// factorAtTilt in two steps, for callers that take the cosines and sines of
+// many tilts at once (calc/fast_steps.h): the angle whose cosine and sine it
+// weighs the bounds' numerators by -- the tilt folded exactly into [0, 90]
+// degrees, then measured from 90 when past 45 (nearCrossed), in radians, in
+// [0, pi/4]; NaN for a NaN or infinite tilt --, and the factor from those
+// before its rounding to float. So
+//   factorAtTilt(terms, t) == roundToFloat(factorAtTiltUnrounded(terms, f,
+//                                          cos(f.radians), sin(f.radians)))
+// with f = foldedTiltOf(t), wherever f.radians is not NaN.
+//   30 -> {pi/6, false}    60 -> {pi/6, true}    -270 -> {0, true}
+struct FoldedTilt {
+  double radians;
+  bool nearCrossed;
+};
+FoldedTilt foldedTiltOf(float tiltDeg);
+double factorAtTiltUnrounded(const PolarizationTerms& terms, FoldedTilt tilt, double cosine,
+                             double sine);
+
 // The factor averaged over a uniformly random tilt: (1 + p^2) / normProduct,
 // half way between the two bounds' numerators. Never fails; NaN when p or
 // normProduct is.

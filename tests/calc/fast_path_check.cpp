@@ -2,7 +2,7 @@
 // test runs: every one of the 2^32 floats through both array steps (the
 // proof, by exhaustion, that the vector path's margin is enough on this
 // machine's SLEEF and glibc), then 10^8 random pairs through the whole array
-// path to the bounds in dB. Prints what it checked and exits 1 at the first
+// path to the bounds and the loss at a random tilt in dB. Prints what it checked and exits 1 at the first
 // difference, naming it.
 #include <algorithm>
 #include <bit>
@@ -70,11 +70,15 @@ constexpr std::size_t kPairBlock = 4096;
 bool checkRandomPairs(std::mt19937_64& random, std::vector<float>& x, std::vector<float>& r,
                       std::vector<unsigned char>& opposite) {
   std::uniform_real_distribution<float> db(0.0f, 60.0f);
+  std::uniform_real_distribution<float> angle(-360.0f, 360.0f);
+  std::vector<float> tilt(kPairBlock);
   for (std::size_t i = 0; i < kPairBlock; ++i) {
     const std::uint64_t draw = random();
     x[i] = (draw & 7) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 32)) : db(random);
     r[i] = (draw & 56) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 8)) : db(random);
     opposite[i] = (draw >> 6) & 1;
+    tilt[i] = (draw & 448) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 16))
+                                : angle(random);
   }
   std::vector<polloss::PolarizationTerms> terms(kPairBlock);
   polloss::limitTermsOfPairs({x.data(), r.data(), opposite.data(), kPairBlock}, terms.data());
@@ -85,17 +89,22 @@ bool checkRandomPairs(std::mt19937_64& random, std::vector<float>& x, std::vecto
     plus[i] = factors.factorPlus;
     minus[i] = factors.factorMinus;
   }
+  std::vector<float> atTilt(kPairBlock);
+  polloss::factorsAtTilt(terms.data(), tilt.data(), atTilt.data(), kPairBlock);
+  polloss::factorsToDbQuiet(atTilt.data(), atTilt.data(), kPairBlock);
   polloss::factorsToDbQuiet(plus.data(), plus.data(), kPairBlock);
   polloss::factorsToDbQuiet(minus.data(), minus.data(), kPairBlock);
   constexpr polloss::SenseCode kRI = 0x4952;
   constexpr polloss::SenseCode kLE = 0x454C;
   for (std::size_t i = 0; i < kPairBlock; ++i) {
-    const polloss::LossFactors want =
-        polloss::lossFactorsOf(polloss::limitTermsOf(x[i], r[i], kRI, opposite[i] != 0 ? kLE : kRI));
+    const polloss::PolarizationTerms wantTerms =
+        polloss::limitTermsOf(x[i], r[i], kRI, opposite[i] != 0 ? kLE : kRI);
+    const polloss::LossFactors want = polloss::lossFactorsOf(wantTerms);
     if (!sameBits(plus[i], polloss::factorToDbQuiet(want.factorPlus)) ||
-        !sameBits(minus[i], polloss::factorToDbQuiet(want.factorMinus))) {
-      std::printf("bounds differ at %a, %a, %s senses\n", double(x[i]), double(r[i]),
-                  opposite[i] != 0 ? "opposite" : "same");
+        !sameBits(minus[i], polloss::factorToDbQuiet(want.factorMinus)) ||
+        !sameBits(atTilt[i], polloss::factorToDbQuiet(polloss::factorAtTilt(wantTerms, tilt[i])))) {
+      std::printf("losses differ at %a, %a, %s senses, tilt %a\n", double(x[i]), double(r[i]),
+                  opposite[i] != 0 ? "opposite" : "same", double(tilt[i]));
       return false;
     }
   }
@@ -142,7 +151,7 @@ int main() {
               static_cast<unsigned long long>(kAll), path);
   if (floats.failed || floats.checked != kAll) return 1;
   const Tally pairs = onEveryCore(checkPairShare);
-  std::printf("%llu random pairs checked to their bounds in dB (%s path)\n",
+  std::printf("%llu random pairs checked to their bounds and their loss at a random tilt in dB (%s path)\n",
               static_cast<unsigned long long>(pairs.checked), path);
   return pairs.failed || pairs.checked < kRandomPairs ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <random>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,6 +94,40 @@ TEST(FastSteps, InPlaceAndShortArrays) {
     same = in;
     polloss::factorsToDbQuiet(same.data(), same.data(), n);
     for (std::size_t i = 0; i < n; ++i) EXPECT_EQ(bitsOf(same[i]), bitsOf(apart[i])) << i;
+  }
+}
+
+// The factor at a tilt against the scalar factorAtTilt for pairs from
+// circular to linear, both senses, at the tilts where it folds, at the
+// quadrants (the bounds themselves), non-finite tilts, and random tilts.
+TEST(FastSteps, FactorsAtTiltAreTheScalarFactors) {
+  constexpr polloss::SenseCode kRI = 0x4952;
+  constexpr polloss::SenseCode kLE = 0x454C;
+  std::vector<polloss::PolarizationTerms> pairs;
+  for (float x : {0.0f, 0.5f, 3.0f, 9.542425f, 40.0f, 200.0f, kNaN}) {
+    for (float r : {0.0f, 3.0f, 30.0f, 200.0f}) {
+      pairs.push_back(polloss::computePolarizationTerms(x, r, kRI, kRI));
+      pairs.push_back(polloss::computePolarizationTerms(x, r, kRI, kLE));
+    }
+  }
+  std::vector<float> tilts = {0.0f, -0.0f,  30.0f, 45.0f,  45.000004f, 44.999996f, 60.0f,
+                              90.0f, 89.99999f, 180.0f, -270.0f, 1e30f, kTiny, kInf, -kInf, kNaN};
+  std::mt19937 random(2026);
+  std::uniform_real_distribution<float> any(-360.0f, 360.0f);
+  while (tilts.size() < 4001) tilts.push_back(any(random));
+  std::vector<polloss::PolarizationTerms> terms;
+  std::vector<float> tilt;
+  for (const auto& pair : pairs) {
+    for (float t : tilts) {
+      terms.push_back(pair);
+      tilt.push_back(t);
+    }
+  }
+  std::vector<float> factors(terms.size());
+  polloss::factorsAtTilt(terms.data(), tilt.data(), factors.data(), terms.size());
+  for (std::size_t i = 0; i < terms.size(); ++i) {
+    ASSERT_EQ(bitsOf(factors[i]), bitsOf(polloss::factorAtTilt(terms[i], tilt[i])))
+        << "tilt " << tilt[i] << ", pair " << i / tilts.size();
   }
 }
 
