@@ -344,9 +344,9 @@ TEST(FaradayRotation, AUniformlyUnknownRotationFollowsTheOrientationDistribution
   const PolarizationState recr{6, 40, Hand::left};
   const polloss::PolarizationTerms terms = polloss::termsOfStates(xmit, recr);
   constexpr int kCount = 20000;
-  std::vector<float> factors;
+  std::vector<float> factors(kCount);
   for (int i = 0; i < kCount; ++i) {
-    factors.push_back(factorWithRotation(xmit, recr, 4 * kPi * (i + 0.5) / kCount));
+    factors[i] = factorWithRotation(xmit, recr, 4 * kPi * (i + 0.5) / kCount);
   }
   std::sort(factors.begin(), factors.end());
   for (const double q : {0.01, 0.1, 0.25, 0.5, 0.75, 0.9, 0.99}) {
