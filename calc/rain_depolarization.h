@@ -16,8 +16,8 @@
 //   XPD_p = XPD_rain - C_ice
 // The Recommendation gives sigma = 0, 5, 10 and 15 degrees for p = 1, 0.1, 0.01
 // and 0.001 %: four points on sigma = -5 log p, which is used between them
-// (so the four are exact). From 4 to 6 GHz it computes at 6 GHz and scales
-// with its long-term scaling formula (4.3; scaledRainXpdDb), the tilt kept.
+// (so the four are exact). From 4 to 6 GHz this computes at 6 GHz and scales
+// with the Recommendation's long-term scaling formula (4.3; scaledRainXpdDb), the tilt kept.
 // Everything is in double.
 //
 // Its stated validity is enforced: a frequency outside [4, 55] GHz, an
