@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -219,18 +220,44 @@ std::string withoutTrailingBlankLines(std::string text) {
   return text;
 }
 
-// Every transcript, in the README's order, in one directory (a later one
-// may use a file an earlier one made), and every block that names its file
-// written there first. A compiler wrapper adds this build's sanitizer
-// flags, which a program linked with an instrumented library needs.
+// Runs the transcripts of the document at `path` in order, in `run` (a
+// later one may use a file an earlier one made), after writing there every
+// block that names its file; `setup` starts each command's script. Returns
+// how many commands ran.
+int runTranscriptsOf(const std::string& path, const std::string& run, const std::string& setup) {
+  int ran = 0;
+  for (const Block& block : blocksOf(fileContents(path))) {
+    if (!block.fileName.empty()) {
+      std::string text;
+      for (const std::string& line : block.lines) text += line + "\n";
+      Outcome write = runShell("cat > " + shellQuoted(run + "/" + block.fileName) +
+                               " <<'END_OF_FILE'\n" + text + "END_OF_FILE\n");
+      EXPECT_EQ(write.exitCode, 0) << write.describe();
+      continue;
+    }
+    if (block.lines.empty() || block.lines[0] == "$ polloss") continue;
+    for (const Command& command : commandsOf(block.lines)) {
+      Outcome o = runShell(setup + "cd " + shellQuoted(run) + "\n" + command.text);
+      EXPECT_EQ(o.exitCode, 0) << path << ":\n" << command.text << o.describe();
+      EXPECT_EQ(o.out, withoutTrailingBlankLines(command.output)) << path << ":\n"
+                                                                  << command.text << o.err;
+      ++ran;
+    }
+  }
+  return ran;
+}
+
+// Every transcript of the README and of the documents in docs/, each
+// document in a directory of its own. A compiler wrapper adds this build's
+// sanitizer flags, which a program linked with an instrumented library
+// needs.
 TEST(ReadmeExamples, EveryShellTranscriptRunsAsShown) {
   std::string work = makeTempDirectory("polloss-readme");
   ASSERT_FALSE(work.empty());
   std::string prefix = work + "/prefix";
-  std::string run = work + "/run";
   std::string tools = work + "/tools";
   Outcome install =
-      runShell("mkdir " + shellQuoted(run) + " " + shellQuoted(tools) + " && cmake --install " +
+      runShell("mkdir " + shellQuoted(tools) + " && cmake --install " +
                shellQuoted(POLLOSS_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null");
   ASSERT_EQ(install.exitCode, 0) << install.describe();
   std::string flags = POLLOSS_CONSUMER_FLAGS;
@@ -240,32 +267,24 @@ TEST(ReadmeExamples, EveryShellTranscriptRunsAsShown) {
                  " > " + shellQuoted(tools + "/cc") + " && chmod +x " + shellQuoted(tools + "/cc"));
     ASSERT_EQ(wrapper.exitCode, 0) << wrapper.describe();
   }
-  std::string environment =
-      "cd " + shellQuoted(run) +
-      " && unset LD_LIBRARY_PATH && export PATH=" + shellQuoted(prefix + "/bin") + ":" +
-      shellQuoted(tools) + ":\"$PATH\" PKG_CONFIG_PATH=\"$(dirname \"$(find " +
-      shellQuoted(prefix) + " -name polloss.pc)\")\" CMAKE_PREFIX_PATH=" + shellQuoted(prefix) +
-      "\n";
+  std::string setup = "unset LD_LIBRARY_PATH\nexport PATH=" + shellQuoted(prefix + "/bin") + ":" +
+                      shellQuoted(tools) + ":\"$PATH\" PKG_CONFIG_PATH=\"$(dirname \"$(find " +
+                      shellQuoted(prefix) +
+                      " -name polloss.pc)\")\" CMAKE_PREFIX_PATH=" + shellQuoted(prefix) + "\n";
 
-  int ran = 0;
-  for (const Block& block : blocksOf(readme())) {
-    if (!block.fileName.empty()) {
-      std::string text;
-      for (const std::string& line : block.lines) text += line + "\n";
-      Outcome write = runShell("cat > " + shellQuoted(run + "/" + block.fileName) +
-                               " <<'END_OF_FILE'\n" + text + "END_OF_FILE\n");
-      ASSERT_EQ(write.exitCode, 0) << write.describe();
-      continue;
-    }
-    if (block.lines.empty() || block.lines[0] == "$ polloss") continue;
-    for (const Command& command : commandsOf(block.lines)) {
-      Outcome o = runShell(environment + command.text);
-      EXPECT_EQ(o.exitCode, 0) << command.text << o.describe();
-      EXPECT_EQ(o.out, withoutTrailingBlankLines(command.output)) << command.text << o.err;
-      ++ran;
-    }
+  std::vector<std::string> documents = {std::string(POLLOSS_SOURCE_DIR) + "/README.md"};
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(POLLOSS_SOURCE_DIR) + "/docs")) {
+    if (entry.path().extension() == ".md") documents.push_back(entry.path().string());
   }
-  EXPECT_GE(ran, 4) << "the sweep's and the library's transcripts";
+  std::vector<int> ran;
+  for (std::size_t i = 0; i < documents.size(); ++i) {
+    std::string run = work + "/run" + std::to_string(i);
+    ASSERT_EQ(runShell("mkdir " + shellQuoted(run)).exitCode, 0);
+    ran.push_back(runTranscriptsOf(documents[i], run, setup));
+  }
+  EXPECT_GE(ran[0], 4) << "the README's sweep and library transcripts";
+  EXPECT_GE(documents.size(), 2u) << "the documents in docs/";
   EXPECT_EQ(runShell("rm -rf " + shellQuoted(work)).exitCode, 0);
 }
 
