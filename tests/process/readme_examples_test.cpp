@@ -1,7 +1,8 @@
 // The README's worked examples run as printed: the calculator's session at a
 // pseudo-terminal, and every shell transcript (its "$ " lines and the output
-// they show) with the programs, the header, the library and its pkg-config
-// file installed under a temporary prefix, as `make install` puts them.
+// they show) of the README and of docs/, with the programs, the header, the
+// library and its pkg-config file installed under a temporary prefix, as
+// `make install` puts them.
 
 #include <gtest/gtest.h>
 
