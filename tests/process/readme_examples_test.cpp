@@ -229,10 +229,10 @@ int runTranscriptsOf(const std::string& path, const std::string& run, const std:
   int ran = 0;
   for (const Block& block : blocksOf(fileContents(path))) {
     if (!block.fileName.empty()) {
-      std::string text;
-      for (const std::string& line : block.lines) text += line + "\n";
-      Outcome write = runShell("cat > " + shellQuoted(run + "/" + block.fileName) +
-                               " <<'END_OF_FILE'\n" + text + "END_OF_FILE\n");
+      std::string script =
+          "cat > " + shellQuoted(run + "/" + block.fileName) + " <<'END_OF_FILE'\n";
+      for (const std::string& line : block.lines) script.append(line).append("\n");
+      Outcome write = runShell(script.append("END_OF_FILE\n"));
       EXPECT_EQ(write.exitCode, 0) << write.describe();
       continue;
     }
@@ -261,17 +261,17 @@ TEST(ReadmeExamples, EveryShellTranscriptRunsAsShown) {
       runShell("mkdir " + shellQuoted(tools) + " && cmake --install " +
                shellQuoted(POLLOSS_BUILD_DIR) + " --prefix " + shellQuoted(prefix) + " >/dev/null");
   ASSERT_EQ(install.exitCode, 0) << install.describe();
-  std::string flags = POLLOSS_CONSUMER_FLAGS;
-  if (!flags.empty()) {
+  const char* flags = POLLOSS_CONSUMER_FLAGS;
+  if (*flags != '\0') {
     Outcome wrapper =
-        runShell("printf '#!/bin/sh\\nexec /usr/bin/cc %s \"$@\"\\n' " + shellQuoted(flags) +
-                 " > " + shellQuoted(tools + "/cc") + " && chmod +x " + shellQuoted(tools + "/cc"));
+        runShell(R"(printf '#!/bin/sh\nexec /usr/bin/cc %s "$@"\n' )" + shellQuoted(flags) + " > " +
+                 shellQuoted(tools + "/cc") + " && chmod +x " + shellQuoted(tools + "/cc"));
     ASSERT_EQ(wrapper.exitCode, 0) << wrapper.describe();
   }
   std::string setup = "unset LD_LIBRARY_PATH\nexport PATH=" + shellQuoted(prefix + "/bin") + ":" +
-                      shellQuoted(tools) + ":\"$PATH\" PKG_CONFIG_PATH=\"$(dirname \"$(find " +
-                      shellQuoted(prefix) +
-                      " -name polloss.pc)\")\" CMAKE_PREFIX_PATH=" + shellQuoted(prefix) + "\n";
+                      shellQuoted(tools) + R"(:"$PATH" PKG_CONFIG_PATH="$(dirname "$(find )" +
+                      shellQuoted(prefix) + R"sh( -name polloss.pc)")" CMAKE_PREFIX_PATH=)sh" +
+                      shellQuoted(prefix) + "\n";
 
   std::vector<std::string> documents = {std::string(POLLOSS_SOURCE_DIR) + "/README.md"};
   for (const auto& entry :
