@@ -1,9 +1,10 @@
 # Two entry points over CMake's presets: `make run` builds the calculator
 # alone (no test library needed) and starts it; `make test` builds everything
-# and runs every test. `make install` installs the calculator and its man
-# page under PREFIX, staged under DESTDIR when that is set; `make deb` builds
-# the Debian packages. Each first installs the Debian packages it needs that
-# are missing (.ci/packages), and says so; it says nothing when none is.
+# and runs every test. `make install` installs both programs, their man
+# pages and the library under PREFIX, staged under DESTDIR when that is set;
+# `make deb` builds the Debian packages. Each first installs the Debian
+# packages it needs that are missing (.ci/packages), and says so; it says
+# nothing when none is.
 MAKEFLAGS += --no-print-directory
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 RUN_LOG := build/release-build.log

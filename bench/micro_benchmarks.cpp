@@ -1,14 +1,19 @@
 // Time per call of the three pieces a pass runs through: the conversion of a
 // number token, the fixed-point field and the loss model; of the loss
-// model's factor at a tilt; and of the library's floating-point environment
-// guards alone.
+// model's factor at a tilt; of the path's terms (Faraday rotation, rain and
+// ice XPD, the link's budget); and of the library's floating-point
+// environment guards alone.
 #include <benchmark/benchmark.h>
 
 #include <cfenv>
+#include <limits>
 #include <string_view>
 
 #include "api/environment_guard.h"
+#include "calc/faraday_rotation.h"
 #include "calc/loss_model.h"
+#include "calc/polarization_budget.h"
+#include "calc/rain_depolarization.h"
 #include "console/fixed_field.h"
 #include "console/number_conversion.h"
 
@@ -62,6 +67,57 @@ void factorAtTilt(benchmark::State& state) {
   }
 }
 BENCHMARK(factorAtTilt);
+
+// Omega of a path at one frequency and the factor between two states with
+// the wave turned by it: what a frequency or electron-content axis costs.
+void faradayFactor(benchmark::State& state) {
+  constexpr double kContents[] = {1e16, 3e17, 1e18, 3e18, 7.5e17};
+  const PolarizationState xmit{3.0f, 10.0f, Hand::right};
+  const PolarizationState recr{std::numeric_limits<float>::infinity(), 40.0f, Hand::none};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const double omega = faradayRotationRad(5e-5, kContents[next++ % std::size(kContents)], 1.6e9);
+    benchmark::DoNotOptimize(factorWithRotation(xmit, recr, omega));
+  }
+}
+BENCHMARK(faradayFactor);
+
+// The bounds over a range of rotation (an uncertain electron content).
+void faradayBounds(benchmark::State& state) {
+  constexpr double kWidths[] = {0.1, 0.8, 1.7, 2.9, 4.0};
+  const PolarizationState xmit{3.0f, 10.0f, Hand::right};
+  const PolarizationState recr{6.0f, 40.0f, Hand::left};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const double width = kWidths[next++ % std::size(kWidths)];
+    benchmark::DoNotOptimize(factorRangeOverRotation(xmit, recr, 0.3, 0.3 + width));
+  }
+}
+BENCHMARK(faradayBounds);
+
+// The rain and ice XPD, over the frequency bands (and the 4 to 6 GHz scaling).
+void rainXpd(benchmark::State& state) {
+  constexpr double kFrequencies[] = {5.0, 7.5, 14.25, 29.0, 38.0, 50.0};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const RainPath path{kFrequencies[next++ % std::size(kFrequencies)], 30.0, 45.0, 0.01, 8.5};
+    benchmark::DoNotOptimize(rainXpdOf(path));
+  }
+}
+BENCHMARK(rainXpd);
+
+// A link's whole polarization budget over a path.
+void linkBudget(benchmark::State& state) {
+  constexpr double kRotations[] = {0.0, 0.12, 1.74, -0.6};
+  const PolarizationState xmit{1.0f, 10.0f, Hand::right};
+  const PolarizationState recr{2.0f, -30.0f, Hand::right};
+  std::size_t next = 0;
+  for (auto _ : state) {
+    const PathDepolarization path{kRotations[next++ % std::size(kRotations)], 28.0};
+    benchmark::DoNotOptimize(linkPolarizationOf(xmit, recr, PolarizationBasis::circular, path));
+  }
+}
+BENCHMARK(linkBudget);
 
 // What each call of the library adds: the guard taken and given back (on
 // x86-64, through MXCSR alone).

@@ -42,6 +42,12 @@ float relativeTiltOf(const PolarizationState& xmit, const PolarizationState& rec
   return roundToFloat(std::fmod(difference, 180.0));
 }
 
+float relativeTiltTurnedBy(const PolarizationState& xmit, const PolarizationState& recr,
+                           double turnDeg) {
+  const double difference = static_cast<double>(xmit.tiltDeg) - static_cast<double>(recr.tiltDeg);
+  return roundToFloat(std::fmod(std::fmod(difference, 180.0) + std::fmod(turnDeg, 180.0), 180.0));
+}
+
 PolarizationTerms termsOfStates(const PolarizationState& xmit, const PolarizationState& recr) {
   if (stateFaultOf(xmit) != StateFault::none || stateFaultOf(recr) != StateFault::none) {
     return {kNaN, kNaN, kNaN};

@@ -62,6 +62,16 @@ PolarizationState receiverInLinkFrame(const PolarizationState& dataSheet);
 //   30, -30 -> 60     10, 250 -> -60     3e38, -3e38 -> the difference mod 180
 float relativeTiltOf(const PolarizationState& xmit, const PolarizationState& recr);
 
+// The relative tilt when the wave has turned by turnDeg on its way (the
+// path's rotation, see faraday_rotation.h): tilt_xmit + turnDeg - tilt_recr.
+// The difference and the turn are each reduced modulo 180 degrees in double
+// (exactly), so that neither a huge tilt nor a turn of many revolutions
+// swallows the other, added, reduced again and rounded once to float. NaN
+// when either tilt or the turn is not finite.
+//   30, 0, turn 15 -> 45    0, 0, turn 10800 (30 turns) -> 0    0, 90, turn -10 -> -100
+float relativeTiltTurnedBy(const PolarizationState& xmit, const PolarizationState& recr,
+                           double turnDeg);
+
 // The model's terms of two states: limitTermsOf of their axial ratios, with
 // opposite senses where the hands differ. A linear state's rho is exactly 1,
 // its own reciprocal, which makes its hand irrelevant. NaN terms when either

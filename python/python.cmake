@@ -74,4 +74,11 @@ if(POLLOSS_TESTS)
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/tests/pip_install_test.sh ${Python3_EXECUTABLE}
             ${CMAKE_CURRENT_LIST_DIR})
   set_tests_properties(python.pip_install PROPERTIES LABELS slow)
+  # A grid of 10^7 pairs and a budget CSV on a dask LocalCluster of worker
+  # processes, every bit against one process (Debian's python3-distributed).
+  add_test(NAME python.distributed
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/tests/distributed_check.py
+            $<BOOL:${POLLOSS_REQUIRE_PYTHON}>)
+  set_tests_properties(python.distributed PROPERTIES SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 600
+    ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python;PYTHONDONTWRITEBYTECODE=1")
 endif()

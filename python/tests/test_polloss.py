@@ -292,8 +292,8 @@ def test_a_million_pairs_allocate_their_results_and_nothing_more():
 
 def test_the_readme_session_runs_as_shown():
     readme = (pathlib.Path(__file__).resolve().parents[2] / "README.md").read_text()
-    section = readme[readme.index("## The Python module"):]
-    section = section[:section.index("\n- ")]
+    section = readme[readme.index("\n## Python"):]
+    section = section[:section.index("\n## ", 1)]
     session = "\n".join(line[4:] for line in section.splitlines() if line.startswith("    "))
     test = doctest.DocTestParser().get_doctest(session, {}, "README", "README.md", 0)
     runner = doctest.DocTestRunner()

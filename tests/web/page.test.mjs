@@ -11,6 +11,8 @@ import assert from 'node:assert/strict';
 import { execFileSync, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
+import { fileURLToPath, pathToFileURL } from 'node:url';
+import { inspect } from 'node:util';
 import { openBrowser, openSite, watchedPage } from './browser.mjs';
 
 const SITE = process.env.POLLOSS_SITE;
@@ -538,13 +540,140 @@ test('a module whose memory ran out says so, writes nothing, and works again onc
   assert.ok(got.heap > 1 << 30, `the heap grew to ${got.heap} bytes only`);
 });
 
-test('screenshots at 375 px and 1280 px', async () => {
+// What of the page lies beyond the window's left or right edge: every
+// element's box (the chart's own, in its shadow root, too) as far as the
+// boxes around it show it, so that a row of a table that scrolls in its box
+// counts only as far as that box reaches.
+function sidewaysOverflow() {
+  const width = window.innerWidth;
+  const parentOf = (node) => node.parentElement || node.parentNode?.host || null;
+  const name = (node) => node.tagName.toLowerCase() + (node.id ? `#${node.id}` : '')
+    + (typeof node.className === 'string' && node.className ? `.${node.className.split(' ')[0]}` : '');
+  const found = [];
+  const visit = (root) => {
+    for (const node of root.querySelectorAll('*')) {
+      if (node.shadowRoot) visit(node.shadowRoot);
+      const box = node.getBoundingClientRect();
+      if (box.width === 0 && box.height === 0) continue;
+      let { left, right } = box;
+      for (let outer = parentOf(node); outer; outer = parentOf(outer)) {
+        if (getComputedStyle(outer).overflowX === 'visible') continue;
+        const clip = outer.getBoundingClientRect();
+        left = Math.max(left, clip.left);
+        right = Math.min(right, clip.right);
+      }
+      if (left < right && (left < -0.5 || right > width + 0.5)) {
+        let path = name(node);
+        for (let outer = parentOf(node); outer && path.length < 160; outer = parentOf(outer)) path = `${name(outer)} > ${path}`;
+        found.push(`${path}: ${left.toFixed(1)} to ${right.toFixed(1)}`);
+      }
+    }
+  };
+  visit(document);
+  return { scrollWidth: document.documentElement.scrollWidth, width, found: found.slice(0, 10) };
+}
+
+// Where the pair's form and results and the sweep's chart lie, in the
+// document (not the window), in CSS pixels.
+function placesOnPage() {
+  const at = (node) => {
+    const box = node.getBoundingClientRect();
+    return { top: box.top + window.scrollY, bottom: box.bottom + window.scrollY, left: box.left, right: box.right, width: box.width };
+  };
+  const byId = (id) => document.getElementById(id);
+  const chartBox = byId('sweep-chart');
+  const svg = chartBox.shadowRoot.querySelector('svg');
+  const texts = [...svg.querySelectorAll('text')].map(at);
+  return {
+    screen: window.innerHeight,
+    form: at(byId('pair-form')),
+    min: at(byId('min-bound')),
+    max: at(byId('max-bound')),
+    chartBox: { ...at(chartBox), clientWidth: chartBox.clientWidth, scrollWidth: chartBox.scrollWidth },
+    svg: at(svg),
+    // The legend is the chart's right-most text.
+    legendRight: Math.max(...texts.map((box) => box.right)),
+    textsOutside: texts.filter((box) => box.left < at(svg).left - 0.5 || box.right > at(svg).right + 0.5).length,
+  };
+}
+
+// The layout at a phone's width and at a desktop's, with both kinds of
+// chart: screenshots of each (build/web/screenshot-*.png, to look at), the
+// results on the first screen right after the fields, and nothing wider
+// than the window.
+test('at 375 px and 1280 px the results follow the fields on the first screen and nothing overflows sideways', async () => {
   for (const width of [375, 1280]) {
-    await openSite(page, SITE, { width, height: 900 });
-    await enterPair({ xmit: '9.542425', xmitSense: 'R', recr: '9.542425', recrSense: 'L' });
-    // Nothing wider than the window: no sideways scrolling on a phone.
-    assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), width);
-    await page.screenshot({ path: path.join(SITE, `screenshot-${width}.png`), fullPage: true });
+    await openSite(page, SITE, { width, height: 800 });
+    await enterPair({ xmit: '9.542425', xmitSense: 'R', recr: '9.542425', recrSense: 'L', tilt: '30' });
+    for (const tilt of ['', '0:90:5']) {
+      await enterSweep('0:2:0.5', '0:10:0.5', 'both', tilt);
+      const label = `${width} px${tilt ? ', a tilt range' : ''}`;
+      const overflow = await page.evaluate(sidewaysOverflow);
+      assert.deepEqual(overflow.found, [], label);
+      assert.ok(overflow.scrollWidth <= overflow.width, `${label}: the page is ${overflow.scrollWidth} px wide`);
+
+      const places = await page.evaluate(placesOnPage);
+      // The results come right after the fields, both bounds on the first screen.
+      assert.ok(places.min.top >= places.form.bottom && places.min.top - places.form.bottom < 40,
+        `${label}: the form ends at ${places.form.bottom}, the results start at ${places.min.top}`);
+      assert.ok(places.max.bottom <= places.screen,
+        `${label}: the maximum loss ends at ${places.max.bottom}, the first screen at ${places.screen}`);
+      // The chart is drawn to its box's width, with no scrolling inside it,
+      // and its legend within it and within the window.
+      assert.ok(places.chartBox.scrollWidth <= places.chartBox.clientWidth, `${label}: the chart's box scrolls`);
+      assert.ok(Math.abs(places.svg.width - places.chartBox.clientWidth) <= 1,
+        `${label}: the chart is ${places.svg.width} px wide in a box of ${places.chartBox.clientWidth}`);
+      assert.equal(places.textsOutside, 0, `${label}: texts of the chart lie outside it`);
+      assert.ok(places.legendRight <= Math.min(places.svg.right, width), `${label}: the legend ends at ${places.legendRight}`);
+      await page.screenshot({ path: path.join(SITE, `screenshot-${width}${tilt ? '-tilt' : ''}.png`), fullPage: true });
+    }
+    await page.evaluate(() => window.scrollTo(0, 0));
+    await page.screenshot({ path: path.join(SITE, `screenshot-${width}-first-screen.png`) });
+  }
+});
+
+// The README's example of the module in Node.js, run as printed: the module
+// it imports (from the repository's root) and, for each expression, what the
+// comment after it shows, as Node.js prints that value (line breaks and
+// indentation aside).
+function readmeJavaScript() {
+  const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+  const readme = fs.readFileSync(path.join(root, 'README.md'), 'utf8');
+  const section = readme.slice(readme.indexOf('\n## The web page'));
+  const lines = section.slice(0, section.indexOf('\n## ', 1)).split('\n');
+  const first = lines.findIndex((line) => /^ {4}import .* from '.*';$/.test(line));
+  assert.ok(first >= 0, 'the README\'s web section has no import of the module');
+  const block = [];
+  for (const line of lines.slice(first)) {
+    if (line !== '' && !line.startsWith('    ')) break;
+    block.push(line.slice(4));
+  }
+  const [, names, from] = /^import \{ (.*) \} from '(.*)';$/.exec(block[0]);
+  const examples = [];
+  for (const line of block.slice(1).filter((l) => l.trim() !== '')) {
+    const comment = /^\/\/ ?(.*)$/.exec(line);
+    if (comment) {
+      assert.ok(examples.length > 0, `a comment before any expression: ${line}`);
+      examples.at(-1).shown += ` ${comment[1]}`;
+      continue;
+    }
+    const [, expression, shown = ''] = /^(.*?);\s*(?:\/\/ (.*))?$/.exec(line);
+    examples.push({ expression, shown });
+  }
+  return { module: path.resolve(root, from), names: names.split(/,\s*/), examples };
+}
+
+test('the README\'s JavaScript example gives what it shows', async () => {
+  const { module, names, examples } = readmeJavaScript();
+  const polloss = await import(pathToFileURL(module).href);
+  const values = names.map((name) => polloss[name]);
+  assert.ok(values.every((value) => typeof value === 'function'), `exports: ${names}`);
+  assert.ok(examples.length >= 4, `${examples.length} examples`);
+  const squeeze = (text) => text.replace(/\s+/g, ' ').trim();
+  for (const { expression, shown } of examples) {
+    // eslint-disable-next-line no-new-func
+    const value = new Function(...names, `return (${expression});`)(...values);
+    assert.equal(squeeze(inspect(value, { breakLength: Infinity })), squeeze(shown), expression);
   }
 });
 

@@ -190,8 +190,9 @@ function renderChart(svg, tilt) {
     ? 'Chart of the loss against the tilt, between its minimum and maximum'
     : 'Chart of the minimum and maximum loss against the swept axial ratio');
   const style = document.createElement('style');
-  // On a phone the chart keeps a legible size and scrolls sideways in its box.
-  style.textContent = 'svg{display:block;width:100%;height:auto}@media (max-width:719px){svg{min-width:640px}}';
+  // The chart scales to its box's width by its viewBox, on a phone too: a
+  // box that scrolled sideways hid its legend and half its axis there.
+  style.textContent = 'svg{display:block;width:100%;height:auto}';
   root.replaceChildren(style, chart);
 }
 
