@@ -4,11 +4,16 @@
 // machine's SLEEF and glibc), then 10^8 random pairs through the whole array
 // path to the bounds and the loss at a random tilt in dB. Prints what it checked and exits 1 at the first
 // difference, naming it.
+//
+// `polloss_fast_path_check` alone checks a sample: every 4099th float and 10^6
+// pairs (ctest's calc.fast_path_check); `polloss_fast_path_check all` checks
+// everything (a step of its own in CI: minutes).
 #include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdio>
 #include <random>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -21,6 +26,13 @@
 namespace {
 
 constexpr std::uint64_t kAll = std::uint64_t{1} << 32;
+
+// What a run checks: every `floatStride`th float, `pairs` random pairs.
+struct Scope {
+  std::uint32_t floatStride;
+  std::uint64_t pairs;
+};
+Scope scope{4099, 1'000'000};
 constexpr std::uint32_t kBlock = 1 << 16;
 
 struct Tally {
@@ -31,18 +43,23 @@ struct Tally {
 bool sameBits(float a, float b) { return testsupport::bitsOf(a) == testsupport::bitsOf(b); }
 
 bool checkBlock(std::uint32_t first, std::vector<float>& in, std::vector<float>& out) {
-  for (std::uint32_t k = 0; k < kBlock; ++k) in[k] = std::bit_cast<float>(first + k);
+  for (std::uint32_t k = 0; k < kBlock; ++k) {
+    in[k] = std::bit_cast<float>(static_cast<std::uint32_t>(
+        (std::uint64_t{first} + std::uint64_t{k}) * scope.floatStride % kAll));
+  }
   polloss::linearRatiosOf(in.data(), out.data(), kBlock);
   for (std::uint32_t k = 0; k < kBlock; ++k) {
     if (!sameBits(out[k], polloss::linearRatioOf(in[k]))) {
-      std::printf("linear ratio differs at %a (bits %08x)\n", double(in[k]), first + k);
+      std::printf("linear ratio differs at %a (bits %08x)\n", double(in[k]),
+                  testsupport::bitsOf(in[k]));
       return false;
     }
   }
   polloss::factorsToDbQuiet(in.data(), out.data(), kBlock);
   for (std::uint32_t k = 0; k < kBlock; ++k) {
     if (!sameBits(out[k], polloss::factorToDbQuiet(in[k]))) {
-      std::printf("loss in dB differs at %a (bits %08x)\n", double(in[k]), first + k);
+      std::printf("loss in dB differs at %a (bits %08x)\n", double(in[k]),
+                  testsupport::bitsOf(in[k]));
       return false;
     }
   }
@@ -52,7 +69,8 @@ bool checkBlock(std::uint32_t first, std::vector<float>& in, std::vector<float>&
 void checkShare(unsigned share, unsigned shares, Tally* tally) {
   std::vector<float> in(kBlock);
   std::vector<float> out(kBlock);
-  for (std::uint64_t first = std::uint64_t{share} * kBlock; first < kAll;
+  const std::uint64_t count = kAll / scope.floatStride;
+  for (std::uint64_t first = std::uint64_t{share} * kBlock; first < count;
        first += std::uint64_t{shares} * kBlock) {
     if (!checkBlock(static_cast<std::uint32_t>(first), in, out)) {
       tally->failed = true;
@@ -62,7 +80,6 @@ void checkShare(unsigned share, unsigned shares, Tally* tally) {
   }
 }
 
-constexpr std::uint64_t kRandomPairs = 100'000'000;
 constexpr std::size_t kPairBlock = 4096;
 
 // One block of random pairs: axial ratios mostly in 0..60 dB, one in eight
@@ -116,7 +133,7 @@ void checkPairShare(unsigned share, unsigned shares, Tally* tally) {
   std::vector<float> x(kPairBlock);
   std::vector<float> r(kPairBlock);
   std::vector<unsigned char> opposite(kPairBlock);
-  for (std::uint64_t done = share * kPairBlock; done < kRandomPairs; done += shares * kPairBlock) {
+  for (std::uint64_t done = share * kPairBlock; done < scope.pairs; done += shares * kPairBlock) {
     if (!checkRandomPairs(random, x, r, opposite)) {
       tally->failed = true;
       return;
@@ -143,15 +160,16 @@ Tally onEveryCore(Work work) {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "all") scope = {1, 100'000'000};
   const char* path = polloss::fastStepsAreVectorized() ? "vector" : "scalar";
   const Tally floats = onEveryCore(checkShare);
   std::printf("%llu of %llu floats checked through both steps (%s path)\n",
               static_cast<unsigned long long>(floats.checked),
               static_cast<unsigned long long>(kAll), path);
-  if (floats.failed || floats.checked != kAll) return 1;
+  if (floats.failed || floats.checked < kAll / scope.floatStride) return 1;
   const Tally pairs = onEveryCore(checkPairShare);
   std::printf("%llu random pairs checked to their bounds and their loss at a random tilt in dB (%s path)\n",
               static_cast<unsigned long long>(pairs.checked), path);
-  return pairs.failed || pairs.checked < kRandomPairs ? 1 : 0;
+  return pairs.failed || pairs.checked < scope.pairs ? 1 : 0;
 }
