@@ -30,7 +30,9 @@ file(CREATE_LINK ${CMAKE_CURRENT_LIST_DIR} ${polloss_api_root}/api SYMBOLIC)
 target_include_directories(polloss_api_objects PRIVATE ${polloss_api_root})
 
 set(polloss_library_objects
-  $<TARGET_OBJECTS:polloss_api_objects> $<TARGET_OBJECTS:polloss_model>)
+  $<TARGET_OBJECTS:polloss_api_objects> $<TARGET_OBJECTS:polloss_model>
+  $<TARGET_OBJECTS:polloss_fast_steps>)
+target_link_libraries(polloss_api_objects PRIVATE polloss_fast_steps)
 
 # libpolloss.so.1 -> libpolloss.so.1.2.0: the SONAME carries the API's major
 # version. Linked as C, with no undefined symbol allowed, so that a model
@@ -45,11 +47,11 @@ if(NOT POLLOSS_SANITIZE AND NOT POLLOSS_FUZZ)
   set_target_properties(polloss_api_shared PROPERTIES LINKER_LANGUAGE C)
   target_link_options(polloss_api_shared PRIVATE -Wl,--no-undefined)
 endif()
-target_link_libraries(polloss_api_shared PRIVATE m)
+target_link_libraries(polloss_api_shared PRIVATE m ${POLLOSS_SLEEF_LINK})
 
 add_library(polloss_api STATIC ${polloss_library_objects})
 set_target_properties(polloss_api PROPERTIES OUTPUT_NAME polloss EXPORT_NAME polloss_static)
-target_link_libraries(polloss_api INTERFACE m)
+target_link_libraries(polloss_api INTERFACE m ${POLLOSS_SLEEF_LINK})
 
 foreach(library polloss_api_shared polloss_api)
   target_include_directories(${library} PUBLIC
@@ -87,6 +89,10 @@ string(REGEX REPLACE "/$" "" polloss_pc_to_prefix "${polloss_pc_to_prefix}")
 # (cmake --install --prefix may change it), so polloss.pc is written at
 # install time from polloss.pc.in, filled in here but for the run path.
 set(polloss_pc_run_path "@polloss_pc_run_path@")
+set(polloss_pc_sleef "")
+if(POLLOSS_SLEEF_LINK)
+  set(polloss_pc_sleef " -lsleef")
+endif()
 configure_file(${CMAKE_CURRENT_LIST_DIR}/polloss.pc.in ${CMAKE_BINARY_DIR}/api/polloss.pc.in @ONLY)
 install(CODE "
   set(polloss_pc_run_path \" -Wl,-rpath,\\\${libdir}\")
