@@ -10,7 +10,7 @@ source bench/common.sh
 pairs=1000000
 
 cc -O2 -std=c99 -I api/include -o "$BENCH_WORK/library_array" bench/library_array.c \
-  "$BENCH_BUILD/libpolloss.a" -lm
+  "$BENCH_BUILD/libpolloss.a" -lsleef -lm
 read -r ns degenerate _ < <("$BENCH_WORK/library_array" "$pairs")
 row "ns per pair, polloss_loss_bounds_array" "$ns" \
   "CPU time, best of 3, $pairs pairs of 0 to 40 dB ($degenerate degenerate)"
@@ -33,3 +33,15 @@ while read -r name module numpy differ largest; do
     "target at most 1.0, single-threaded"
 done < <(OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 \
   PYTHONPATH="$BENCH_BUILD/python" "$BENCH_PYTHON" bench/python_module.py "$pairs")
+
+# The same call on a dask LocalCluster of worker processes (wall time: the
+# speed-up is what the cluster is for; this machine's cores bound it).
+read -r dpairs workers single cluster < <(OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 \
+  PYTHONPATH="$BENCH_BUILD/python" "$BENCH_PYTHON" bench/python_distributed.py "$(nproc)")
+if [ "$dpairs" = missing ]; then
+  row "dask LocalCluster" "not run" "needs python3-distributed"
+else
+  row "wall s, $dpairs pairs, loss_bounds in one process" "$single" "best of 3"
+  row "wall s, the same on a LocalCluster of $workers worker processes" "$cluster" \
+    "dask.array.map_blocks, best of 3; speed-up $(awk -v a="$single" -v b="$cluster" 'BEGIN { printf "%.2f", a / b }')"
+fi
