@@ -88,19 +88,21 @@ py::array handArray(const py::handle& value, const char* name) {
                          " must be hand words ('RHCP', 'L', 'linear', ...), not " +
                          array.dtype().attr("name").cast<std::string>());
   }
+  if (kind == 'O') {  // objects: words only, before np.unique sorts them
+    for (const py::handle item : array.attr("ravel")()) {
+      if (!py::isinstance<py::str>(item) && !py::isinstance<py::bytes>(item)) {
+        throw py::type_error(std::string(name) + " must be hand words ('RHCP', 'L', 'linear', "
+                             "...), not " +
+                             py::type::handle_of(item).attr("__name__").cast<std::string>());
+      }
+    }
+  }
   const py::tuple found = numpy.attr("unique")(array, py::arg("return_inverse") = true);
   const py::list words = found[0].attr("tolist")();
   std::vector<std::uint8_t> codes;
   for (const py::handle word : words) {
-    std::string text;
-    if (py::isinstance<py::str>(word)) {
-      text = word.cast<std::string>();
-    } else if (py::isinstance<py::bytes>(word)) {
-      text = word.cast<py::bytes>();
-    } else {
-      throw py::type_error(std::string(name) + " must be hand words, not " +
-                           py::str(py::type::handle_of(word).attr("__name__")).cast<std::string>());
-    }
+    const std::string text =
+        py::isinstance<py::bytes>(word) ? std::string(word.cast<py::bytes>()) : word.cast<std::string>();
     polloss_hand hand = POLLOSS_HAND_NONE;
     if (polloss_hand_of_text(text.data(), text.size(), &hand) != POLLOSS_OK) {
       throw py::value_error(std::string(name) + ": '" + text +
