@@ -453,8 +453,7 @@ polloss_status polloss_state_factor(polloss_state xmit, polloss_state recr,
   return polloss::calls::stateFactor(xmit, recr, factor);
 }
 
-polloss_status polloss_state_loss(polloss_state xmit, polloss_state recr,
-                                  float* loss_db) noexcept {
+polloss_status polloss_state_loss(polloss_state xmit, polloss_state recr, float* loss_db) noexcept {
   const polloss::EnvironmentGuard held;
   return polloss::calls::stateLoss(xmit, recr, loss_db);
 }
@@ -492,8 +491,7 @@ polloss_status polloss_state_of_stokes(polloss_stokes stokes, polloss_state* sta
   return polloss::calls::stateOfStokes(stokes, state);
 }
 
-polloss_status polloss_hand_of_text(const char* text, size_t length,
-                                    polloss_hand* hand) noexcept {
+polloss_status polloss_hand_of_text(const char* text, size_t length, polloss_hand* hand) noexcept {
   // Reads bytes, computes nothing: no guard.
   return polloss::calls::handOfText(text, length, hand);
 }

@@ -21,8 +21,8 @@ static double cpu_seconds(void) {
 }
 
 /* One pass of a call over the n pairs; returns a checksum of its results. */
-static double run(enum call call, size_t n, const float* xmit, const float* recr,
-                  const float* tilt, const float* q) {
+static double run(enum call call, size_t n, const float* xmit, const float* recr, const float* tilt,
+                  const float* q) {
   double sum = 0;
   size_t i;
   for (i = 0; i < n; ++i) {

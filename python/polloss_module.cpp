@@ -91,7 +91,8 @@ py::array handArray(const py::handle& value, const char* name) {
   if (kind == 'O') {  // objects: words only, before np.unique sorts them
     for (const py::handle item : array.attr("ravel")()) {
       if (!py::isinstance<py::str>(item) && !py::isinstance<py::bytes>(item)) {
-        throw py::type_error(std::string(name) + " must be hand words ('RHCP', 'L', 'linear', "
+        throw py::type_error(std::string(name) +
+                             " must be hand words ('RHCP', 'L', 'linear', "
                              "...), not " +
                              py::type::handle_of(item).attr("__name__").cast<std::string>());
       }
@@ -101,8 +102,8 @@ py::array handArray(const py::handle& value, const char* name) {
   const py::list words = found[0].attr("tolist")();
   std::vector<std::uint8_t> codes;
   for (const py::handle word : words) {
-    const std::string text =
-        py::isinstance<py::bytes>(word) ? std::string(word.cast<py::bytes>()) : word.cast<std::string>();
+    const std::string text = py::isinstance<py::bytes>(word) ? std::string(word.cast<py::bytes>())
+                                                             : word.cast<std::string>();
     polloss_hand hand = POLLOSS_HAND_NONE;
     if (polloss_hand_of_text(text.data(), text.size(), &hand) != POLLOSS_OK) {
       throw py::value_error(std::string(name) + ": '" + text +
@@ -147,7 +148,7 @@ struct Fault {
   py::ssize_t index = -1;  // flat (C-order) index in the broadcast shape; -1: none
   std::size_t operand = 0;  // the operand out of range
   polloss_status status = POLLOSS_OK;
-  double value = 0;  // the value out of range
+  double value = 0;                      // the value out of range
   std::array<float, kOperands> reals{};  // the first faulty element's operands
   std::array<std::uint8_t, kOperands> bytes{};
   py::ssize_t degenerate = 0;
@@ -189,7 +190,7 @@ struct Walk {
   std::array<Strided, kOperands> in;
   std::array<Kind, kOperands> kinds{};
   float* first = nullptr;
-  float* second = nullptr;        // bounds and factors only
+  float* second = nullptr;         // bounds and factors only
   std::uint8_t* isNull = nullptr;  // the calls that flag nulls
   bool dataSheetReceiver = false;  // state calls: the receiver's tilt as its data sheet gives it
   bool stopAtDegenerate = false;
@@ -355,8 +356,7 @@ std::string indexText(py::ssize_t flat, const std::vector<py::ssize_t>& shape) {
 }
 
 bool twoResults(Output output) {
-  return output == Output::bounds || output == Output::boundsWithNull ||
-         output == Output::factors;
+  return output == Output::bounds || output == Output::boundsWithNull || output == Output::factors;
 }
 
 bool flagsNulls(Output output) {
@@ -432,8 +432,8 @@ void raiseFaults(const Call& call, const Fault& fault, const std::vector<py::ssi
     throw py::value_error(degenerateText(call, fault, shape));
   }
   if (fault.degenerate > 0 && call.errors == Errors::warn) {
-    const std::string text = std::to_string(fault.degenerate) +
-                             " degenerate pair(s); the first: " + degenerateText(call, fault, shape);
+    const std::string text = std::to_string(fault.degenerate) + " degenerate pair(s); the first: " +
+                             degenerateText(call, fault, shape);
     py::module_::import("warnings").attr("warn")(text, py::handle(PyExc_RuntimeWarning), 3);
   }
 }
@@ -457,9 +457,9 @@ py::object compute(const Call& call, const py::object& resultType) {
   std::array<py::array, kOperands> arrays;
   for (std::size_t k = 0; k < kOperands; ++k) arrays[k] = operandArray(call.operands[k]);
   // NumPy's own broadcasting rules and its message for shapes that do not fit.
-  const py::tuple shapeTuple = numpy.attr("broadcast")(arrays[0], arrays[1], arrays[2],
-                                                       arrays[3], arrays[4], arrays[5])
-                                   .attr("shape");
+  const py::tuple shapeTuple =
+      numpy.attr("broadcast")(arrays[0], arrays[1], arrays[2], arrays[3], arrays[4], arrays[5])
+          .attr("shape");
   const auto shape = shapeTuple.cast<std::vector<py::ssize_t>>();
   std::array<py::array, kOperands> views;
   Walk walk;
@@ -502,9 +502,9 @@ py::object compute(const Call& call, const py::object& resultType) {
 std::array<Operand, kOperands> pairOperands(const py::object& xmitDb, const py::object& recrDb,
                                             const py::object& sameSense, const py::handle& fourth,
                                             const char* fourthName, const py::handle& zero) {
-  return {Operand{xmitDb, Kind::real, "xmit_db"}, Operand{recrDb, Kind::real, "recr_db"},
+  return {Operand{xmitDb, Kind::real, "xmit_db"},       Operand{recrDb, Kind::real, "recr_db"},
           Operand{sameSense, Kind::flag, "same_sense"}, Operand{fourth, Kind::real, fourthName},
-          Operand{zero, Kind::real, nullptr}, Operand{zero, Kind::real, nullptr}};
+          Operand{zero, Kind::real, nullptr},           Operand{zero, Kind::real, nullptr}};
 }
 
 // Jones and Stokes conversions, over contiguous copies of their operands.
@@ -514,8 +514,8 @@ std::array<Operand, kOperands> pairOperands(const py::object& xmitDb, const py::
 std::vector<float> floatsOf(const py::handle& value, const char* name, const char* function,
                             const py::tuple& shape) {
   const py::module_ numpy = py::module_::import("numpy");
-  const py::array array = numpy.attr("ascontiguousarray")(
-      numpy.attr("broadcast_to")(ratioArray(value, name), shape));
+  const py::array array =
+      numpy.attr("ascontiguousarray")(numpy.attr("broadcast_to")(ratioArray(value, name), shape));
   const auto count = static_cast<std::size_t>(array.size());
   std::vector<float> floats(count);
   const bool isDouble = array.dtype().itemsize() == 8;
@@ -548,14 +548,14 @@ States statesOf(const py::object& axialRatioDb, const py::object& tiltDeg, const
                 const char* function) {
   const py::module_ numpy = py::module_::import("numpy");
   const py::array hands = handArray(hand, "hand");
-  const py::tuple shapeTuple =
-      numpy.attr("broadcast")(ratioArray(axialRatioDb, "axial_ratio_db"),
-                              ratioArray(tiltDeg, "tilt_deg"), hands)
-          .attr("shape");
+  const py::tuple shapeTuple = numpy
+                                   .attr("broadcast")(ratioArray(axialRatioDb, "axial_ratio_db"),
+                                                      ratioArray(tiltDeg, "tilt_deg"), hands)
+                                   .attr("shape");
   const std::vector<float> ratios = floatsOf(axialRatioDb, "axial_ratio_db", function, shapeTuple);
   const std::vector<float> tilts = floatsOf(tiltDeg, "tilt_deg", function, shapeTuple);
-  const py::array_t<std::uint8_t> codes = numpy.attr("ascontiguousarray")(
-      numpy.attr("broadcast_to")(hands, shapeTuple));
+  const py::array_t<std::uint8_t> codes =
+      numpy.attr("ascontiguousarray")(numpy.attr("broadcast_to")(hands, shapeTuple));
   States result{shapeTuple.cast<std::vector<py::ssize_t>>(), {}};
   result.states.resize(ratios.size());
   for (std::size_t i = 0; i < ratios.size(); ++i) {
@@ -580,8 +580,8 @@ py::array jonesOfStates(const py::object& axialRatioDb, const py::object& tiltDe
     polloss_jones jones{};
     const polloss_status status = polloss::calls::jonesOfState(in.states[i], convention, &jones);
     if (status != POLLOSS_OK) {
-      throw py::value_error(vectorFaultText("jones_of_state", "state",
-                                            static_cast<py::ssize_t>(i), in.shape, status));
+      throw py::value_error(vectorFaultText("jones_of_state", "state", static_cast<py::ssize_t>(i),
+                                            in.shape, status));
     }
     data[2 * i] = {jones.x_re, jones.x_im};
     data[2 * i + 1] = {jones.y_re, jones.y_im};
@@ -599,8 +599,8 @@ py::array stokesOfStates(const py::object& axialRatioDb, const py::object& tiltD
     polloss_stokes stokes{};
     const polloss_status status = polloss::calls::stokesOfState(in.states[i], &stokes);
     if (status != POLLOSS_OK) {
-      throw py::value_error(vectorFaultText("stokes_of_state", "state",
-                                            static_cast<py::ssize_t>(i), in.shape, status));
+      throw py::value_error(vectorFaultText("stokes_of_state", "state", static_cast<py::ssize_t>(i),
+                                            in.shape, status));
     }
     data[4 * i] = stokes.s0;
     data[4 * i + 1] = stokes.s1;
@@ -642,9 +642,9 @@ py::object stateResult(const py::object& stateType, const std::vector<polloss_st
   const py::module_ numpy = py::module_::import("numpy");
   const py::array handArray = numpy.attr("array")(hands).attr("reshape")(py::cast(shape));
   const bool scalar = shape.empty();
-  return stateType(resultOf(ratios, scalar), resultOf(tilts, scalar),
-                   scalar ? py::object(handArray[py::tuple()].attr("item")())
-                          : py::object(handArray));
+  return stateType(
+      resultOf(ratios, scalar), resultOf(tilts, scalar),
+      scalar ? py::object(handArray[py::tuple()].attr("item")()) : py::object(handArray));
 }
 
 py::object statesOfJones(const py::object& value, const std::string& handedness,
@@ -677,8 +677,8 @@ py::object statesOfStokes(const py::object& value, const py::object& stateType) 
     const polloss_stokes stokes{data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]};
     const polloss_status status = polloss::calls::stateOfStokes(stokes, &states[i]);
     if (status != POLLOSS_OK) {
-      throw py::value_error(vectorFaultText("state_of_stokes", "stokes",
-                                            static_cast<py::ssize_t>(i), shape, status));
+      throw py::value_error(
+          vectorFaultText("state_of_stokes", "stokes", static_cast<py::ssize_t>(i), shape, status));
     }
   }
   return stateResult(stateType, states, shape);
@@ -705,7 +705,8 @@ py::array stokesOfJonesArray(const py::object& value, const std::string& handedn
   return out;
 }
 
-constexpr const char* kModuleDoc = R"(The exact polarization-loss model of polloss over NumPy arrays.
+constexpr const char* kModuleDoc =
+    R"(The exact polarization-loss model of polloss over NumPy arrays.
 
 For two antennas, each described by its axial ratio in dB and its
 polarization sense, loss_bounds gives the minimum and maximum polarization
@@ -728,7 +729,8 @@ float32 input is used as it is.
 worst -31.41 dB at 3.0 / 3.5 dB, not a null
 )";
 
-constexpr const char* kLossBoundsDoc = R"(loss_bounds(xmit_db, recr_db, same_sense, *, errors='ignore')
+constexpr const char* kLossBoundsDoc =
+    R"(loss_bounds(xmit_db, recr_db, same_sense, *, errors='ignore')
 
 The minimum and maximum polarization loss in dB, as polloss computes them.
 
@@ -848,7 +850,8 @@ antenna. Arguments, results and errors as in loss_at_tilt, without a tilt.
 [-15.465379  -12.580246   -3.9081585]
 )";
 
-constexpr const char* kLossQuantileDoc = R"(loss_quantile(xmit_db, recr_db, same_sense, q, *, errors='ignore')
+constexpr const char* kLossQuantileDoc =
+    R"(loss_quantile(xmit_db, recr_db, same_sense, q, *, errors='ignore')
 
 The loss in dB that the loss is worse than (more negative than) with
 probability q over a uniformly random relative tilt, 0 <= q <= 1: "exceeded
@@ -874,7 +877,8 @@ The linear factor behind loss_quantile, float32.
 0.055204622
 )";
 
-constexpr const char* kMedianLossDoc = R"(median_loss(xmit_db, recr_db, same_sense, *, errors='ignore')
+constexpr const char* kMedianLossDoc =
+    R"(median_loss(xmit_db, recr_db, same_sense, *, errors='ignore')
 
 The median loss in dB over a uniformly random relative tilt: loss_quantile
 at q = 0.5, which is mean_loss bit for bit (the dB of the mean factor).
@@ -884,7 +888,8 @@ at q = 0.5, which is mean_loss bit for bit (the dB of the mean factor).
 True
 )";
 
-constexpr const char* kProbabilityWorseDoc = R"(probability_worse(xmit_db, recr_db, same_sense, level_db, *, errors='ignore')
+constexpr const char* kProbabilityWorseDoc =
+    R"(probability_worse(xmit_db, recr_db, same_sense, level_db, *, errors='ignore')
 
 The probability, over a uniformly random relative tilt, that the loss is
 worse than level_db (dB, negative for a loss): 0 at or below the maximum
@@ -898,7 +903,8 @@ between, f = 10**(level_db/10). float32; nan for a NaN pair or level.
 1.0
 )";
 
-constexpr const char* kStateLossDoc = R"(state_loss(xmit_ar_db, xmit_tilt_deg, xmit_hand, recr_ar_db, recr_tilt_deg, recr_hand, *, recr_frame='link', errors='ignore', with_null=False)
+constexpr const char* kStateLossDoc =
+    R"(state_loss(xmit_ar_db, xmit_tilt_deg, xmit_hand, recr_ar_db, recr_tilt_deg, recr_hand, *, recr_frame='link', errors='ignore', with_null=False)
 
 The polarization loss in dB between two antennas given by their
 polarization states: axial ratio in dB (>= 0; inf for a linear antenna),
@@ -930,7 +936,8 @@ with the hand 'linear') gives nan, or raises with errors='raise'.
 -inf
 )";
 
-constexpr const char* kStateFactorDoc = R"(state_factor(xmit_ar_db, xmit_tilt_deg, xmit_hand, recr_ar_db, recr_tilt_deg, recr_hand, *, recr_frame='link')
+constexpr const char* kStateFactorDoc =
+    R"(state_factor(xmit_ar_db, xmit_tilt_deg, xmit_hand, recr_ar_db, recr_tilt_deg, recr_hand, *, recr_frame='link')
 
 The linear factor behind state_loss, float32.
 
@@ -939,7 +946,8 @@ The linear factor behind state_loss, float32.
 0.5
 )";
 
-constexpr const char* kJonesOfStateDoc = R"(jones_of_state(axial_ratio_db, tilt_deg, hand, *, handedness='ieee')
+constexpr const char* kJonesOfStateDoc =
+    R"(jones_of_state(axial_ratio_db, tilt_deg, hand, *, handedness='ieee')
 
 The unit Jones vectors (Ex, Ey) of states, complex128 of shape (..., 2),
 the major-axis component in phase. Time convention e^(+j w t); the hand is
@@ -1034,13 +1042,13 @@ PYBIND11_MODULE(polloss, module) {
   const py::object zero = py::module_::import("numpy").attr("float32")(0);
   module.def(
       "loss_bounds",
-      [lossBoundsType, lossBoundsNullType, zero](
-          const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense,
-          const std::string& errors, bool withNull) {
-        return compute({withNull ? Output::boundsWithNull : Output::bounds, "loss_bounds",
-                        pairOperands(xmitDb, recrDb, sameSense, zero, nullptr, zero),
-                        errorsOf(errors)},
-                       withNull ? lossBoundsNullType : lossBoundsType);
+      [lossBoundsType, lossBoundsNullType, zero](const py::object& xmitDb, const py::object& recrDb,
+                                                 const py::object& sameSense,
+                                                 const std::string& errors, bool withNull) {
+        return compute(
+            {withNull ? Output::boundsWithNull : Output::bounds, "loss_bounds",
+             pairOperands(xmitDb, recrDb, sameSense, zero, nullptr, zero), errorsOf(errors)},
+            withNull ? lossBoundsNullType : lossBoundsType);
       },
       py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::kw_only(),
       py::arg("errors") = "ignore", py::arg("with_null") = false, kLossBoundsDoc);
@@ -1048,19 +1056,19 @@ PYBIND11_MODULE(polloss, module) {
       "loss_factors",
       [lossFactorsType, zero](const py::object& xmitDb, const py::object& recrDb,
                               const py::object& sameSense) {
-        return compute({Output::factors, "loss_factors",
-                        pairOperands(xmitDb, recrDb, sameSense, zero, nullptr, zero),
-                        Errors::ignore},
-                       lossFactorsType);
+        return compute(
+            {Output::factors, "loss_factors",
+             pairOperands(xmitDb, recrDb, sameSense, zero, nullptr, zero), Errors::ignore},
+            lossFactorsType);
       },
       py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), kLossFactorsDoc);
   module.def(
       "cross_polar_null",
       [zero](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense) {
-        return compute({Output::crossPolarNull, "cross_polar_null",
-                        pairOperands(xmitDb, recrDb, sameSense, zero, nullptr, zero),
-                        Errors::ignore},
-                       py::none());
+        return compute(
+            {Output::crossPolarNull, "cross_polar_null",
+             pairOperands(xmitDb, recrDb, sameSense, zero, nullptr, zero), Errors::ignore},
+            py::none());
       },
       py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), kCrossPolarNullDoc);
 
@@ -1096,9 +1104,8 @@ PYBIND11_MODULE(polloss, module) {
       module.def(
           single.name,
           [call](const py::object& x, const py::object& r, const py::object& s,
-                 const py::object& fourth, const std::string& errors) {
-            return call(x, r, s, fourth, errors);
-          },
+                 const py::object& fourth,
+                 const std::string& errors) { return call(x, r, s, fourth, errors); },
           py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::arg(single.fourth),
           py::kw_only(), py::arg("errors") = "ignore", single.doc);
     } else if (single.fourth != nullptr) {
@@ -1132,45 +1139,40 @@ PYBIND11_MODULE(polloss, module) {
     if (recrFrame != "link" && recrFrame != "data_sheet") {
       throw py::value_error("recr_frame must be 'link' or 'data_sheet', not '" + recrFrame + "'");
     }
-    return compute({output,
-                    function,
-                    {Operand{args[0], Kind::real, "xmit_ar_db"},
-                     Operand{args[1], Kind::real, "xmit_tilt_deg"},
-                     Operand{args[2], Kind::hand, "xmit_hand"},
-                     Operand{args[3], Kind::real, "recr_ar_db"},
-                     Operand{args[4], Kind::real, "recr_tilt_deg"},
-                     Operand{args[5], Kind::hand, "recr_hand"}},
-                    errorsOf(errors),
-                    recrFrame == "data_sheet"},
-                   resultType);
+    return compute(
+        {output,
+         function,
+         {Operand{args[0], Kind::real, "xmit_ar_db"}, Operand{args[1], Kind::real, "xmit_tilt_deg"},
+          Operand{args[2], Kind::hand, "xmit_hand"}, Operand{args[3], Kind::real, "recr_ar_db"},
+          Operand{args[4], Kind::real, "recr_tilt_deg"}, Operand{args[5], Kind::hand, "recr_hand"}},
+         errorsOf(errors),
+         recrFrame == "data_sheet"},
+        resultType);
   };
   module.def(
       "state_loss",
-      [stateCall, stateLossType](const py::object& xAr, const py::object& xTilt,
-                                 const py::object& xHand, const py::object& rAr,
-                                 const py::object& rTilt, const py::object& rHand,
-                                 const std::string& recrFrame, const std::string& errors,
-                                 bool withNull) {
+      [stateCall, stateLossType](
+          const py::object& xAr, const py::object& xTilt, const py::object& xHand,
+          const py::object& rAr, const py::object& rTilt, const py::object& rHand,
+          const std::string& recrFrame, const std::string& errors, bool withNull) {
         return stateCall(withNull ? Output::stateLossWithNull : Output::stateLoss, "state_loss",
                          {xAr, xTilt, xHand, rAr, rTilt, rHand}, recrFrame, errors,
                          withNull ? stateLossType : py::none());
       },
-      py::arg("xmit_ar_db"), py::arg("xmit_tilt_deg"), py::arg("xmit_hand"),
-      py::arg("recr_ar_db"), py::arg("recr_tilt_deg"), py::arg("recr_hand"), py::kw_only(),
-      py::arg("recr_frame") = "link", py::arg("errors") = "ignore", py::arg("with_null") = false,
-      kStateLossDoc);
+      py::arg("xmit_ar_db"), py::arg("xmit_tilt_deg"), py::arg("xmit_hand"), py::arg("recr_ar_db"),
+      py::arg("recr_tilt_deg"), py::arg("recr_hand"), py::kw_only(), py::arg("recr_frame") = "link",
+      py::arg("errors") = "ignore", py::arg("with_null") = false, kStateLossDoc);
   module.def(
       "state_factor",
       [stateCall](const py::object& xAr, const py::object& xTilt, const py::object& xHand,
                   const py::object& rAr, const py::object& rTilt, const py::object& rHand,
                   const std::string& recrFrame) {
         return stateCall(Output::stateFactor, "state_factor",
-                         {xAr, xTilt, xHand, rAr, rTilt, rHand}, recrFrame, "ignore",
-                         py::none());
+                         {xAr, xTilt, xHand, rAr, rTilt, rHand}, recrFrame, "ignore", py::none());
       },
-      py::arg("xmit_ar_db"), py::arg("xmit_tilt_deg"), py::arg("xmit_hand"),
-      py::arg("recr_ar_db"), py::arg("recr_tilt_deg"), py::arg("recr_hand"), py::kw_only(),
-      py::arg("recr_frame") = "link", kStateFactorDoc);
+      py::arg("xmit_ar_db"), py::arg("xmit_tilt_deg"), py::arg("xmit_hand"), py::arg("recr_ar_db"),
+      py::arg("recr_tilt_deg"), py::arg("recr_hand"), py::kw_only(), py::arg("recr_frame") = "link",
+      kStateFactorDoc);
 
   module.def("jones_of_state", &jonesOfStates, py::arg("axial_ratio_db"), py::arg("tilt_deg"),
              py::arg("hand"), py::kw_only(), py::arg("handedness") = "ieee", kJonesOfStateDoc);

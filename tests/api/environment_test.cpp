@@ -201,19 +201,17 @@ void callEveryDistribution(const Environment* environment, const Input& in, std:
     results.lines.push_back(line(entry, i, status, value));
     if (!kept) results.changedEnvironment.insert(entry);
   };
-  bool kept = calledIn(environment, [&] {
-    status = polloss_cross_polar_null(in.xmit, in.recr, in.same, &flag);
-  });
+  bool kept = calledIn(
+      environment, [&] { status = polloss_cross_polar_null(in.xmit, in.recr, in.same, &flag); });
   record("polloss_cross_polar_null", kept, static_cast<float>(flag));
-  kept = calledIn(environment, [&] {
-    status = polloss_loss_quantile(in.xmit, in.recr, in.same, q, &a);
-  });
+  kept = calledIn(environment,
+                  [&] { status = polloss_loss_quantile(in.xmit, in.recr, in.same, q, &a); });
   record("polloss_loss_quantile", kept, a);
-  kept = calledIn(environment, [&] {
-    status = polloss_factor_quantile(in.xmit, in.recr, in.same, q, &a);
-  });
+  kept = calledIn(environment,
+                  [&] { status = polloss_factor_quantile(in.xmit, in.recr, in.same, q, &a); });
   record("polloss_factor_quantile", kept, a);
-  kept = calledIn(environment, [&] { status = polloss_median_loss(in.xmit, in.recr, in.same, &a); });
+  kept =
+      calledIn(environment, [&] { status = polloss_median_loss(in.xmit, in.recr, in.same, &a); });
   record("polloss_median_loss", kept, a);
   kept = calledIn(environment, [&] {
     status = polloss_probability_worse(in.xmit, in.recr, in.same, level, &a);
@@ -238,7 +236,7 @@ void callEveryState(const Environment* environment, const Input& in, std::size_t
     results.lines.push_back(line(entry, i, status, value));
     if (!kept) results.changedEnvironment.insert(entry);
   };
-  auto recordVector = [&](const char* entry, bool kept, const double (&parts)[4]) {
+  auto recordVector = [&](const char* entry, bool kept, const double(&parts)[4]) {
     results.lines.push_back(vectorLine(entry, i, status, parts));
     if (!kept) results.changedEnvironment.insert(entry);
   };
@@ -259,12 +257,12 @@ void callEveryState(const Environment* environment, const Input& in, std::size_t
   kept = calledIn(environment, [&] { status = polloss_stokes_of_jones(raw, convention, &stokes); });
   recordVector("polloss_stokes_of_jones", kept, {stokes.s0, stokes.s1, stokes.s2, stokes.s3});
   kept = calledIn(environment, [&] { status = polloss_state_of_jones(raw, convention, &state); });
-  recordVector("polloss_state_of_jones", kept, {state.axial_ratio_db, state.tilt_deg,
-                                                static_cast<double>(state.hand), 0});
+  recordVector("polloss_state_of_jones", kept,
+               {state.axial_ratio_db, state.tilt_deg, static_cast<double>(state.hand), 0});
   const polloss_stokes measured{std::abs(in.decimal) + 1, in.xmit, in.recr, in.tilt};
   kept = calledIn(environment, [&] { status = polloss_state_of_stokes(measured, &state); });
-  recordVector("polloss_state_of_stokes", kept, {state.axial_ratio_db, state.tilt_deg,
-                                                 static_cast<double>(state.hand), 0});
+  recordVector("polloss_state_of_stokes", kept,
+               {state.axial_ratio_db, state.tilt_deg, static_cast<double>(state.hand), 0});
 }
 
 void callEveryScalar(const Environment* environment, const Input& in, std::size_t i,

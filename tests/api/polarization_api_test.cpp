@@ -292,7 +292,9 @@ TEST(CApiVectors, ConversionsAreTheModelLayersAndRoundTrip) {
   std::uniform_real_distribution<float> tilt(-89.0f, 89.0f);
   for (int i = 0; i < 3000; ++i) {
     const polloss_state state{i % 7 == 0 ? kInf : ratio(random), tilt(random),
-                              i % 7 == 0 ? kNone : (i & 1) != 0 ? kR : kL};
+                              i % 7 == 0     ? kNone
+                              : (i & 1) != 0 ? kR
+                                             : kL};
     const polloss::PolarizationState model = modelOf(state);
     for (polloss_handedness convention : {POLLOSS_IEEE, POLLOSS_OPTICS}) {
       const polloss::Handedness handedness =
@@ -326,9 +328,8 @@ TEST(CApiVectors, ConversionsAreTheModelLayersAndRoundTrip) {
     ASSERT_EQ(back.hand, state.hand);
     // Any scale, and partial polarization: the polarized part's state.
     polloss_state scaled{};
-    ASSERT_EQ(polloss_state_of_stokes({8 * stokes.s0 + 1, 4 * stokes.s1, 4 * stokes.s2,
-                                       4 * stokes.s3},
-                                      &scaled),
+    ASSERT_EQ(polloss_state_of_stokes(
+                  {8 * stokes.s0 + 1, 4 * stokes.s1, 4 * stokes.s2, 4 * stokes.s3}, &scaled),
               POLLOSS_OK);
     EXPECT_EQ(scaled.hand, state.hand);
     EXPECT_NEAR(scaled.tilt_deg, back.tilt_deg, 1e-3);
@@ -364,10 +365,8 @@ TEST(CApiVectors, VectorFaultsAndBadConventions) {
     polloss_status status;
   };
   const StokesCase stokesCases[] = {
-      {{1, 0, 0, 2}, POLLOSS_OVER_POLARIZED},
-      {{1, 0, 0, 0}, POLLOSS_NO_POLARIZATION},
-      {{1, nan, 0, 0}, POLLOSS_NOT_FINITE},
-      {{inf, 1, 0, 0}, POLLOSS_NOT_FINITE},
+      {{1, 0, 0, 2}, POLLOSS_OVER_POLARIZED}, {{1, 0, 0, 0}, POLLOSS_NO_POLARIZATION},
+      {{1, nan, 0, 0}, POLLOSS_NOT_FINITE},   {{inf, 1, 0, 0}, POLLOSS_NOT_FINITE},
       {{10, 0, 0, -5}, POLLOSS_OK},
   };
   for (const StokesCase& c : stokesCases) {
@@ -458,8 +457,8 @@ TEST(CApiLimits, CrossPolarNullFlagIsTheModelsRule) {
   };
   const Case cases[] = {
       {0.5f, 0.5f, 0, 1},  // -182.18 dB of rounding noise
-      {3, 3, 0, 1},        {3, 3.001f, 0, 0},  {3, 3, 1, 0},     {9.542425f, 9.542425f, 0, 1},
-      {200, 200, 1, 1},    {40, 40, 1, 0},     {0, 6, 0, 0},     {kNaN, kNaN, 0, 0},
+      {3, 3, 0, 1},       {3, 3.001f, 0, 0}, {3, 3, 1, 0}, {9.542425f, 9.542425f, 0, 1},
+      {200, 200, 1, 1},   {40, 40, 1, 0},    {0, 6, 0, 0}, {kNaN, kNaN, 0, 0},
   };
   for (const Case& c : cases) {
     int isNull = -1;
@@ -474,7 +473,7 @@ TEST(CApiLimits, CrossPolarNullFlagIsTheModelsRule) {
 // The distribution's calls: bit for bit the model layer's over the pair's
 // terms with their limits; the bounds at q = 0 and 1, the mean at 1/2.
 TEST(CApiDistribution, QuantilesAndProbabilitiesAreTheModelLayers) {
-  const float pairs[][2] = {{3, 3}, {0, 6}, {10, 10}, {1, 20}, {kInf, kInf},
+  const float pairs[][2] = {{3, 3},    {0, 6}, {10, 10},     {1, 20},    {kInf, kInf},
                             {kInf, 3}, {0, 0}, {0.5f, 0.5f}, {40, 0.25f}};
   const float qs[] = {0, 0.001f, 0.01f, 0.1f, 0.25f, 0.5f, 0.75f, 0.9f, 0.99f, 1};
   const float levels[] = {-kInf, -300, -40, -20, -10, -3.0103f, -1, -0.1f, 0, 5};
@@ -562,10 +561,17 @@ TEST(CApiHandWords, EveryWordAndTheRefusals) {
     polloss_hand hand;
   };
   const Case cases[] = {
-      {"RHCP", POLLOSS_OK, kR},   {" r ", POLLOSS_OK, kR},       {"Right", POLLOSS_OK, kR},
-      {"RI", POLLOSS_OK, kR},     {"lhcp", POLLOSS_OK, kL},      {"\tL", POLLOSS_OK, kL},
-      {"LE", POLLOSS_OK, kL},     {"linear", POLLOSS_OK, kNone}, {"LINEAR ", POLLOSS_OK, kNone},
-      {"V", POLLOSS_UNKNOWN_HAND_WORD, kR},   {"", POLLOSS_UNKNOWN_HAND_WORD, kR},
+      {"RHCP", POLLOSS_OK, kR},
+      {" r ", POLLOSS_OK, kR},
+      {"Right", POLLOSS_OK, kR},
+      {"RI", POLLOSS_OK, kR},
+      {"lhcp", POLLOSS_OK, kL},
+      {"\tL", POLLOSS_OK, kL},
+      {"LE", POLLOSS_OK, kL},
+      {"linear", POLLOSS_OK, kNone},
+      {"LINEAR ", POLLOSS_OK, kNone},
+      {"V", POLLOSS_UNKNOWN_HAND_WORD, kR},
+      {"", POLLOSS_UNKNOWN_HAND_WORD, kR},
       {std::string("R\0", 2), POLLOSS_UNKNOWN_HAND_WORD, kR},
       {"circular", POLLOSS_UNKNOWN_HAND_WORD, kR},
   };

@@ -126,7 +126,8 @@ void expectPhysicalLimit(float xmitDb, float recrDb, bool same) {
   }
   EXPECT_FALSE(same);
   EXPECT_EQ(bitsOf(plus), bitsOf(minus));
-  const polloss::PolarizationTerms rhos = polloss::computePolarizationTerms(xmitDb, recrDb, kRI, kRI);
+  const polloss::PolarizationTerms rhos =
+      polloss::computePolarizationTerms(xmitDb, recrDb, kRI, kRI);
   const bool bothCircular = rhos.rhoXmit == 0 && rhos.rhoRecr == 0;
   if (bothCircular) {
     EXPECT_EQ(plus, 0.0f);

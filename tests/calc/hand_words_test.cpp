@@ -31,9 +31,27 @@ TEST(HandWords, AnythingElseIsUnknown) {
   // Prefixes and extensions of words, words with a byte beyond the folded
   // letters, the longest word plus one, NUL inside, blanks alone.
   const std::string_view unknown[] = {
-      "",        " ",      "\t",      "RL",     "RHC",   "X",      "rightt", "RHCP2",
-      "V",       "H",      "lin",     "linearr", "line",  "LINEAR ?", "r\n",  "ri ght",
-      std::string_view("r\0", 2),  std::string_view("\0r", 2), "\xd2",  "R_",   "circular",
+      "",
+      " ",
+      "\t",
+      "RL",
+      "RHC",
+      "X",
+      "rightt",
+      "RHCP2",
+      "V",
+      "H",
+      "lin",
+      "linearr",
+      "line",
+      "LINEAR ?",
+      "r\n",
+      "ri ght",
+      std::string_view("r\0", 2),
+      std::string_view("\0r", 2),
+      "\xd2",
+      "R_",
+      "circular",
   };
   for (std::string_view text : unknown) {
     EXPECT_EQ(handWordOf(text), HandWord::unknown) << std::string(text);
