@@ -377,7 +377,7 @@ def test_the_readme_c_example_prints_what_it_says(library, tmp_path):
     root = pathlib.Path(__file__).resolve().parents[2]
     readme = (root / "README.md").read_text()
     start = readme.index("    #include <math.h>\n    #include <polloss/polloss.h>")
-    block = readme[start:readme.index("\n\n", start)]
+    block = readme[start:readme.index("\n    }\n", start) + 6]
     source = "\n".join(line[4:] for line in block.splitlines())
     printed = re.search(r"/\* prints (.*) \*/", source).group(1)
     (tmp_path / "example.c").write_text(source + "\n")

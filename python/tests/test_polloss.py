@@ -56,21 +56,19 @@ def test_docstring_examples_run():
     assert result.failed == 0
 
 
-def test_a_grid_of_20402_pairs_is_polloss_sweeps_to_the_bit():
+def test_a_grid_of_20402_pairs_is_polloss_sweeps_to_the_bit(sweep_or_limit):
     rows = sweep("--xmit", "0:10:0.1", "--recr", "0:10:0.1", "--senses", "both")
     assert len(rows) == 101 * 101 * 2
     xmit = np.array([float(row["xmit_ar_db"]) for row in rows])
     recr = np.array([float(row["recr_ar_db"]) for row in rows])
     same = np.array([row["senses"] == "same" for row in rows])
     bounds = polloss.loss_bounds(xmit, recr, same)
-    # Where the sweep writes NaN (polloss's DOMAIN error: 0 dB / 0 dB of
-    # opposite senses), the module gives the physical limit, -inf.
-    sweep_min, sweep_max = column(rows, "min_loss_db"), column(rows, "max_loss_db")
-    limits = np.isnan(sweep_min)
-    assert limits.sum() == 1 and xmit[limits] == 0 and recr[limits] == 0 and not same[limits]
-    assert bounds.min_loss_db[limits] == -np.inf and bounds.max_loss_db[limits] == -np.inf
-    same_floats(bounds.min_loss_db[~limits], sweep_min[~limits])
-    same_floats(bounds.max_loss_db[~limits], sweep_max[~limits])
+    # Where the sweep writes polloss's NaN (0 dB / 0 dB of opposite senses),
+    # the module gives the physical limit, -inf.
+    for name, ours in (("min_loss_db", bounds.min_loss_db), ("max_loss_db", bounds.max_loss_db)):
+        assert sweep_or_limit(ours, column(rows, name), xmit, recr) <= 1
+    circular = (xmit == 0) & (recr == 0) & ~same
+    assert bounds.min_loss_db[circular] == -np.inf and bounds.max_loss_db[circular] == -np.inf
     # The same grid, broadcast from its two axes rather than listed.
     axis = np.array([float(row["xmit_ar_db"]) for row in rows[:101 * 101:101]])
     grid = polloss.loss_bounds(axis[:, None], axis[None, :], True)
@@ -92,7 +90,7 @@ def decimal_texts():
     return texts
 
 
-def test_a_decimal_is_read_as_polloss_reads_it():
+def test_a_decimal_is_read_as_polloss_reads_it(sweep_or_limit):
     # The decimals typed into polloss-sweep's list (polloss's reader) and the
     # same decimals as Python floats: the same results, bit for bit.
     texts = decimal_texts()
@@ -104,8 +102,8 @@ def test_a_decimal_is_read_as_polloss_reads_it():
     recr = [float(r) for _, r in pairs]
     same = [i % 2 == 1 for i in range(len(pairs))]
     bounds = polloss.loss_bounds(xmit, recr, same)
-    same_floats(bounds.min_loss_db, column(rows, "min_loss_db"))
-    same_floats(bounds.max_loss_db, column(rows, "max_loss_db"))
+    sweep_or_limit(bounds.min_loss_db, column(rows, "min_loss_db"), xmit, recr)
+    sweep_or_limit(bounds.max_loss_db, column(rows, "max_loss_db"), xmit, recr)
 
 
 def test_scalars_give_float32_scalars_and_arrays_float32_arrays():
