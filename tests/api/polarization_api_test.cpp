@@ -465,7 +465,7 @@ TEST(CApiLimits, CrossPolarNullFlagIsTheModelsRule) {
     polloss_cross_polar_null(c.xmit, c.recr, c.same, &isNull);
     EXPECT_EQ(isNull, c.isNull) << c.xmit << " / " << c.recr;
     const polloss::LossFactors factors =
-        polloss::lossFactorsOf(polloss::limitTermsOf(c.xmit, c.recr, kRI, c.same ? kRI : kLE));
+        polloss::lossFactorsOf(polloss::limitTermsOf(c.xmit, c.recr, kRI, c.same != 0 ? kRI : kLE));
     EXPECT_EQ(isNull, polloss::hasCrossPolarNull(factors) ? 1 : 0);
   }
 }

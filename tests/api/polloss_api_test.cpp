@@ -106,7 +106,7 @@ bool isNaNStatus(polloss_status status) {
 void expectPhysicalLimit(float xmitDb, float recrDb, bool same) {
   float plus = 1;
   float minus = 1;
-  const polloss_status status = polloss_loss_factors(xmitDb, recrDb, same, &plus, &minus);
+  const polloss_status status = polloss_loss_factors(xmitDb, recrDb, same ? 1 : 0, &plus, &minus);
   if (std::isnan(xmitDb) || std::isnan(recrDb)) {
     EXPECT_EQ(status, POLLOSS_NAN_PLUS_FACTOR);
     EXPECT_TRUE(std::isnan(plus) && std::isnan(minus));
@@ -119,7 +119,7 @@ void expectPhysicalLimit(float xmitDb, float recrDb, bool same) {
         pollossResult(xmitDb > 200 ? 200 : xmitDb, recrDb > 200 ? 200 : recrDb, same);
     float minDb = 1;
     float maxDb = 1;
-    EXPECT_EQ(polloss_loss_bounds(xmitDb, recrDb, same, &minDb, &maxDb), linear.status);
+    EXPECT_EQ(polloss_loss_bounds(xmitDb, recrDb, same ? 1 : 0, &minDb, &maxDb), linear.status);
     EXPECT_EQ(bitsOf(minDb), bitsOf(linear.minDb));
     EXPECT_EQ(bitsOf(maxDb), bitsOf(linear.maxDb));
     return;
