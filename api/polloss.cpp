@@ -31,13 +31,39 @@ constexpr polloss::SenseCode kLeft = 0x454C;   // "LE"
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 // The model's terms with the physical limits where it has no value: every
-// face but polloss's dialogue gives a value there, not NaN.
-polloss::PolarizationTerms termsOf(float xmitDb, float recrDb, bool sameSense) {
-  return polloss::limitTermsOf(xmitDb, recrDb, kRight, sameSense ? kRight : kLeft);
+// face but polloss's dialogue gives a value there, not NaN. limitTermsOf is
+// the model's terms bit for bit wherever they are finite, so the model is
+// asked first and limitTermsOf only where it gives NaN or infinity: the
+// ordinary pair pays no more than it did before the limits.
+// The rare ways out of termsOf and factorsOf, kept out of line so that the
+// common one inlines into its caller (the array call's loop).
+[[gnu::noinline, gnu::cold]] polloss::PolarizationTerms limitTermsOf(float xmitDb, float recrDb,
+                                                                     polloss::SenseCode recr) {
+  return polloss::limitTermsOf(xmitDb, recrDb, kRight, recr);
 }
 
-polloss::LossFactors factorsOf(float xmitDb, float recrDb, bool sameSense) {
-  return polloss::lossFactorsOf(termsOf(xmitDb, recrDb, sameSense));
+[[gnu::noinline, gnu::cold]] polloss::LossFactors limitFactorsOf(float xmitDb, float recrDb,
+                                                                  polloss::SenseCode recr) {
+  return polloss::lossFactorsOf(polloss::limitTermsOf(xmitDb, recrDb, kRight, recr));
+}
+
+inline polloss::PolarizationTerms termsOf(float xmitDb, float recrDb, bool sameSense) {
+  const polloss::SenseCode recr = sameSense ? kRight : kLeft;
+  const polloss::PolarizationTerms terms =
+      polloss::computePolarizationTerms(xmitDb, recrDb, kRight, recr);
+  // A rho that is NaN or infinite makes the normalising product so, and no
+  // finite rho (at most 2^24 when inverted) overflows it.
+  if (std::isfinite(terms.normProduct)) [[likely]] return terms;
+  return limitTermsOf(xmitDb, recrDb, recr);
+}
+
+// Likewise: the model's factors are NaN (the plus factor first) exactly
+// where its terms are not finite.
+inline polloss::LossFactors factorsOf(float xmitDb, float recrDb, bool sameSense) {
+  const polloss::SenseCode recr = sameSense ? kRight : kLeft;
+  const polloss::LossFactors factors = polloss::computeLossFactors(xmitDb, recrDb, kRight, recr);
+  if (!std::isnan(factors.factorPlus)) [[likely]] return factors;
+  return limitFactorsOf(xmitDb, recrDb, recr);
 }
 
 // The status of one factor, given what a zero and a NaN factor are called.

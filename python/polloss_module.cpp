@@ -185,10 +185,14 @@ enum class Output : std::uint8_t {
 };
 
 // One call's walk: its operands, its results and what went wrong first.
+// Only the operands the function has are walked (`count` of them, the first
+// of `in`); `slot` says which of the six each one is.
 struct Walk {
   Output output = Output::bounds;
+  std::size_t count = 0;
   std::array<Strided, kOperands> in;
   std::array<Kind, kOperands> kinds{};
+  std::array<std::size_t, kOperands> slot{};
   float* first = nullptr;
   float* second = nullptr;         // bounds and factors only
   std::uint8_t* isNull = nullptr;  // the calls that flag nulls
@@ -268,15 +272,16 @@ polloss_status computeOne(const Walk& walk, const std::array<float, kOperands>& 
 bool computeElement(Walk& walk, const std::array<const char*, kOperands>& at, py::ssize_t flat) {
   std::array<float, kOperands> reals{};
   std::array<std::uint8_t, kOperands> bytes{};
-  for (std::size_t k = 0; k < kOperands; ++k) {
+  for (std::size_t k = 0; k < walk.count; ++k) {
+    const std::size_t slot = walk.slot[k];
     if (walk.kinds[k] != Kind::real) {
-      bytes[k] = static_cast<std::uint8_t>(*at[k]);  // NumPy bools are bytes 0 and 1
+      bytes[slot] = static_cast<std::uint8_t>(*at[k]);  // NumPy bools are bytes 0 and 1
       continue;
     }
     double original = 0;
-    if (!readFloat(at[k], walk.in[k].isDouble, reals[k], original)) {
+    if (!readFloat(at[k], walk.in[k].isDouble, reals[slot], original)) {
       walk.fault.index = flat;
-      walk.fault.operand = k;
+      walk.fault.operand = slot;
       walk.fault.status = POLLOSS_OUT_OF_RANGE;
       walk.fault.value = original;
       return false;
@@ -295,12 +300,12 @@ bool computeElement(Walk& walk, const std::array<const char*, kOperands>& at, py
 }
 
 // The start of the next row: the outer dimensions counted up, last fastest.
-void nextRow(const std::vector<py::ssize_t>& shape, const std::array<Strided, kOperands>& in,
+void nextRow(const std::vector<py::ssize_t>& shape, const Walk& walk,
              std::vector<py::ssize_t>& counter, std::array<const char*, kOperands>& row) {
   for (std::size_t d = counter.size(); d-- > 0;) {
-    for (std::size_t k = 0; k < kOperands; ++k) row[k] += in[k].strides[d];
+    for (std::size_t k = 0; k < walk.count; ++k) row[k] += walk.in[k].strides[d];
     if (++counter[d] < shape[d]) return;
-    for (std::size_t k = 0; k < kOperands; ++k) row[k] -= counter[d] * in[k].strides[d];
+    for (std::size_t k = 0; k < walk.count; ++k) row[k] -= counter[d] * walk.in[k].strides[d];
     counter[d] = 0;
   }
 }
@@ -315,7 +320,7 @@ void computeAll(const std::vector<py::ssize_t>& shape, Walk& walk) {
   const py::ssize_t inner = ndim == 0 ? 1 : shape[ndim - 1];
   std::array<py::ssize_t, kOperands> step{};
   std::array<const char*, kOperands> row{};
-  for (std::size_t k = 0; k < kOperands; ++k) {
+  for (std::size_t k = 0; k < walk.count; ++k) {
     step[k] = ndim == 0 ? 0 : walk.in[k].strides[ndim - 1];
     row[k] = walk.in[k].data;
   }
@@ -323,10 +328,10 @@ void computeAll(const std::vector<py::ssize_t>& shape, Walk& walk) {
   for (py::ssize_t done = 0; done < total; done += inner) {
     for (py::ssize_t i = 0; i < inner; ++i) {
       std::array<const char*, kOperands> at{};
-      for (std::size_t k = 0; k < kOperands; ++k) at[k] = row[k] + i * step[k];
+      for (std::size_t k = 0; k < walk.count; ++k) at[k] = row[k] + i * step[k];
       if (!computeElement(walk, at, done + i)) return;
     }
-    nextRow(shape, walk.in, counter, row);
+    nextRow(shape, walk, counter, row);
   }
 }
 
@@ -464,9 +469,12 @@ py::object compute(const Call& call, const py::object& resultType) {
   std::array<py::array, kOperands> views;
   Walk walk;
   for (std::size_t k = 0; k < kOperands; ++k) {
-    views[k] = numpy.attr("broadcast_to")(arrays[k], shapeTuple);
-    walk.in[k] = stridedOf(views[k]);
-    walk.kinds[k] = call.operands[k].kind;
+    if (call.operands[k].name == nullptr) continue;  // its zero is what the model would read
+    views[walk.count] = numpy.attr("broadcast_to")(arrays[k], shapeTuple);
+    walk.in[walk.count] = stridedOf(views[walk.count]);
+    walk.kinds[walk.count] = call.operands[k].kind;
+    walk.slot[walk.count] = k;
+    ++walk.count;
   }
   walk.output = call.output;
   walk.dataSheetReceiver = call.dataSheetReceiver;
