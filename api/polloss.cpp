@@ -43,7 +43,7 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 }
 
 [[gnu::noinline, gnu::cold]] polloss::LossFactors limitFactorsOf(float xmitDb, float recrDb,
-                                                                  polloss::SenseCode recr) {
+                                                                 polloss::SenseCode recr) {
   return polloss::lossFactorsOf(polloss::limitTermsOf(xmitDb, recrDb, kRight, recr));
 }
 
@@ -53,7 +53,8 @@ inline polloss::PolarizationTerms termsOf(float xmitDb, float recrDb, bool sameS
       polloss::computePolarizationTerms(xmitDb, recrDb, kRight, recr);
   // A rho that is NaN or infinite makes the normalising product so, and no
   // finite rho (at most 2^24 when inverted) overflows it.
-  if (std::isfinite(terms.normProduct)) [[likely]] return terms;
+  if (std::isfinite(terms.normProduct)) [[likely]]
+    return terms;
   return limitTermsOf(xmitDb, recrDb, recr);
 }
 
@@ -62,7 +63,8 @@ inline polloss::PolarizationTerms termsOf(float xmitDb, float recrDb, bool sameS
 inline polloss::LossFactors factorsOf(float xmitDb, float recrDb, bool sameSense) {
   const polloss::SenseCode recr = sameSense ? kRight : kLeft;
   const polloss::LossFactors factors = polloss::computeLossFactors(xmitDb, recrDb, kRight, recr);
-  if (!std::isnan(factors.factorPlus)) [[likely]] return factors;
+  if (!std::isnan(factors.factorPlus)) [[likely]]
+    return factors;
   return limitFactorsOf(xmitDb, recrDb, recr);
 }
 
