@@ -34,7 +34,7 @@ set(polloss_library_objects
   $<TARGET_OBJECTS:polloss_fast_steps>)
 target_link_libraries(polloss_api_objects PRIVATE polloss_fast_steps)
 
-# libpolloss.so.1 -> libpolloss.so.1.2.0: the SONAME carries the API's major
+# libpolloss.so.1 -> libpolloss.so.1.3.0: the SONAME carries the API's major
 # version. Linked as C, with no undefined symbol allowed, so that a model
 # change that needs the C++ run-time (an exception, a std:: container) fails
 # here rather than in a C user's link.

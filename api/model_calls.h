@@ -9,6 +9,8 @@
 //     for (i = 0; i < n; ++i) calls::lossBounds(x[i], r[i], 0, &low[i], &high[i]); }
 #pragma once
 
+#include <cstddef>
+
 #include "polloss/polloss.h"
 
 namespace polloss::calls {
@@ -23,6 +25,28 @@ polloss_status factorAtTilt(float xmitDb, float recrDb, int sameSense, float til
                             float* factor) noexcept;
 polloss_status meanLoss(float xmitDb, float recrDb, int sameSense, float* lossDb) noexcept;
 polloss_status meanFactor(float xmitDb, float recrDb, int sameSense, float* factor) noexcept;
+polloss_status crossPolarNull(float xmitDb, float recrDb, int sameSense, int* isNull) noexcept;
+polloss_status lossQuantile(float xmitDb, float recrDb, int sameSense, float q,
+                            float* lossDb) noexcept;
+polloss_status factorQuantile(float xmitDb, float recrDb, int sameSense, float q,
+                              float* factor) noexcept;
+polloss_status medianLoss(float xmitDb, float recrDb, int sameSense, float* lossDb) noexcept;
+polloss_status probabilityWorse(float xmitDb, float recrDb, int sameSense, float levelDb,
+                                float* probability) noexcept;
+polloss_status stateFault(polloss_state state) noexcept;
+polloss_status receiverInLinkFrame(polloss_state dataSheet, polloss_state* link) noexcept;
+polloss_status stateFactor(polloss_state xmit, polloss_state recr, float* factor) noexcept;
+polloss_status stateLoss(polloss_state xmit, polloss_state recr, float* lossDb) noexcept;
+polloss_status stateNull(polloss_state xmit, polloss_state recr, int* isNull) noexcept;
+polloss_status jonesOfState(polloss_state state, polloss_handedness handedness,
+                            polloss_jones* jones) noexcept;
+polloss_status stokesOfState(polloss_state state, polloss_stokes* stokes) noexcept;
+polloss_status stokesOfJones(polloss_jones jones, polloss_handedness handedness,
+                             polloss_stokes* stokes) noexcept;
+polloss_status stateOfJones(polloss_jones jones, polloss_handedness handedness,
+                            polloss_state* state) noexcept;
+polloss_status stateOfStokes(polloss_stokes stokes, polloss_state* state) noexcept;
+polloss_status handOfText(const char* text, std::size_t length, polloss_hand* hand) noexcept;
 polloss_status floatFromDouble(double value, float* result) noexcept;
 
 }  // namespace polloss::calls

@@ -1,6 +1,7 @@
 // The C interface over the loss model. Every entry point is noexcept and
-// reaches only the model's non-throwing steps (computeLossFactors,
-// factorFaultOf, factorToDbQuiet), so no exception can cross into C. Every
+// reaches only the model's non-throwing steps (limitTermsOf, lossFactorsOf,
+// factorFaultOf, factorToDbQuiet, the states, vectors and distribution), so
+// no exception can cross into C. Every
 // one that computes holds an EnvironmentGuard for all its work, so that it
 // computes in polloss's floating-point environment whatever the caller set;
 // the work itself is in polloss::calls (api/model_calls.h), for callers that
@@ -9,9 +10,17 @@
 
 #include <cmath>
 
+#include <limits>
+#include <string_view>
+
 #include "api/environment_guard.h"
 #include "api/model_calls.h"
+#include "calc/hand_words.h"
 #include "calc/loss_model.h"
+#include "calc/orientation_distribution.h"
+#include "calc/physical_limits.h"
+#include "calc/polarization_state.h"
+#include "calc/polarization_vectors.h"
 
 namespace {
 
@@ -19,8 +28,44 @@ namespace {
 constexpr polloss::SenseCode kRight = 0x4952;  // "RI"
 constexpr polloss::SenseCode kLeft = 0x454C;   // "LE"
 
-polloss::LossFactors factorsOf(float xmitDb, float recrDb, bool sameSense) {
-  return polloss::computeLossFactors(xmitDb, recrDb, kRight, sameSense ? kRight : kLeft);
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+// The model's terms with the physical limits where it has no value: every
+// face but polloss's dialogue gives a value there, not NaN. limitTermsOf is
+// the model's terms bit for bit wherever they are finite, so the model is
+// asked first and limitTermsOf only where it gives NaN or infinity: the
+// ordinary pair pays no more than it did before the limits.
+// The rare ways out of termsOf and factorsOf, kept out of line so that the
+// common one inlines into its caller (the array call's loop).
+[[gnu::noinline, gnu::cold]] polloss::PolarizationTerms limitTermsOf(float xmitDb, float recrDb,
+                                                                     polloss::SenseCode recr) {
+  return polloss::limitTermsOf(xmitDb, recrDb, kRight, recr);
+}
+
+[[gnu::noinline, gnu::cold]] polloss::LossFactors limitFactorsOf(float xmitDb, float recrDb,
+                                                                 polloss::SenseCode recr) {
+  return polloss::lossFactorsOf(polloss::limitTermsOf(xmitDb, recrDb, kRight, recr));
+}
+
+inline polloss::PolarizationTerms termsOf(float xmitDb, float recrDb, bool sameSense) {
+  const polloss::SenseCode recr = sameSense ? kRight : kLeft;
+  const polloss::PolarizationTerms terms =
+      polloss::computePolarizationTerms(xmitDb, recrDb, kRight, recr);
+  // A rho that is NaN or infinite makes the normalising product so, and no
+  // finite rho (at most 2^24 when inverted) overflows it.
+  if (std::isfinite(terms.normProduct)) [[likely]]
+    return terms;
+  return limitTermsOf(xmitDb, recrDb, recr);
+}
+
+// Likewise: the model's factors are NaN (the plus factor first) exactly
+// where its terms are not finite.
+inline polloss::LossFactors factorsOf(float xmitDb, float recrDb, bool sameSense) {
+  const polloss::SenseCode recr = sameSense ? kRight : kLeft;
+  const polloss::LossFactors factors = polloss::computeLossFactors(xmitDb, recrDb, kRight, recr);
+  if (!std::isnan(factors.factorPlus)) [[likely]]
+    return factors;
+  return limitFactorsOf(xmitDb, recrDb, recr);
 }
 
 // The status of one factor, given what a zero and a NaN factor are called.
@@ -44,14 +89,95 @@ polloss_status statusOf(const polloss::LossFactors& factors) {
   return faultStatus(factors.factorMinus, POLLOSS_ZERO_MINUS_FACTOR, POLLOSS_NAN_MINUS_FACTOR);
 }
 
-polloss::PolarizationTerms termsOf(float xmitDb, float recrDb, bool sameSense) {
-  return polloss::computePolarizationTerms(xmitDb, recrDb, kRight, sameSense ? kRight : kLeft);
-}
-
 // A single factor out, as it is or as its loss in dB.
 polloss_status writeFactor(float factor, bool inDb, float* out) {
   *out = inDb ? polloss::factorToDbQuiet(factor) : factor;
   return faultStatus(factor, POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
+}
+
+// A C state as the model's. A hand value that is none of the three is no
+// hand: a fault for a finite axial ratio, ignored for a linear one.
+polloss::PolarizationState stateOf(const polloss_state& state) {
+  polloss::Hand hand = polloss::Hand::none;
+  if (state.hand == POLLOSS_HAND_RIGHT) hand = polloss::Hand::right;
+  if (state.hand == POLLOSS_HAND_LEFT) hand = polloss::Hand::left;
+  return {state.axial_ratio_db, state.tilt_deg, hand};
+}
+
+polloss_state cStateOf(const polloss::PolarizationState& state) {
+  polloss_hand hand = POLLOSS_HAND_NONE;
+  if (state.hand == polloss::Hand::right) hand = POLLOSS_HAND_RIGHT;
+  if (state.hand == polloss::Hand::left) hand = POLLOSS_HAND_LEFT;
+  return {state.axialRatioDb, state.tiltDeg, hand};
+}
+
+polloss_status stateStatus(const polloss::PolarizationState& state) {
+  switch (polloss::stateFaultOf(state)) {
+    case polloss::StateFault::axialRatio:
+      return POLLOSS_BAD_AXIAL_RATIO;
+    case polloss::StateFault::tilt:
+      return POLLOSS_BAD_TILT;
+    case polloss::StateFault::hand:
+      return POLLOSS_BAD_HAND;
+    case polloss::StateFault::none:
+      break;
+  }
+  return POLLOSS_OK;
+}
+
+// The first fault of the two states, xmit's judged first.
+polloss_status pairStatus(const polloss_state& xmit, const polloss_state& recr) {
+  const polloss_status first = stateStatus(stateOf(xmit));
+  return first != POLLOSS_OK ? first : stateStatus(stateOf(recr));
+}
+
+bool handednessOf(polloss_handedness handedness, polloss::Handedness& out) {
+  if (handedness != POLLOSS_IEEE && handedness != POLLOSS_OPTICS) return false;
+  out = handedness == POLLOSS_OPTICS ? polloss::Handedness::optics : polloss::Handedness::ieee;
+  return true;
+}
+
+polloss::JonesVector jonesOf(const polloss_jones& jones) {
+  return {{jones.x_re, jones.x_im}, {jones.y_re, jones.y_im}};
+}
+
+polloss_stokes cStokesOf(const polloss::StokesVector& stokes) {
+  return {stokes.s0, stokes.s1, stokes.s2, stokes.s3};
+}
+
+// A vector's state out, {0, 0, NONE} with its fault.
+polloss_status writeVectorState(const polloss::StateOfVector& found, polloss_state* out) {
+  *out = cStateOf(found.state);
+  switch (found.fault) {
+    case polloss::VectorFault::notFinite:
+      return POLLOSS_NOT_FINITE;
+    case polloss::VectorFault::noPolarization:
+      return POLLOSS_NO_POLARIZATION;
+    case polloss::VectorFault::overPolarized:
+      return POLLOSS_OVER_POLARIZED;
+    case polloss::VectorFault::none:
+      break;
+  }
+  return POLLOSS_OK;
+}
+
+// The factor between two states, as it is or as its loss in dB.
+polloss_status writeStateFactor(const polloss_state& xmit, const polloss_state& recr, bool inDb,
+                                float* out) {
+  const float factor = polloss::factorBetween(stateOf(xmit), stateOf(recr));
+  const polloss_status fault = pairStatus(xmit, recr);
+  const polloss_status status = writeFactor(factor, inDb, out);
+  return fault != POLLOSS_OK ? fault : status;
+}
+
+polloss_status writeQuantile(float xmitDb, float recrDb, int sameSense, float q, bool inDb,
+                             float* out) {
+  if (!(q >= 0 && q <= 1)) {
+    *out = kNaN;
+    return POLLOSS_BAD_PROBABILITY;
+  }
+  const polloss::PolarizationTerms terms = termsOf(xmitDb, recrDb, sameSense != 0);
+  return writeFactor(polloss::quantileFactor(terms, q), inDb, out);
 }
 
 }  // namespace
@@ -100,6 +226,132 @@ polloss_status meanFactor(float xmitDb, float recrDb, int sameSense, float* fact
   if (factor == nullptr) return POLLOSS_NULL_POINTER;
   const PolarizationTerms terms = termsOf(xmitDb, recrDb, sameSense != 0);
   return writeFactor(polloss::meanFactor(terms), false, factor);
+}
+
+polloss_status crossPolarNull(float xmitDb, float recrDb, int sameSense, int* isNull) noexcept {
+  if (isNull == nullptr) return POLLOSS_NULL_POINTER;
+  const LossFactors factors = factorsOf(xmitDb, recrDb, sameSense != 0);
+  *isNull = hasCrossPolarNull(factors) ? 1 : 0;
+  return statusOf(factors);
+}
+
+polloss_status lossQuantile(float xmitDb, float recrDb, int sameSense, float q,
+                            float* lossDb) noexcept {
+  if (lossDb == nullptr) return POLLOSS_NULL_POINTER;
+  return writeQuantile(xmitDb, recrDb, sameSense, q, true, lossDb);
+}
+
+polloss_status factorQuantile(float xmitDb, float recrDb, int sameSense, float q,
+                              float* factor) noexcept {
+  if (factor == nullptr) return POLLOSS_NULL_POINTER;
+  return writeQuantile(xmitDb, recrDb, sameSense, q, false, factor);
+}
+
+polloss_status medianLoss(float xmitDb, float recrDb, int sameSense, float* lossDb) noexcept {
+  if (lossDb == nullptr) return POLLOSS_NULL_POINTER;
+  const PolarizationTerms terms = termsOf(xmitDb, recrDb, sameSense != 0);
+  return writeFactor(polloss::medianFactor(terms), true, lossDb);
+}
+
+polloss_status probabilityWorse(float xmitDb, float recrDb, int sameSense, float levelDb,
+                                float* probability) noexcept {
+  if (probability == nullptr) return POLLOSS_NULL_POINTER;
+  if (std::isnan(levelDb)) {
+    *probability = kNaN;
+    return POLLOSS_BAD_LEVEL;
+  }
+  const PolarizationTerms terms = termsOf(xmitDb, recrDb, sameSense != 0);
+  *probability = probabilityWorseThanDb(terms, levelDb);
+  return std::isnan(*probability) ? POLLOSS_NAN_FACTOR : POLLOSS_OK;
+}
+
+polloss_status stateFault(polloss_state state) noexcept { return stateStatus(stateOf(state)); }
+
+polloss_status receiverInLinkFrame(polloss_state dataSheet, polloss_state* link) noexcept {
+  if (link == nullptr) return POLLOSS_NULL_POINTER;
+  // The hand stays exactly as given, a value that is no hand included.
+  const PolarizationState mapped = polloss::receiverInLinkFrame(stateOf(dataSheet));
+  *link = {mapped.axialRatioDb, mapped.tiltDeg, dataSheet.hand};
+  return stateStatus(mapped);
+}
+
+polloss_status stateFactor(polloss_state xmit, polloss_state recr, float* factor) noexcept {
+  if (factor == nullptr) return POLLOSS_NULL_POINTER;
+  return writeStateFactor(xmit, recr, false, factor);
+}
+
+polloss_status stateLoss(polloss_state xmit, polloss_state recr, float* lossDb) noexcept {
+  if (lossDb == nullptr) return POLLOSS_NULL_POINTER;
+  return writeStateFactor(xmit, recr, true, lossDb);
+}
+
+polloss_status stateNull(polloss_state xmit, polloss_state recr, int* isNull) noexcept {
+  if (isNull == nullptr) return POLLOSS_NULL_POINTER;
+  const PolarizationState x = stateOf(xmit);
+  const PolarizationState r = stateOf(recr);
+  *isNull = isCrossPolarNullBetween(x, r) ? 1 : 0;
+  const polloss_status fault = pairStatus(xmit, recr);
+  if (fault != POLLOSS_OK) return fault;
+  return faultStatus(factorBetween(x, r), POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
+}
+
+polloss_status jonesOfState(polloss_state state, polloss_handedness handedness,
+                            polloss_jones* jones) noexcept {
+  if (jones == nullptr) return POLLOSS_NULL_POINTER;
+  Handedness convention = Handedness::ieee;
+  if (!handednessOf(handedness, convention)) return POLLOSS_BAD_HANDEDNESS;
+  const PolarizationState model = stateOf(state);
+  const JonesVector vector = jonesOf(model, convention);
+  *jones = {vector.x.real(), vector.x.imag(), vector.y.real(), vector.y.imag()};
+  return stateStatus(model);
+}
+
+polloss_status stokesOfState(polloss_state state, polloss_stokes* stokes) noexcept {
+  if (stokes == nullptr) return POLLOSS_NULL_POINTER;
+  const PolarizationState model = stateOf(state);
+  *stokes = cStokesOf(polloss::stokesOf(model));
+  return stateStatus(model);
+}
+
+polloss_status stokesOfJones(polloss_jones jones, polloss_handedness handedness,
+                             polloss_stokes* stokes) noexcept {
+  if (stokes == nullptr) return POLLOSS_NULL_POINTER;
+  Handedness convention = Handedness::ieee;
+  if (!handednessOf(handedness, convention)) return POLLOSS_BAD_HANDEDNESS;
+  *stokes = cStokesOf(polloss::stokesOfJones(::jonesOf(jones), convention));
+  return POLLOSS_OK;
+}
+
+polloss_status stateOfJones(polloss_jones jones, polloss_handedness handedness,
+                            polloss_state* state) noexcept {
+  if (state == nullptr) return POLLOSS_NULL_POINTER;
+  Handedness convention = Handedness::ieee;
+  if (!handednessOf(handedness, convention)) return POLLOSS_BAD_HANDEDNESS;
+  return writeVectorState(polloss::stateOfJones(::jonesOf(jones), convention), state);
+}
+
+polloss_status stateOfStokes(polloss_stokes stokes, polloss_state* state) noexcept {
+  if (state == nullptr) return POLLOSS_NULL_POINTER;
+  const StokesVector vector{stokes.s0, stokes.s1, stokes.s2, stokes.s3};
+  return writeVectorState(polloss::stateOfStokes(vector), state);
+}
+
+polloss_status handOfText(const char* text, std::size_t length, polloss_hand* hand) noexcept {
+  if (hand == nullptr || (text == nullptr && length > 0)) return POLLOSS_NULL_POINTER;
+  switch (handWordOf(text == nullptr ? std::string_view() : std::string_view(text, length))) {
+    case HandWord::right:
+      *hand = POLLOSS_HAND_RIGHT;
+      return POLLOSS_OK;
+    case HandWord::left:
+      *hand = POLLOSS_HAND_LEFT;
+      return POLLOSS_OK;
+    case HandWord::linear:
+      *hand = POLLOSS_HAND_NONE;
+      return POLLOSS_OK;
+    case HandWord::unknown:
+      break;
+  }
+  return POLLOSS_UNKNOWN_HAND_WORD;
 }
 
 polloss_status floatFromDouble(double value, float* result) noexcept {
@@ -180,6 +432,98 @@ polloss_status polloss_float_from_double(double value, float* result) noexcept {
   return polloss::calls::floatFromDouble(value, result);
 }
 
+polloss_status polloss_cross_polar_null(float xmit_db, float recr_db, int same_sense,
+                                        int* is_null) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::crossPolarNull(xmit_db, recr_db, same_sense, is_null);
+}
+
+polloss_status polloss_loss_quantile(float xmit_db, float recr_db, int same_sense, float q,
+                                     float* loss_db) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::lossQuantile(xmit_db, recr_db, same_sense, q, loss_db);
+}
+
+polloss_status polloss_factor_quantile(float xmit_db, float recr_db, int same_sense, float q,
+                                       float* factor) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::factorQuantile(xmit_db, recr_db, same_sense, q, factor);
+}
+
+polloss_status polloss_median_loss(float xmit_db, float recr_db, int same_sense,
+                                   float* loss_db) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::medianLoss(xmit_db, recr_db, same_sense, loss_db);
+}
+
+polloss_status polloss_probability_worse(float xmit_db, float recr_db, int same_sense,
+                                         float level_db, float* probability) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::probabilityWorse(xmit_db, recr_db, same_sense, level_db, probability);
+}
+
+polloss_status polloss_state_fault(polloss_state state) noexcept {
+  // Comparisons only, which follow no rounding and raise no flag on a NaN
+  // (a quiet one): no guard needed, but one costs nothing here.
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::stateFault(state);
+}
+
+polloss_status polloss_receiver_in_link_frame(polloss_state data_sheet,
+                                              polloss_state* link) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::receiverInLinkFrame(data_sheet, link);
+}
+
+polloss_status polloss_state_factor(polloss_state xmit, polloss_state recr,
+                                    float* factor) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::stateFactor(xmit, recr, factor);
+}
+
+polloss_status polloss_state_loss(polloss_state xmit, polloss_state recr, float* loss_db) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::stateLoss(xmit, recr, loss_db);
+}
+
+polloss_status polloss_state_null(polloss_state xmit, polloss_state recr, int* is_null) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::stateNull(xmit, recr, is_null);
+}
+
+polloss_status polloss_jones_of_state(polloss_state state, polloss_handedness handedness,
+                                      polloss_jones* jones) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::jonesOfState(state, handedness, jones);
+}
+
+polloss_status polloss_stokes_of_state(polloss_state state, polloss_stokes* stokes) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::stokesOfState(state, stokes);
+}
+
+polloss_status polloss_stokes_of_jones(polloss_jones jones, polloss_handedness handedness,
+                                       polloss_stokes* stokes) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::stokesOfJones(jones, handedness, stokes);
+}
+
+polloss_status polloss_state_of_jones(polloss_jones jones, polloss_handedness handedness,
+                                      polloss_state* state) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::stateOfJones(jones, handedness, state);
+}
+
+polloss_status polloss_state_of_stokes(polloss_stokes stokes, polloss_state* state) noexcept {
+  const polloss::EnvironmentGuard held;
+  return polloss::calls::stateOfStokes(stokes, state);
+}
+
+polloss_status polloss_hand_of_text(const char* text, size_t length, polloss_hand* hand) noexcept {
+  // Reads bytes, computes nothing: no guard.
+  return polloss::calls::handOfText(text, length, hand);
+}
+
 const char* polloss_status_text(polloss_status status) noexcept {
   switch (status) {
     case POLLOSS_OK:
@@ -200,6 +544,27 @@ const char* polloss_status_text(polloss_status status) noexcept {
       return "the factor is zero (log10: SING error)";
     case POLLOSS_NAN_FACTOR:
       return "the factor is NaN (log10: DOMAIN error)";
+    case POLLOSS_BAD_AXIAL_RATIO:
+      return "an axial ratio is NaN or negative";
+    case POLLOSS_BAD_TILT:
+      return "a tilt is NaN or infinite";
+    case POLLOSS_BAD_HAND:
+      return "a finite axial ratio needs a hand (right or left)";
+    case POLLOSS_BAD_HANDEDNESS:
+      return "the handedness convention is neither IEEE nor optics";
+    case POLLOSS_NOT_FINITE:
+      return "a vector component is NaN or infinite";
+    case POLLOSS_NO_POLARIZATION:
+      return "the vector has no polarized part";
+    case POLLOSS_OVER_POLARIZED:
+      return "s0 is below the length of (s1, s2, s3)";
+    case POLLOSS_BAD_PROBABILITY:
+      return "the probability is outside [0, 1] or NaN";
+    case POLLOSS_BAD_LEVEL:
+      return "the loss level is NaN";
+    case POLLOSS_UNKNOWN_HAND_WORD:
+      return "the text names no hand (expected R, RH, RHCP, RI, RIGHT, L, LH, LHCP, LE, LEFT "
+             "or LINEAR)";
   }
   return "unknown status";
 }

@@ -1,10 +1,12 @@
 """The Python module on a million pairs against the same formulas written by
 hand in vectorized NumPy (float64), the yardstick a Python user would
-otherwise write: the bounds (loss_bounds) and the loss at a tilt
-(loss_at_tilt). Prints one line per function: module CPU seconds, NumPy CPU
-seconds (best of five each, process CPU time), how many of the NumPy results
-differ from polloss's float32 bits, and the largest difference in dB where
-both are finite."""
+otherwise write: the bounds (loss_bounds), the loss at a tilt
+(loss_at_tilt), the loss between two polarization states (state_loss), a
+quantile of the loss over a random orientation (loss_quantile) and the
+probability of a worse loss (probability_worse). Prints one line per
+function: module CPU seconds, NumPy CPU seconds (best of five each, process
+CPU time), how many of the NumPy results differ from polloss's float32 bits,
+and the largest difference (dB, or probability) where both are finite."""
 import sys
 import time
 
@@ -38,6 +40,24 @@ def numpy_at_tilt(xmit_db, recr_db, same_sense, tilt_deg):
                              + (1.0 - p) ** 2 * np.sin(tilt) ** 2) / norm),)
 
 
+def numpy_factors(xmit_db, recr_db, same_sense):
+    p, norm = numpy_terms(xmit_db, recr_db, same_sense)
+    return (1.0 - p) ** 2 / norm, (1.0 + p) ** 2 / norm
+
+
+def numpy_quantile(xmit_db, recr_db, same_sense, q):
+    first, second = numpy_factors(xmit_db, recr_db, same_sense)
+    low, high = np.minimum(first, second), np.maximum(first, second)
+    return (10.0 * np.log10(low + (high - low) * np.sin(np.pi * q / 2.0) ** 2),)
+
+
+def numpy_probability(xmit_db, recr_db, same_sense, level_db):
+    first, second = numpy_factors(xmit_db, recr_db, same_sense)
+    low, high = np.minimum(first, second), np.maximum(first, second)
+    where = np.clip((10.0 ** (level_db / 10.0) - low) / (high - low), 0.0, 1.0)
+    return (2.0 / np.pi * np.arcsin(np.sqrt(where)),)
+
+
 def best_cpu(function, runs=5):
     best = float("inf")
     for _ in range(runs):
@@ -65,11 +85,22 @@ def main():
     recr = generator.uniform(0.0, 40.0, pairs)
     same = generator.integers(0, 2, pairs).astype(bool)
     tilt = generator.uniform(-180.0, 180.0, pairs)
+    recr_tilt = generator.uniform(-180.0, 180.0, pairs)
+    # Hands as one word per antenna, broadcast: the same sense where equal.
+    recr_hand = np.where(same, "RHCP", "LHCP")
+    q = generator.uniform(0.0, 1.0, pairs)
+    level = generator.uniform(-40.0, 0.0, pairs)
     cases = [
         ("bounds", lambda: polloss.loss_bounds(xmit, recr, same),
          lambda: numpy_bounds(xmit, recr, same)),
         ("tilt", lambda: (polloss.loss_at_tilt(xmit, recr, same, tilt),),
          lambda: numpy_at_tilt(xmit, recr, same, tilt)),
+        ("state", lambda: (polloss.state_loss(xmit, tilt, "RHCP", recr, recr_tilt, recr_hand),),
+         lambda: numpy_at_tilt(xmit, recr, same, tilt - recr_tilt)),
+        ("quantile", lambda: (polloss.loss_quantile(xmit, recr, same, q),),
+         lambda: numpy_quantile(xmit, recr, same, q)),
+        ("probability", lambda: (polloss.probability_worse(xmit, recr, same, level),),
+         lambda: numpy_probability(xmit, recr, same, level)),
     ]
     for name, ours, theirs in cases:
         module_cpu, our_results = best_cpu(ours)

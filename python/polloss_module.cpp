@@ -7,13 +7,20 @@
 // calling the C API's work for each element: no allocation per element. The
 // walk holds one EnvironmentGuard, so that it computes in polloss's
 // floating-point environment whatever the calling thread set, and pays for
-// that once, not once per element.
+// that once, not once per element. A call has up to six operands: a pair's
+// two axial ratios, its same-sense flag and a tilt, probability or level, or
+// two polarization states (axial ratio, tilt, hand each). Hands are words,
+// read by the library's one vocabulary (polloss_hand_of_text) once per
+// distinct word. The Jones and Stokes conversions, whose results are
+// vectors, walk contiguous copies instead.
+#include <pybind11/complex.h>
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
 #include <array>
 #include <charconv>
+#include <complex>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -70,6 +77,51 @@ py::array senseArray(const py::handle& value) {
                        type.attr("name").cast<std::string>());
 }
 
+// A hand argument as an array of polloss_hand codes (uint8): each distinct
+// word read once by the library's vocabulary.
+py::array handArray(const py::handle& value, const char* name) {
+  const py::module_ numpy = py::module_::import("numpy");
+  const py::array array = numpy.attr("asarray")(value);
+  const char kind = array.dtype().kind();
+  if (kind != 'U' && kind != 'S' && kind != 'O') {
+    throw py::type_error(std::string(name) +
+                         " must be hand words ('RHCP', 'L', 'linear', ...), not " +
+                         array.dtype().attr("name").cast<std::string>());
+  }
+  if (kind == 'O') {  // objects: words only, before np.unique sorts them
+    for (const py::handle item : array.attr("ravel")()) {
+      if (!py::isinstance<py::str>(item) && !py::isinstance<py::bytes>(item)) {
+        throw py::type_error(std::string(name) +
+                             " must be hand words ('RHCP', 'L', 'linear', "
+                             "...), not " +
+                             py::type::handle_of(item).attr("__name__").cast<std::string>());
+      }
+    }
+  }
+  const py::tuple found = numpy.attr("unique")(array, py::arg("return_inverse") = true);
+  const py::list words = found[0].attr("tolist")();
+  std::vector<std::uint8_t> codes;
+  for (const py::handle word : words) {
+    const std::string text = py::isinstance<py::bytes>(word) ? std::string(word.cast<py::bytes>())
+                                                             : word.cast<std::string>();
+    polloss_hand hand = POLLOSS_HAND_NONE;
+    if (polloss_hand_of_text(text.data(), text.size(), &hand) != POLLOSS_OK) {
+      throw py::value_error(std::string(name) + ": '" + text +
+                            "' names no hand (expected R, RH, RHCP, RI, RIGHT, L, LH, LHCP, LE, "
+                            "LEFT or linear, in any case)");
+    }
+    codes.push_back(static_cast<std::uint8_t>(hand));
+  }
+  const py::array_t<std::uint8_t> table(static_cast<py::ssize_t>(codes.size()), codes.data());
+  return table.attr("__getitem__")(found[1]).attr("reshape")(array.attr("shape"));
+}
+
+polloss_handedness handednessOf(const std::string& text) {
+  if (text == "ieee") return POLLOSS_IEEE;
+  if (text == "optics") return POLLOSS_OPTICS;
+  throw py::value_error("handedness must be 'ieee' or 'optics', not '" + text + "'");
+}
+
 // One operand of the walk: where its elements are, in bytes.
 struct Strided {
   const char* data = nullptr;
@@ -85,19 +137,25 @@ Strided stridedOf(const py::array& array) {
   return operand;
 }
 
+// What an operand holds: a real number (a ratio, tilt, probability or
+// level: float32 or float64), a same-sense flag (bool) or a hand code.
+enum class Kind : std::uint8_t { real, flag, hand };
+
+constexpr std::size_t kOperands = 6;
+
 // What went wrong first, found with the GIL released and raised after.
 struct Fault {
   py::ssize_t index = -1;  // flat (C-order) index in the broadcast shape; -1: none
-  int operand = 0;         // the operand out of range: 0 xmit_db, 1 recr_db, 3 tilt_deg
+  std::size_t operand = 0;  // the operand out of range
   polloss_status status = POLLOSS_OK;
-  double value = 0;        // the value out of range
-  std::array<float, 3> inputs{};  // the degenerate pair: xmit_db, recr_db, tilt_deg
-  bool same = false;
+  double value = 0;                      // the value out of range
+  std::array<float, kOperands> reals{};  // the first faulty element's operands
+  std::array<std::uint8_t, kOperands> bytes{};
   py::ssize_t degenerate = 0;
 };
 
-// Reads one ratio or tilt: a float as it is, a double as polloss rounds a
-// decimal. Copied byte-wise: a NumPy view need not be aligned.
+// Reads one real: a float as it is, a double as polloss rounds a decimal.
+// Copied byte-wise: a NumPy view need not be aligned.
 inline bool readFloat(const char* at, bool isDouble, float& value, double& original) {
   if (!isDouble) {
     std::memcpy(&value, at, sizeof value);
@@ -107,75 +165,147 @@ inline bool readFloat(const char* at, bool isDouble, float& value, double& origi
   return polloss::calls::floatFromDouble(original, &value) == POLLOSS_OK;
 }
 
-// What a call computes; the first two give two results, the others one.
-enum class Output { bounds, factors, lossAtTilt, factorAtTilt, meanLoss, meanFactor };
-
-constexpr std::size_t kOperands = 4;  // xmit_db, recr_db, same_sense, tilt_deg
+// What a call computes: one or two float results, and a null flag for some.
+enum class Output : std::uint8_t {
+  bounds,
+  boundsWithNull,
+  factors,
+  lossAtTilt,
+  factorAtTilt,
+  meanLoss,
+  meanFactor,
+  crossPolarNull,
+  lossQuantile,
+  factorQuantile,
+  medianLoss,
+  probabilityWorse,
+  stateLoss,
+  stateLossWithNull,
+  stateFactor,
+};
 
 // One call's walk: its operands, its results and what went wrong first.
+// Only the operands the function has are walked (`count` of them, the first
+// of `in`); `slot` says which of the six each one is.
 struct Walk {
   Output output = Output::bounds;
+  std::size_t count = 0;
   std::array<Strided, kOperands> in;
+  std::array<Kind, kOperands> kinds{};
+  std::array<std::size_t, kOperands> slot{};
   float* first = nullptr;
-  float* second = nullptr;  // bounds and factors only
+  float* second = nullptr;         // bounds and factors only
+  std::uint8_t* isNull = nullptr;  // the calls that flag nulls
+  bool dataSheetReceiver = false;  // state calls: the receiver's tilt as its data sheet gives it
   bool stopAtDegenerate = false;
   Fault fault;
 };
 
-polloss_status computeOne(Output output, const std::array<float, 3>& inputs, int same,
-                          float* first, float* second) {
-  switch (output) {
+polloss_hand handOfCode(std::uint8_t code) { return static_cast<polloss_hand>(code); }
+
+polloss_status computeStates(const Walk& walk, const std::array<float, kOperands>& r,
+                             const std::array<std::uint8_t, kOperands>& b, float* first,
+                             std::uint8_t* isNull) {
+  const polloss_state xmit{r[0], r[1], handOfCode(b[2])};
+  polloss_state recr{r[3], r[4], handOfCode(b[5])};
+  if (walk.dataSheetReceiver) polloss::calls::receiverInLinkFrame(recr, &recr);
+  int flag = 0;
+  switch (walk.output) {
+    case Output::stateLossWithNull:
+      polloss::calls::stateNull(xmit, recr, &flag);
+      *isNull = static_cast<std::uint8_t>(flag);
+      return polloss::calls::stateLoss(xmit, recr, first);
+    case Output::stateFactor:
+      return polloss::calls::stateFactor(xmit, recr, first);
+    default:
+      return polloss::calls::stateLoss(xmit, recr, first);
+  }
+}
+
+polloss_status computeOne(const Walk& walk, const std::array<float, kOperands>& r,
+                          const std::array<std::uint8_t, kOperands>& b, py::ssize_t flat) {
+  float* first = walk.first + flat;
+  float* second = walk.second == nullptr ? nullptr : walk.second + flat;
+  std::uint8_t* isNull = walk.isNull == nullptr ? nullptr : walk.isNull + flat;
+  const int same = b[2];
+  int flag = 0;
+  switch (walk.output) {
     case Output::bounds:
-      return polloss::calls::lossBounds(inputs[0], inputs[1], same, first, second);
+      return polloss::calls::lossBounds(r[0], r[1], same, first, second);
+    case Output::boundsWithNull:
+      polloss::calls::crossPolarNull(r[0], r[1], same, &flag);
+      *isNull = static_cast<std::uint8_t>(flag);
+      return polloss::calls::lossBounds(r[0], r[1], same, first, second);
     case Output::factors:
-      return polloss::calls::lossFactors(inputs[0], inputs[1], same, first, second);
+      return polloss::calls::lossFactors(r[0], r[1], same, first, second);
     case Output::lossAtTilt:
-      return polloss::calls::lossAtTilt(inputs[0], inputs[1], same, inputs[2], first);
+      return polloss::calls::lossAtTilt(r[0], r[1], same, r[3], first);
     case Output::factorAtTilt:
-      return polloss::calls::factorAtTilt(inputs[0], inputs[1], same, inputs[2], first);
+      return polloss::calls::factorAtTilt(r[0], r[1], same, r[3], first);
     case Output::meanLoss:
-      return polloss::calls::meanLoss(inputs[0], inputs[1], same, first);
+      return polloss::calls::meanLoss(r[0], r[1], same, first);
     case Output::meanFactor:
-      return polloss::calls::meanFactor(inputs[0], inputs[1], same, first);
+      return polloss::calls::meanFactor(r[0], r[1], same, first);
+    case Output::crossPolarNull: {
+      const polloss_status status = polloss::calls::crossPolarNull(r[0], r[1], same, &flag);
+      *isNull = static_cast<std::uint8_t>(flag);
+      return status;
+    }
+    case Output::lossQuantile:
+      return polloss::calls::lossQuantile(r[0], r[1], same, r[3], first);
+    case Output::factorQuantile:
+      return polloss::calls::factorQuantile(r[0], r[1], same, r[3], first);
+    case Output::medianLoss:
+      return polloss::calls::medianLoss(r[0], r[1], same, first);
+    case Output::probabilityWorse:
+      return polloss::calls::probabilityWorse(r[0], r[1], same, r[3], first);
+    case Output::stateLoss:
+    case Output::stateLossWithNull:
+    case Output::stateFactor:
+      return computeStates(walk, r, b, first, isNull);
   }
   return POLLOSS_OK;
 }
 
-// The pair whose elements are at `at`, result number `flat`; false when the
-// walk must stop.
-bool computePair(Walk& walk, const std::array<const char*, kOperands>& at, py::ssize_t flat) {
-  std::array<float, 3> inputs{};
-  for (const std::size_t k : {0, 1, 3}) {
+// The element whose operands are at `at`, result number `flat`; false when
+// the walk must stop.
+bool computeElement(Walk& walk, const std::array<const char*, kOperands>& at, py::ssize_t flat) {
+  std::array<float, kOperands> reals{};
+  std::array<std::uint8_t, kOperands> bytes{};
+  for (std::size_t k = 0; k < walk.count; ++k) {
+    const std::size_t slot = walk.slot[k];
+    if (walk.kinds[k] != Kind::real) {
+      bytes[slot] = static_cast<std::uint8_t>(*at[k]);  // NumPy bools are bytes 0 and 1
+      continue;
+    }
     double original = 0;
-    if (!readFloat(at[k], walk.in[k].isDouble, inputs[k == 3 ? 2 : k], original)) {
+    if (!readFloat(at[k], walk.in[k].isDouble, reals[slot], original)) {
       walk.fault.index = flat;
-      walk.fault.operand = static_cast<int>(k);
+      walk.fault.operand = slot;
       walk.fault.status = POLLOSS_OUT_OF_RANGE;
       walk.fault.value = original;
       return false;
     }
   }
-  const int same = *at[2] != 0 ? 1 : 0;  // NumPy bools are bytes 0 and 1
-  const polloss_status status = computeOne(walk.output, inputs, same, walk.first + flat,
-                                           walk.second == nullptr ? nullptr : walk.second + flat);
+  const polloss_status status = computeOne(walk, reals, bytes, flat);
   if (status == POLLOSS_OK) return true;
   Fault& fault = walk.fault;
   if (fault.degenerate++ == 0) {
     fault.index = flat;
     fault.status = status;
-    fault.inputs = inputs;
-    fault.same = same != 0;
+    fault.reals = reals;
+    fault.bytes = bytes;
   }
   return !walk.stopAtDegenerate;
 }
 
 // The start of the next row: the outer dimensions counted up, last fastest.
-void nextRow(const std::vector<py::ssize_t>& shape, const std::array<Strided, kOperands>& in,
+void nextRow(const std::vector<py::ssize_t>& shape, const Walk& walk,
              std::vector<py::ssize_t>& counter, std::array<const char*, kOperands>& row) {
   for (std::size_t d = counter.size(); d-- > 0;) {
-    for (std::size_t k = 0; k < kOperands; ++k) row[k] += in[k].strides[d];
+    for (std::size_t k = 0; k < walk.count; ++k) row[k] += walk.in[k].strides[d];
     if (++counter[d] < shape[d]) return;
-    for (std::size_t k = 0; k < kOperands; ++k) row[k] -= counter[d] * in[k].strides[d];
+    for (std::size_t k = 0; k < walk.count; ++k) row[k] -= counter[d] * walk.in[k].strides[d];
     counter[d] = 0;
   }
 }
@@ -190,7 +320,7 @@ void computeAll(const std::vector<py::ssize_t>& shape, Walk& walk) {
   const py::ssize_t inner = ndim == 0 ? 1 : shape[ndim - 1];
   std::array<py::ssize_t, kOperands> step{};
   std::array<const char*, kOperands> row{};
-  for (std::size_t k = 0; k < kOperands; ++k) {
+  for (std::size_t k = 0; k < walk.count; ++k) {
     step[k] = ndim == 0 ? 0 : walk.in[k].strides[ndim - 1];
     row[k] = walk.in[k].data;
   }
@@ -198,10 +328,10 @@ void computeAll(const std::vector<py::ssize_t>& shape, Walk& walk) {
   for (py::ssize_t done = 0; done < total; done += inner) {
     for (py::ssize_t i = 0; i < inner; ++i) {
       std::array<const char*, kOperands> at{};
-      for (std::size_t k = 0; k < kOperands; ++k) at[k] = row[k] + i * step[k];
-      if (!computePair(walk, at, done + i)) return;
+      for (std::size_t k = 0; k < walk.count; ++k) at[k] = row[k] + i * step[k];
+      if (!computeElement(walk, at, done + i)) return;
     }
-    nextRow(shape, walk.in, counter, row);
+    nextRow(shape, walk, counter, row);
   }
 }
 
@@ -230,77 +360,135 @@ std::string indexText(py::ssize_t flat, const std::vector<py::ssize_t>& shape) {
   return text + (index.size() == 1 ? ",)" : ")");
 }
 
-bool hasTilt(Output output) {
-  return output == Output::lossAtTilt || output == Output::factorAtTilt;
+bool twoResults(Output output) {
+  return output == Output::bounds || output == Output::boundsWithNull || output == Output::factors;
 }
 
-bool twoResults(Output output) { return output == Output::bounds || output == Output::factors; }
-
-std::string degenerateText(const char* function, Output output, const Fault& fault,
-                           const std::vector<py::ssize_t>& shape) {
-  std::string text = std::string(function) + ": degenerate pair" + indexText(fault.index, shape) +
-                     " (xmit_db=" + shortest(fault.inputs[0]) +
-                     ", recr_db=" + shortest(fault.inputs[1]) +
-                     ", same_sense=" + (fault.same ? "True" : "False");
-  if (hasTilt(output)) text += ", tilt_deg=" + shortest(fault.inputs[2]);
-  return text + "): " + polloss_status_text(fault.status);
+bool flagsNulls(Output output) {
+  return output == Output::boundsWithNull || output == Output::crossPolarNull ||
+         output == Output::stateLossWithNull;
 }
 
-py::object resultOf(const py::array_t<float>& values, bool scalar) {
-  return scalar ? py::object(values[py::tuple()]) : py::object(values);
+// A hand as the module writes it: the words polloss-sweep shows.
+const char* handName(std::uint8_t code) {
+  if (code == POLLOSS_HAND_RIGHT) return "RHCP";
+  if (code == POLLOSS_HAND_LEFT) return "LHCP";
+  return "linear";
 }
+
+// One operand of a call: its argument, what it holds and its name; an
+// operand without a name is not the function's (a float32 zero is walked).
+struct Operand {
+  py::handle value;
+  Kind kind = Kind::real;
+  const char* name = nullptr;
+};
 
 struct Call {
   Output output;
   const char* function;
-  py::handle xmitDb;
-  py::handle recrDb;
-  py::handle sameSense;
-  py::handle tiltDeg;  // a float32 zero where the function has no tilt
+  std::array<Operand, kOperands> operands;
   Errors errors;
+  bool dataSheetReceiver = false;
 };
 
+bool isFactorStatus(polloss_status status) {
+  return status <= POLLOSS_NAN_MINUS_FACTOR || status == POLLOSS_ZERO_FACTOR ||
+         status == POLLOSS_NAN_FACTOR;
+}
+
+std::string degenerateText(const Call& call, const Fault& fault,
+                           const std::vector<py::ssize_t>& shape) {
+  std::string text = std::string(call.function) +
+                     (isFactorStatus(fault.status) ? ": degenerate pair" : ": unusable pair") +
+                     indexText(fault.index, shape) + " (";
+  const char* separator = "";
+  for (std::size_t k = 0; k < kOperands; ++k) {
+    const Operand& operand = call.operands[k];
+    if (operand.name == nullptr) continue;
+    text += separator + std::string(operand.name) + "=";
+    separator = ", ";
+    switch (operand.kind) {
+      case Kind::real:
+        text += shortest(fault.reals[k]);
+        break;
+      case Kind::flag:
+        text += fault.bytes[k] != 0 ? "True" : "False";
+        break;
+      case Kind::hand:
+        text += "'" + std::string(handName(fault.bytes[k])) + "'";
+        break;
+    }
+  }
+  return text + "): " + polloss_status_text(fault.status);
+}
+
+py::object resultOf(const py::array& values, bool scalar) {
+  return scalar ? py::object(values[py::tuple()]) : py::object(values);
+}
+
 void raiseFaults(const Call& call, const Fault& fault, const std::vector<py::ssize_t>& shape) {
-  static const char* const kNames[] = {"xmit_db", "recr_db", "same_sense", "tilt_deg"};
   if (fault.status == POLLOSS_OUT_OF_RANGE) {
-    throw py::value_error(std::string(call.function) + ": " + kNames[fault.operand] +
+    throw py::value_error(std::string(call.function) + ": " + call.operands[fault.operand].name +
                           indexText(fault.index, shape) + " is " + shortest(fault.value) +
                           ", beyond the float range (polloss refuses it: input conversion error)");
   }
   if (fault.degenerate > 0 && call.errors == Errors::raise) {
-    throw py::value_error(degenerateText(call.function, call.output, fault, shape));
+    throw py::value_error(degenerateText(call, fault, shape));
   }
   if (fault.degenerate > 0 && call.errors == Errors::warn) {
-    const std::string text = std::to_string(fault.degenerate) +
-                             " degenerate pair(s); the first: " +
-                             degenerateText(call.function, call.output, fault, shape);
+    const std::string text = std::to_string(fault.degenerate) + " degenerate pair(s); the first: " +
+                             degenerateText(call, fault, shape);
     py::module_::import("warnings").attr("warn")(text, py::handle(PyExc_RuntimeWarning), 3);
   }
 }
 
-// The results: a pair of them through resultType, or one alone.
+py::array operandArray(const Operand& operand) {
+  switch (operand.kind) {
+    case Kind::flag:
+      return senseArray(operand.value);
+    case Kind::hand:
+      return handArray(operand.value, operand.name);
+    case Kind::real:
+      break;
+  }
+  return ratioArray(operand.value, operand.name == nullptr ? "unused" : operand.name);
+}
+
+// The results: through resultType (a named tuple of two or three, or of a
+// loss and its null flag), or one alone.
 py::object compute(const Call& call, const py::object& resultType) {
   const py::module_ numpy = py::module_::import("numpy");
-  const std::array<py::array, kOperands> arrays{ratioArray(call.xmitDb, "xmit_db"),
-                                                ratioArray(call.recrDb, "recr_db"),
-                                                senseArray(call.sameSense),
-                                                ratioArray(call.tiltDeg, "tilt_deg")};
+  std::array<py::array, kOperands> arrays;
+  for (std::size_t k = 0; k < kOperands; ++k) arrays[k] = operandArray(call.operands[k]);
   // NumPy's own broadcasting rules and its message for shapes that do not fit.
   const py::tuple shapeTuple =
-      numpy.attr("broadcast")(arrays[0], arrays[1], arrays[2], arrays[3]).attr("shape");
+      numpy.attr("broadcast")(arrays[0], arrays[1], arrays[2], arrays[3], arrays[4], arrays[5])
+          .attr("shape");
   const auto shape = shapeTuple.cast<std::vector<py::ssize_t>>();
   std::array<py::array, kOperands> views;
   Walk walk;
   for (std::size_t k = 0; k < kOperands; ++k) {
-    views[k] = numpy.attr("broadcast_to")(arrays[k], shapeTuple);
-    walk.in[k] = stridedOf(views[k]);
+    if (call.operands[k].name == nullptr) continue;  // its zero is what the model would read
+    views[walk.count] = numpy.attr("broadcast_to")(arrays[k], shapeTuple);
+    walk.in[walk.count] = stridedOf(views[walk.count]);
+    walk.kinds[walk.count] = call.operands[k].kind;
+    walk.slot[walk.count] = k;
+    ++walk.count;
   }
   walk.output = call.output;
+  walk.dataSheetReceiver = call.dataSheetReceiver;
   walk.stopAtDegenerate = call.errors == Errors::raise;
-  py::array_t<float> first(shape);
-  py::array_t<float> second(twoResults(call.output) ? shape : std::vector<py::ssize_t>{});
-  walk.first = first.mutable_data();
-  walk.second = twoResults(call.output) ? second.mutable_data() : nullptr;
+  const bool two = twoResults(call.output);
+  const bool flags = flagsNulls(call.output);
+  const bool values = call.output != Output::crossPolarNull;
+  const std::vector<py::ssize_t> none{};
+  py::array_t<float> first(values ? shape : none);
+  py::array_t<float> second(two ? shape : none);
+  py::array_t<bool> isNull(flags ? shape : none);
+  walk.first = values ? first.mutable_data() : nullptr;
+  walk.second = two ? second.mutable_data() : nullptr;
+  walk.isNull = flags ? reinterpret_cast<std::uint8_t*>(isNull.mutable_data()) : nullptr;
   {
     const py::gil_scoped_release released;
     const polloss::EnvironmentGuard held;
@@ -308,11 +496,225 @@ py::object compute(const Call& call, const py::object& resultType) {
   }
   raiseFaults(call, walk.fault, shape);
   const bool scalar = shape.empty();
-  if (!twoResults(call.output)) return resultOf(first, scalar);
-  return resultType(resultOf(first, scalar), resultOf(second, scalar));
+  if (!values) return resultOf(isNull, scalar);
+  if (two && flags) {
+    return resultType(resultOf(first, scalar), resultOf(second, scalar), resultOf(isNull, scalar));
+  }
+  if (two) return resultType(resultOf(first, scalar), resultOf(second, scalar));
+  if (flags) return resultType(resultOf(first, scalar), resultOf(isNull, scalar));
+  return resultOf(first, scalar);
 }
 
-constexpr const char* kModuleDoc = R"(The exact polarization-loss model of polloss over NumPy arrays.
+// The operands of a pair call: xmit_db, recr_db, same_sense and, when named,
+// a fourth real (tilt_deg, q or level_db); the two state operands unused.
+std::array<Operand, kOperands> pairOperands(const py::object& xmitDb, const py::object& recrDb,
+                                            const py::object& sameSense, const py::handle& fourth,
+                                            const char* fourthName, const py::handle& zero) {
+  return {Operand{xmitDb, Kind::real, "xmit_db"},       Operand{recrDb, Kind::real, "recr_db"},
+          Operand{sameSense, Kind::flag, "same_sense"}, Operand{fourth, Kind::real, fourthName},
+          Operand{zero, Kind::real, nullptr},           Operand{zero, Kind::real, nullptr}};
+}
+
+// Jones and Stokes conversions, over contiguous copies of their operands.
+
+// A real operand broadcast to `shape`, as contiguous float32 rounded as
+// polloss rounds a decimal (a float64 beyond the float range refused).
+std::vector<float> floatsOf(const py::handle& value, const char* name, const char* function,
+                            const py::tuple& shape) {
+  const py::module_ numpy = py::module_::import("numpy");
+  const py::array array =
+      numpy.attr("ascontiguousarray")(numpy.attr("broadcast_to")(ratioArray(value, name), shape));
+  const auto count = static_cast<std::size_t>(array.size());
+  std::vector<float> floats(count);
+  const bool isDouble = array.dtype().itemsize() == 8;
+  const auto* data = static_cast<const char*>(array.data());
+  const polloss::EnvironmentGuard held;
+  for (std::size_t i = 0; i < count; ++i) {
+    double original = 0;
+    if (!readFloat(data + i * array.dtype().itemsize(), isDouble, floats[i], original)) {
+      throw py::value_error(std::string(function) + ": " + name + " is " + shortest(original) +
+                            ", beyond the float range (polloss refuses it: input conversion "
+                            "error)");
+    }
+  }
+  return floats;
+}
+
+std::string vectorFaultText(const char* function, const char* name, py::ssize_t flat,
+                            const std::vector<py::ssize_t>& shape, polloss_status status) {
+  return std::string(function) + ": " + name + indexText(flat, shape) + ": " +
+         polloss_status_text(status);
+}
+
+// The states of one call's three operands, broadcast, and their shape.
+struct States {
+  std::vector<py::ssize_t> shape;
+  std::vector<polloss_state> states;
+};
+
+States statesOf(const py::object& axialRatioDb, const py::object& tiltDeg, const py::object& hand,
+                const char* function) {
+  const py::module_ numpy = py::module_::import("numpy");
+  const py::array hands = handArray(hand, "hand");
+  const py::tuple shapeTuple = numpy
+                                   .attr("broadcast")(ratioArray(axialRatioDb, "axial_ratio_db"),
+                                                      ratioArray(tiltDeg, "tilt_deg"), hands)
+                                   .attr("shape");
+  const std::vector<float> ratios = floatsOf(axialRatioDb, "axial_ratio_db", function, shapeTuple);
+  const std::vector<float> tilts = floatsOf(tiltDeg, "tilt_deg", function, shapeTuple);
+  const py::array_t<std::uint8_t> codes =
+      numpy.attr("ascontiguousarray")(numpy.attr("broadcast_to")(hands, shapeTuple));
+  States result{shapeTuple.cast<std::vector<py::ssize_t>>(), {}};
+  result.states.resize(ratios.size());
+  for (std::size_t i = 0; i < ratios.size(); ++i) {
+    result.states[i] = {ratios[i], tilts[i], handOfCode(codes.data()[i])};
+  }
+  return result;
+}
+
+std::vector<py::ssize_t> withLast(std::vector<py::ssize_t> shape, py::ssize_t last) {
+  shape.push_back(last);
+  return shape;
+}
+
+py::array jonesOfStates(const py::object& axialRatioDb, const py::object& tiltDeg,
+                        const py::object& hand, const std::string& handedness) {
+  const polloss_handedness convention = handednessOf(handedness);
+  const States in = statesOf(axialRatioDb, tiltDeg, hand, "jones_of_state");
+  py::array_t<std::complex<double>> out(withLast(in.shape, 2));
+  std::complex<double>* data = out.mutable_data();
+  const polloss::EnvironmentGuard held;
+  for (std::size_t i = 0; i < in.states.size(); ++i) {
+    polloss_jones jones{};
+    const polloss_status status = polloss::calls::jonesOfState(in.states[i], convention, &jones);
+    if (status != POLLOSS_OK) {
+      throw py::value_error(vectorFaultText("jones_of_state", "state", static_cast<py::ssize_t>(i),
+                                            in.shape, status));
+    }
+    data[2 * i] = {jones.x_re, jones.x_im};
+    data[2 * i + 1] = {jones.y_re, jones.y_im};
+  }
+  return out;
+}
+
+py::array stokesOfStates(const py::object& axialRatioDb, const py::object& tiltDeg,
+                         const py::object& hand) {
+  const States in = statesOf(axialRatioDb, tiltDeg, hand, "stokes_of_state");
+  py::array_t<double> out(withLast(in.shape, 4));
+  double* data = out.mutable_data();
+  const polloss::EnvironmentGuard held;
+  for (std::size_t i = 0; i < in.states.size(); ++i) {
+    polloss_stokes stokes{};
+    const polloss_status status = polloss::calls::stokesOfState(in.states[i], &stokes);
+    if (status != POLLOSS_OK) {
+      throw py::value_error(vectorFaultText("stokes_of_state", "state", static_cast<py::ssize_t>(i),
+                                            in.shape, status));
+    }
+    data[4 * i] = stokes.s0;
+    data[4 * i + 1] = stokes.s1;
+    data[4 * i + 2] = stokes.s2;
+    data[4 * i + 3] = stokes.s3;
+  }
+  return out;
+}
+
+// An array of vectors of `length` components along its last axis, as a
+// contiguous array of `dtype`, and the shape of the vectors.
+py::array vectorsOf(const py::handle& value, const char* name, py::ssize_t length,
+                    const char* dtype, std::vector<py::ssize_t>& shape) {
+  const py::module_ numpy = py::module_::import("numpy");
+  const py::array given = numpy.attr("asarray")(value);
+  const char kind = given.dtype().kind();
+  if (kind != 'f' && kind != 'i' && kind != 'u' && (kind != 'c' || length != 2)) {
+    throw py::type_error(std::string(name) + " must be numbers, not " +
+                         given.dtype().attr("name").cast<std::string>());
+  }
+  if (given.ndim() == 0 || given.shape(given.ndim() - 1) != length) {
+    throw py::value_error(std::string(name) + " must have " + std::to_string(length) +
+                          " components along its last axis");
+  }
+  shape.assign(given.shape(), given.shape() + given.ndim() - 1);
+  return numpy.attr("ascontiguousarray")(given, py::arg("dtype") = dtype);
+}
+
+py::object stateResult(const py::object& stateType, const std::vector<polloss_state>& states,
+                       const std::vector<py::ssize_t>& shape) {
+  py::array_t<float> ratios(shape);
+  py::array_t<float> tilts(shape);
+  py::list hands;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    ratios.mutable_data()[i] = states[i].axial_ratio_db;
+    tilts.mutable_data()[i] = states[i].tilt_deg;
+    hands.append(handName(static_cast<std::uint8_t>(states[i].hand)));
+  }
+  const py::module_ numpy = py::module_::import("numpy");
+  const py::array handArray = numpy.attr("array")(hands).attr("reshape")(py::cast(shape));
+  const bool scalar = shape.empty();
+  return stateType(
+      resultOf(ratios, scalar), resultOf(tilts, scalar),
+      scalar ? py::object(handArray[py::tuple()].attr("item")()) : py::object(handArray));
+}
+
+py::object statesOfJones(const py::object& value, const std::string& handedness,
+                         const py::object& stateType) {
+  const polloss_handedness convention = handednessOf(handedness);
+  std::vector<py::ssize_t> shape;
+  const py::array vectors = vectorsOf(value, "jones", 2, "complex128", shape);
+  const auto* data = static_cast<const std::complex<double>*>(vectors.data());
+  std::vector<polloss_state> states(static_cast<std::size_t>(vectors.size() / 2));
+  const polloss::EnvironmentGuard held;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const polloss_jones jones{data[2 * i].real(), data[2 * i].imag(), data[2 * i + 1].real(),
+                              data[2 * i + 1].imag()};
+    const polloss_status status = polloss::calls::stateOfJones(jones, convention, &states[i]);
+    if (status != POLLOSS_OK) {
+      throw py::value_error(
+          vectorFaultText("state_of_jones", "jones", static_cast<py::ssize_t>(i), shape, status));
+    }
+  }
+  return stateResult(stateType, states, shape);
+}
+
+py::object statesOfStokes(const py::object& value, const py::object& stateType) {
+  std::vector<py::ssize_t> shape;
+  const py::array vectors = vectorsOf(value, "stokes", 4, "float64", shape);
+  const auto* data = static_cast<const double*>(vectors.data());
+  std::vector<polloss_state> states(static_cast<std::size_t>(vectors.size() / 4));
+  const polloss::EnvironmentGuard held;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    const polloss_stokes stokes{data[4 * i], data[4 * i + 1], data[4 * i + 2], data[4 * i + 3]};
+    const polloss_status status = polloss::calls::stateOfStokes(stokes, &states[i]);
+    if (status != POLLOSS_OK) {
+      throw py::value_error(
+          vectorFaultText("state_of_stokes", "stokes", static_cast<py::ssize_t>(i), shape, status));
+    }
+  }
+  return stateResult(stateType, states, shape);
+}
+
+py::array stokesOfJonesArray(const py::object& value, const std::string& handedness) {
+  const polloss_handedness convention = handednessOf(handedness);
+  std::vector<py::ssize_t> shape;
+  const py::array vectors = vectorsOf(value, "jones", 2, "complex128", shape);
+  const auto* data = static_cast<const std::complex<double>*>(vectors.data());
+  py::array_t<double> out(withLast(shape, 4));
+  double* written = out.mutable_data();
+  const polloss::EnvironmentGuard held;
+  for (py::ssize_t i = 0; i < vectors.size() / 2; ++i) {
+    const polloss_jones jones{data[2 * i].real(), data[2 * i].imag(), data[2 * i + 1].real(),
+                              data[2 * i + 1].imag()};
+    polloss_stokes stokes{};
+    polloss::calls::stokesOfJones(jones, convention, &stokes);
+    written[4 * i] = stokes.s0;
+    written[4 * i + 1] = stokes.s1;
+    written[4 * i + 2] = stokes.s2;
+    written[4 * i + 3] = stokes.s3;
+  }
+  return out;
+}
+
+constexpr const char* kModuleDoc =
+    R"(The exact polarization-loss model of polloss over NumPy arrays.
 
 For two antennas, each described by its axial ratio in dB and its
 polarization sense, loss_bounds gives the minimum and maximum polarization
@@ -324,16 +726,19 @@ float32 input is used as it is.
 >>> import numpy as np
 >>> import polloss
 >>> xmit, recr = np.meshgrid(np.arange(0.0, 3.5, 0.5), np.arange(0.0, 10.5, 0.5))
->>> bounds = polloss.loss_bounds(xmit, recr, same_sense=False)
+>>> bounds = polloss.loss_bounds(xmit, recr, same_sense=False, with_null=True)
 >>> bounds.max_loss_db.shape, bounds.max_loss_db.dtype
 ((21, 7), dtype('float32'))
->>> worst = np.nanmin(bounds.max_loss_db)
->>> i, j = np.unravel_index(np.nanargmin(bounds.max_loss_db), xmit.shape)
->>> print(f"worst {worst:.2f} dB at {xmit[i, j]} / {recr[i, j]} dB")
-worst -198.62 dB at 1.0 / 1.0 dB
+>>> int(bounds.cross_polar_null.sum())  # equal axial ratios cancel
+7
+>>> resolved = np.where(bounds.cross_polar_null, np.nan, bounds.max_loss_db)
+>>> i, j = np.unravel_index(np.nanargmin(resolved), xmit.shape)
+>>> print(f"worst {resolved[i, j]:.2f} dB at {xmit[i, j]} / {recr[i, j]} dB, not a null")
+worst -31.41 dB at 3.0 / 3.5 dB, not a null
 )";
 
-constexpr const char* kLossBoundsDoc = R"(loss_bounds(xmit_db, recr_db, same_sense, *, errors='ignore')
+constexpr const char* kLossBoundsDoc =
+    R"(loss_bounds(xmit_db, recr_db, same_sense, *, errors='ignore')
 
 The minimum and maximum polarization loss in dB, as polloss computes them.
 
@@ -352,7 +757,16 @@ broadcast shape, or two numpy.float32 scalars when every argument is a
 scalar. A degenerate pair (one of its factors zero or NaN, where polloss
 stops with a math error) gives -inf for a zero factor and nan for a NaN one;
 errors='raise' raises ValueError naming the first such pair (C order) and its
-factor instead, errors='warn' warns with RuntimeWarning.
+factor instead, errors='warn' warns with RuntimeWarning. Where polloss's
+model has no value, the result is the physical limit: an axial ratio of inf
+(or from 770.63684 dB up) is a linear antenna, and two circular antennas of
+opposite senses (0 dB, 0 dB) give -inf for both bounds; only a NaN axial
+ratio gives nan.
+
+with_null=True returns LossBoundsWithNull(min_loss_db, max_loss_db,
+cross_polar_null) instead: the third a bool array, True where the maximum
+loss is a cross-polar null (see cross_polar_null). Without it the result
+stays the two-field LossBounds, so `lo, hi = loss_bounds(...)` unpacks.
 
 >>> import polloss
 >>> print(*polloss.loss_bounds(3, 3, same_sense=False))
@@ -363,6 +777,26 @@ factor instead, errors='warn' warns with RuntimeWarning.
 Traceback (most recent call last):
 ...
 ValueError: loss_bounds: degenerate pair (xmit_db=9.542425, recr_db=9.542425, same_sense=False): the minus factor is zero (log10: SING error)
+>>> print(*polloss.loss_bounds(0, 0, False))
+-inf -inf
+>>> print(*polloss.loss_bounds(float('inf'), 3, True))
+-1.7643486 -4.764349
+>>> print(polloss.loss_bounds([0.5, 3.0], [0.5, 3.001], False, with_null=True).cross_polar_null)
+[ True False]
+)";
+
+constexpr const char* kCrossPolarNullDoc = R"(cross_polar_null(xmit_db, recr_db, same_sense)
+
+Whether the maximum loss of each pair is a cross-polar null: deeper than the
+float model resolves (more than 138.47 dB, 20 log10 2**23, below the minimum
+loss, where the model returns rounding noise of -140 to -250 dB) or a zero
+factor, the complete null; polloss-sweep's xpol_null rule. Arguments and
+broadcasting as in loss_bounds; returns bool (an array, or numpy.bool_ for
+scalars); False for a NaN pair.
+
+>>> import polloss
+>>> print(polloss.cross_polar_null([0.5, 3.0, 0.0], [0.5, 3.001, 0.0], False))
+[ True False  True]
 )";
 
 constexpr const char* kLossFactorsDoc = R"(loss_factors(xmit_db, recr_db, same_sense)
@@ -424,6 +858,167 @@ antenna. Arguments, results and errors as in loss_at_tilt, without a tilt.
 [-15.465379  -12.580246   -3.9081585]
 )";
 
+constexpr const char* kLossQuantileDoc =
+    R"(loss_quantile(xmit_db, recr_db, same_sense, q, *, errors='ignore')
+
+The loss in dB that the loss is worse than (more negative than) with
+probability q over a uniformly random relative tilt, 0 <= q <= 1: "exceeded
+1 % of the time" is q = 0.01. The factor follows the arcsine law between the
+bounds: lo + (hi - lo) sin**2(pi q / 2), the factor at the tilt 90 (1 - q)
+degrees. q = 0 gives the maximum loss and q = 1 the minimum, bit for bit;
+q = 0.5 the mean loss. q outside [0, 1] or NaN gives nan (errors='raise'
+raises). Arguments broadcast as in loss_at_tilt, with q for the tilt.
+
+>>> import polloss
+>>> print(polloss.loss_quantile(3, 3, False, [0.01, 0.5, 0.9]))
+[-45.647892 -12.580246  -9.677547]
+>>> print(polloss.loss_quantile(float('inf'), float('inf'), True, 0.01))
+-36.077946
+)";
+
+constexpr const char* kFactorQuantileDoc = R"(factor_quantile(xmit_db, recr_db, same_sense, q)
+
+The linear factor behind loss_quantile, float32.
+
+>>> import polloss
+>>> print(polloss.factor_quantile(3, 3, False, 0.5))
+0.055204622
+)";
+
+constexpr const char* kMedianLossDoc =
+    R"(median_loss(xmit_db, recr_db, same_sense, *, errors='ignore')
+
+The median loss in dB over a uniformly random relative tilt: loss_quantile
+at q = 0.5, which is mean_loss bit for bit (the dB of the mean factor).
+
+>>> import polloss
+>>> polloss.median_loss(3, 3, False) == polloss.mean_loss(3, 3, False)
+True
+)";
+
+constexpr const char* kProbabilityWorseDoc =
+    R"(probability_worse(xmit_db, recr_db, same_sense, level_db, *, errors='ignore')
+
+The probability, over a uniformly random relative tilt, that the loss is
+worse than level_db (dB, negative for a loss): 0 at or below the maximum
+loss, 1 at or above the minimum loss, (2/pi) asin(sqrt((f - lo)/(hi - lo)))
+between, f = 10**(level_db/10). float32; nan for a NaN pair or level.
+
+>>> import polloss
+>>> print(polloss.probability_worse(float('inf'), float('inf'), True, [-20, -10, -3.0103]))
+[0.06376856 0.20483276 0.5       ]
+>>> print(polloss.probability_worse(0, 0, False, -300))
+1.0
+)";
+
+constexpr const char* kStateLossDoc =
+    R"(state_loss(xmit_ar_db, xmit_tilt_deg, xmit_hand, recr_ar_db, recr_tilt_deg, recr_hand, *, recr_frame='link', errors='ignore', with_null=False)
+
+The polarization loss in dB between two antennas given by their
+polarization states: axial ratio in dB (>= 0; inf for a linear antenna),
+tilt of the major axis in degrees, and hand: a word, as polloss-sweep reads
+a sense ('R', 'RH', 'RHCP', 'RI', 'right', 'L', 'LH', 'LHCP', 'LE', 'left',
+in any case), or 'linear' (a linear antenna's hand is ignored). Hands are
+named in IEEE's convention. The loss is the pair model at the two axial
+ratios, the same sense where the hands are equal, and the relative tilt
+xmit_tilt_deg - recr_tilt_deg: bit for bit loss_at_tilt there.
+
+Both tilts are in the link frame: z along the link from the transmitter to
+the receiver, a tilt from x towards y (clockwise seen looking from the
+transmitter along the link). recr_frame='data_sheet' takes the receiver's
+tilt as its own data sheet gives it, facing the transmitter: negated into
+the link frame, so that two data-sheet tilts add.
+
+The six arguments broadcast together. Returns float32 (array or scalar);
+with_null=True returns StateLoss(loss_db, cross_polar_null). A faulty state
+(a negative or NaN axial ratio, a NaN or infinite tilt, a finite axial ratio
+with the hand 'linear') gives nan, or raises with errors='raise'.
+
+>>> import polloss
+>>> inf = float('inf')
+>>> print(polloss.state_loss(inf, [45, 60, 89], 'linear', inf, 0, 'linear'))
+[ -3.0103    -6.0206   -35.162895]
+>>> print(polloss.state_loss(10, 0, 'RHCP', 10, [90, 0], ['R', 'L']))
+[-4.8072543 -1.7430035]
+>>> print(polloss.state_loss(inf, 45, 'linear', inf, 45, 'linear', recr_frame='data_sheet'))
+-inf
+)";
+
+constexpr const char* kStateFactorDoc =
+    R"(state_factor(xmit_ar_db, xmit_tilt_deg, xmit_hand, recr_ar_db, recr_tilt_deg, recr_hand, *, recr_frame='link')
+
+The linear factor behind state_loss, float32.
+
+>>> import polloss
+>>> print(polloss.state_factor(float('inf'), 0, 'linear', 0, 0, 'LHCP'))
+0.5
+)";
+
+constexpr const char* kJonesOfStateDoc =
+    R"(jones_of_state(axial_ratio_db, tilt_deg, hand, *, handedness='ieee')
+
+The unit Jones vectors (Ex, Ey) of states, complex128 of shape (..., 2),
+the major-axis component in phase. Time convention e^(+j w t); the hand is
+read in IEEE's convention (right-hand circular is (1, -j)/sqrt 2) or, with
+handedness='optics', in the optics one (right-hand circular (1, +j)/sqrt 2).
+A faulty state raises ValueError.
+
+>>> import polloss
+>>> print(polloss.jones_of_state(0, 0, ['RHCP', 'LHCP']).round(6))
+[[0.707107+0.j       0.      -0.707107j]
+ [0.707107+0.j       0.      +0.707107j]]
+)";
+
+constexpr const char* kStokesOfStateDoc = R"(stokes_of_state(axial_ratio_db, tilt_deg, hand)
+
+The normalised Stokes parameters (s0, s1, s2, s3) of states, float64 of
+shape (..., 4); s3 > 0 for the right hand in either convention.
+
+>>> import polloss
+>>> print(polloss.stokes_of_state([0, float('inf')], [0, 90], ['R', 'linear']))
+[[ 1.  0.  0.  1.]
+ [ 1. -1.  0.  0.]]
+)";
+
+constexpr const char* kStokesOfJonesDoc = R"(stokes_of_jones(jones, *, handedness='ieee')
+
+The Stokes parameters of Jones vectors (the last axis of length 2), as
+given, not normalised: s0 is the vector's power. s3 = 2 Im(Ex conj(Ey)) in
+IEEE's convention, its negative in optics'.
+
+>>> import polloss
+>>> print(polloss.stokes_of_jones([1, -1j]), polloss.stokes_of_jones([1, -1j], handedness='optics'))
+[ 2.  0. -0.  2.] [ 2.  0. -0. -2.]
+)";
+
+constexpr const char* kStateOfJonesDoc = R"(state_of_jones(jones, *, handedness='ieee')
+
+The states of Jones vectors of any length and phase (the last axis of
+length 2): State(axial_ratio_db, tilt_deg, hand), float32, float32 and the
+hand words 'RHCP', 'LHCP' or 'linear' (named in the convention asked for).
+A vector that is zero or not finite raises ValueError.
+
+>>> import numpy as np
+>>> import polloss
+>>> diagonal = polloss.state_of_jones(np.array([1, 1]) / np.sqrt(2))
+>>> print(diagonal.axial_ratio_db, diagonal.hand)
+inf linear
+>>> print(polloss.state_loss(*diagonal, *polloss.state_of_jones([1, 0])))
+-3.0103
+)";
+
+constexpr const char* kStateOfStokesDoc = R"(state_of_stokes(stokes)
+
+The states of Stokes parameters (the last axis of length 4), normalised or
+not, partially polarized or not (the state of the polarized part): s3 > 0
+right-hand, s3 = 0 linear, the tilt half the angle of (s1, s2).
+Over-polarized, zero or non-finite parameters raise ValueError.
+
+>>> import polloss
+>>> print(polloss.state_of_stokes([[1, 0, 0, 1], [10, 0, 0, -5], [2, 0, 2, 0]]))
+State(axial_ratio_db=array([ 0.,  0., inf], dtype=float32), tilt_deg=array([ 0.,  0., 45.], dtype=float32), hand=array(['RHCP', 'LHCP', 'linear'], dtype='<U6'))
+)";
+
 constexpr const char* kMeanFactorDoc = R"(mean_factor(xmit_db, recr_db, same_sense)
 
 The orientation-averaged linear factor behind mean_loss, float32.
@@ -440,69 +1035,167 @@ PYBIND11_MODULE(polloss, module) {
   module.attr("__version__") = polloss_version();
   const py::object namedTuple = py::module_::import("collections").attr("namedtuple");
   const py::object lossBoundsType = namedTuple("LossBounds", "min_loss_db max_loss_db");
+  const py::object lossBoundsNullType =
+      namedTuple("LossBoundsWithNull", "min_loss_db max_loss_db cross_polar_null");
   const py::object lossFactorsType = namedTuple("LossFactors", "factor_plus factor_minus");
-  lossBoundsType.attr("__module__") = "polloss";
-  lossFactorsType.attr("__module__") = "polloss";
-  module.attr("LossBounds") = lossBoundsType;
-  module.attr("LossFactors") = lossFactorsType;
+  const py::object stateLossType = namedTuple("StateLoss", "loss_db cross_polar_null");
+  const py::object stateType = namedTuple("State", "axial_ratio_db tilt_deg hand");
+  for (const py::object& type :
+       {lossBoundsType, lossBoundsNullType, lossFactorsType, stateLossType, stateType}) {
+    type.attr("__module__") = "polloss";
+    module.attr(type.attr("__name__")) = type;
+  }
 
-  // Where a function has no tilt, its walk reads a float32 zero.
-  const py::object noTilt = py::module_::import("numpy").attr("float32")(0);
+  // Where a function has fewer operands, its walk reads a float32 zero.
+  const py::object zero = py::module_::import("numpy").attr("float32")(0);
   module.def(
       "loss_bounds",
-      [lossBoundsType, noTilt](const py::object& xmitDb, const py::object& recrDb,
-                               const py::object& sameSense, const std::string& errors) {
-        return compute({Output::bounds, "loss_bounds", xmitDb, recrDb, sameSense, noTilt,
-                        errorsOf(errors)},
-                       lossBoundsType);
+      [lossBoundsType, lossBoundsNullType, zero](const py::object& xmitDb, const py::object& recrDb,
+                                                 const py::object& sameSense,
+                                                 const std::string& errors, bool withNull) {
+        return compute(
+            {withNull ? Output::boundsWithNull : Output::bounds, "loss_bounds",
+             pairOperands(xmitDb, recrDb, sameSense, zero, nullptr, zero), errorsOf(errors)},
+            withNull ? lossBoundsNullType : lossBoundsType);
       },
       py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::kw_only(),
-      py::arg("errors") = "ignore", kLossBoundsDoc);
+      py::arg("errors") = "ignore", py::arg("with_null") = false, kLossBoundsDoc);
   module.def(
       "loss_factors",
-      [lossFactorsType, noTilt](const py::object& xmitDb, const py::object& recrDb,
-                                const py::object& sameSense) {
-        return compute({Output::factors, "loss_factors", xmitDb, recrDb, sameSense, noTilt,
-                        Errors::ignore},
-                       lossFactorsType);
+      [lossFactorsType, zero](const py::object& xmitDb, const py::object& recrDb,
+                              const py::object& sameSense) {
+        return compute(
+            {Output::factors, "loss_factors",
+             pairOperands(xmitDb, recrDb, sameSense, zero, nullptr, zero), Errors::ignore},
+            lossFactorsType);
       },
       py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), kLossFactorsDoc);
   module.def(
-      "loss_at_tilt",
-      [](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense,
-         const py::object& tiltDeg, const std::string& errors) {
-        return compute({Output::lossAtTilt, "loss_at_tilt", xmitDb, recrDb, sameSense, tiltDeg,
-                        errorsOf(errors)},
-                       py::none());
+      "cross_polar_null",
+      [zero](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense) {
+        return compute(
+            {Output::crossPolarNull, "cross_polar_null",
+             pairOperands(xmitDb, recrDb, sameSense, zero, nullptr, zero), Errors::ignore},
+            py::none());
       },
-      py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::arg("tilt_deg"),
-      py::kw_only(), py::arg("errors") = "ignore", kLossAtTiltDoc);
+      py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), kCrossPolarNullDoc);
+
+  // The calls of one float result over a pair and, for some, a fourth real.
+  struct Single {
+    const char* name;
+    Output output;
+    const char* fourth;  // the fourth operand's name, or nullptr
+    bool errors;         // whether it takes errors=
+    const char* doc;
+  };
+  const Single singles[] = {
+      {"loss_at_tilt", Output::lossAtTilt, "tilt_deg", true, kLossAtTiltDoc},
+      {"factor_at_tilt", Output::factorAtTilt, "tilt_deg", false, kFactorAtTiltDoc},
+      {"mean_loss", Output::meanLoss, nullptr, true, kMeanLossDoc},
+      {"mean_factor", Output::meanFactor, nullptr, false, kMeanFactorDoc},
+      {"loss_quantile", Output::lossQuantile, "q", true, kLossQuantileDoc},
+      {"factor_quantile", Output::factorQuantile, "q", false, kFactorQuantileDoc},
+      {"median_loss", Output::medianLoss, nullptr, true, kMedianLossDoc},
+      {"probability_worse", Output::probabilityWorse, "level_db", true, kProbabilityWorseDoc},
+  };
+  for (const Single& single : singles) {
+    const auto call = [single, zero](const py::object& xmitDb, const py::object& recrDb,
+                                     const py::object& sameSense, const py::object& fourth,
+                                     const std::string& errors) {
+      return compute({single.output, single.name,
+                      pairOperands(xmitDb, recrDb, sameSense,
+                                   single.fourth == nullptr ? zero : fourth, single.fourth, zero),
+                      errorsOf(errors)},
+                     py::none());
+    };
+    if (single.fourth != nullptr && single.errors) {
+      module.def(
+          single.name,
+          [call](const py::object& x, const py::object& r, const py::object& s,
+                 const py::object& fourth,
+                 const std::string& errors) { return call(x, r, s, fourth, errors); },
+          py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::arg(single.fourth),
+          py::kw_only(), py::arg("errors") = "ignore", single.doc);
+    } else if (single.fourth != nullptr) {
+      module.def(
+          single.name,
+          [call](const py::object& x, const py::object& r, const py::object& s,
+                 const py::object& fourth) { return call(x, r, s, fourth, "ignore"); },
+          py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::arg(single.fourth),
+          single.doc);
+    } else if (single.errors) {
+      module.def(
+          single.name,
+          [call](const py::object& x, const py::object& r, const py::object& s,
+                 const std::string& errors) { return call(x, r, s, py::none(), errors); },
+          py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::kw_only(),
+          py::arg("errors") = "ignore", single.doc);
+    } else {
+      module.def(
+          single.name,
+          [call](const py::object& x, const py::object& r, const py::object& s) {
+            return call(x, r, s, py::none(), "ignore");
+          },
+          py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), single.doc);
+    }
+  }
+
+  const auto stateCall = [](Output output, const char* function,
+                            const std::array<py::object, kOperands>& args,
+                            const std::string& recrFrame, const std::string& errors,
+                            const py::object& resultType) {
+    if (recrFrame != "link" && recrFrame != "data_sheet") {
+      throw py::value_error("recr_frame must be 'link' or 'data_sheet', not '" + recrFrame + "'");
+    }
+    return compute(
+        {output,
+         function,
+         {Operand{args[0], Kind::real, "xmit_ar_db"}, Operand{args[1], Kind::real, "xmit_tilt_deg"},
+          Operand{args[2], Kind::hand, "xmit_hand"}, Operand{args[3], Kind::real, "recr_ar_db"},
+          Operand{args[4], Kind::real, "recr_tilt_deg"}, Operand{args[5], Kind::hand, "recr_hand"}},
+         errorsOf(errors),
+         recrFrame == "data_sheet"},
+        resultType);
+  };
   module.def(
-      "factor_at_tilt",
-      [](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense,
-         const py::object& tiltDeg) {
-        return compute({Output::factorAtTilt, "factor_at_tilt", xmitDb, recrDb, sameSense,
-                        tiltDeg, Errors::ignore},
-                       py::none());
+      "state_loss",
+      [stateCall, stateLossType](
+          const py::object& xAr, const py::object& xTilt, const py::object& xHand,
+          const py::object& rAr, const py::object& rTilt, const py::object& rHand,
+          const std::string& recrFrame, const std::string& errors, bool withNull) {
+        return stateCall(withNull ? Output::stateLossWithNull : Output::stateLoss, "state_loss",
+                         {xAr, xTilt, xHand, rAr, rTilt, rHand}, recrFrame, errors,
+                         withNull ? stateLossType : py::none());
       },
-      py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::arg("tilt_deg"),
-      kFactorAtTiltDoc);
+      py::arg("xmit_ar_db"), py::arg("xmit_tilt_deg"), py::arg("xmit_hand"), py::arg("recr_ar_db"),
+      py::arg("recr_tilt_deg"), py::arg("recr_hand"), py::kw_only(), py::arg("recr_frame") = "link",
+      py::arg("errors") = "ignore", py::arg("with_null") = false, kStateLossDoc);
   module.def(
-      "mean_loss",
-      [noTilt](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense,
-               const std::string& errors) {
-        return compute({Output::meanLoss, "mean_loss", xmitDb, recrDb, sameSense, noTilt,
-                        errorsOf(errors)},
-                       py::none());
+      "state_factor",
+      [stateCall](const py::object& xAr, const py::object& xTilt, const py::object& xHand,
+                  const py::object& rAr, const py::object& rTilt, const py::object& rHand,
+                  const std::string& recrFrame) {
+        return stateCall(Output::stateFactor, "state_factor",
+                         {xAr, xTilt, xHand, rAr, rTilt, rHand}, recrFrame, "ignore", py::none());
       },
-      py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), py::kw_only(),
-      py::arg("errors") = "ignore", kMeanLossDoc);
+      py::arg("xmit_ar_db"), py::arg("xmit_tilt_deg"), py::arg("xmit_hand"), py::arg("recr_ar_db"),
+      py::arg("recr_tilt_deg"), py::arg("recr_hand"), py::kw_only(), py::arg("recr_frame") = "link",
+      kStateFactorDoc);
+
+  module.def("jones_of_state", &jonesOfStates, py::arg("axial_ratio_db"), py::arg("tilt_deg"),
+             py::arg("hand"), py::kw_only(), py::arg("handedness") = "ieee", kJonesOfStateDoc);
+  module.def("stokes_of_state", &stokesOfStates, py::arg("axial_ratio_db"), py::arg("tilt_deg"),
+             py::arg("hand"), kStokesOfStateDoc);
+  module.def("stokes_of_jones", &stokesOfJonesArray, py::arg("jones"), py::kw_only(),
+             py::arg("handedness") = "ieee", kStokesOfJonesDoc);
   module.def(
-      "mean_factor",
-      [noTilt](const py::object& xmitDb, const py::object& recrDb, const py::object& sameSense) {
-        return compute({Output::meanFactor, "mean_factor", xmitDb, recrDb, sameSense, noTilt,
-                        Errors::ignore},
-                       py::none());
+      "state_of_jones",
+      [stateType](const py::object& jones, const std::string& handedness) {
+        return statesOfJones(jones, handedness, stateType);
       },
-      py::arg("xmit_db"), py::arg("recr_db"), py::arg("same_sense"), kMeanFactorDoc);
+      py::arg("jones"), py::kw_only(), py::arg("handedness") = "ieee", kStateOfJonesDoc);
+  module.def(
+      "state_of_stokes",
+      [stateType](const py::object& stokes) { return statesOfStokes(stokes, stateType); },
+      py::arg("stokes"), kStateOfStokesDoc);
 }

@@ -64,11 +64,12 @@ target_link_libraries(polloss_python PRIVATE polloss_api)
 
 if(POLLOSS_TESTS)
   # pytest with the Python the module was built for, against the module in
-  # the build tree and the real polloss-sweep.
+  # the build tree, the real polloss-sweep and the shared library (the
+  # cross-face tests call it through ctypes).
   add_test(NAME python.pytest
     COMMAND ${Python3_EXECUTABLE} -m pytest -q -p no:cacheprovider ${CMAKE_CURRENT_LIST_DIR}/tests)
   set_tests_properties(python.pytest PROPERTIES ENVIRONMENT
-    "PYTHONPATH=${CMAKE_BINARY_DIR}/python;PYTHONDONTWRITEBYTECODE=1;POLLOSS_SWEEP=$<TARGET_FILE:polloss-sweep>")
+    "PYTHONPATH=${CMAKE_BINARY_DIR}/python;PYTHONDONTWRITEBYTECODE=1;POLLOSS_SWEEP=$<TARGET_FILE:polloss-sweep>;POLLOSS_LIBRARY=$<TARGET_FILE:polloss_api_shared>")
   # The package as a user installs it: pip into a virtual environment.
   add_test(NAME python.pip_install
     COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/tests/pip_install_test.sh ${Python3_EXECUTABLE}

@@ -1,6 +1,7 @@
 """Builds the extension module polloss from this tree's sources: the Python
-binding (polloss_module.cpp), the C API (../api) and the loss model
-(../calc/loss_model.cpp) -- the very sources polloss itself is built from,
+binding (polloss_module.cpp), the C API (../api) and the loss model with the
+polarization states, vectors, limits and distribution over it (../calc) --
+the very sources polloss itself is built from,
 with the same floating-point flags (no contraction into fused multiply-adds,
 no value-changing optimisations), so that the results are polloss's bits."""
 import pathlib
@@ -19,10 +20,15 @@ flags = ["-ffp-contract=off", "-fno-fast-math"]
 if platform.machine() in ("x86_64", "AMD64", "i386", "i686"):
     flags += ["-mfpmath=sse", "-msse2"]
 
+# The model's sources: polloss_model in ../CMakeLists.txt.
+model = ["hand_words", "loss_model", "orientation_distribution", "physical_limits",
+         "polarization_state", "polarization_vectors"]
+
 module = Pybind11Extension(
     "polloss",
     # Relative to this folder, as setuptools wants them.
-    sources=["polloss_module.cpp", "../api/polloss.cpp", "../calc/loss_model.cpp"],
+    sources=["polloss_module.cpp", "../api/polloss.cpp"]
+    + [f"../calc/{name}.cpp" for name in model],
     include_dirs=[str(root / "api/include"), str(root)],
     cxx_std=20,
     extra_compile_args=flags,

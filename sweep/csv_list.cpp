@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "calc/hand_words.h"
 #include "console/number_conversion.h"
 #include "console/shortest_float.h"
 #include "sweep/decimal_range.h"
@@ -35,31 +36,6 @@ bool equalFolded(std::string_view a, std::string_view b) {
            return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) == y;
          });
 }
-
-constexpr std::string_view kRightWords[] = {"r", "rh", "rhcp", "ri", "right"};
-constexpr std::string_view kLeftWords[] = {"l", "lh", "lhcp", "le", "left"};
-constexpr std::size_t kLongestHandWord = 5;
-
-// A word of up to kLongestHandWord bytes, folded to lower case, as one
-// number: its bytes, and its length above them (so "r" and "\0r" differ).
-// Comparing two keys compares the folded words.
-constexpr std::uint64_t handWordKey(std::string_view word) {
-  std::uint64_t key = word.size();
-  for (char c : word) {
-    const auto byte = static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
-    key = key << 8 | byte;
-  }
-  return key;
-}
-
-template <std::size_t N>
-constexpr auto keysOf(const std::string_view (&words)[N]) {
-  std::array<std::uint64_t, N> keys{};
-  for (std::size_t i = 0; i < keys.size(); ++i) keys[i] = handWordKey(words[i]);
-  return keys;
-}
-constexpr auto kRightKeys = keysOf(kRightWords);
-constexpr auto kLeftKeys = keysOf(kLeftWords);
 
 // A quoted field holding a doubled quote: the one kind whose value is not
 // its raw bytes.
@@ -241,14 +217,19 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 bool handOf(std::string_view text, Hand& hand) {
-  text = trimmed(text);
-  // Folded once into a key, then looked for among the words' keys.
-  if (text.empty() || text.size() > kLongestHandWord) return false;
-  const std::uint64_t key = handWordKey(text);
-  const bool right = std::find(kRightKeys.begin(), kRightKeys.end(), key) != kRightKeys.end();
-  if (!right && std::find(kLeftKeys.begin(), kLeftKeys.end(), key) == kLeftKeys.end()) return false;
-  hand = right ? Hand::right : Hand::left;
-  return true;
+  // The vocabulary every face shares; a list's rows have no linear antenna.
+  switch (handWordOf(text)) {
+    case HandWord::right:
+      hand = Hand::right;
+      return true;
+    case HandWord::left:
+      hand = Hand::left;
+      return true;
+    case HandWord::linear:
+    case HandWord::unknown:
+      break;
+  }
+  return false;
 }
 
 std::string shownField(std::string_view text) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# The library's rows of `make bench`: the C API's array call (CPU ns per
-# pair) and the Python module's loss_bounds and loss_at_tilt on a million
-# pairs against the same formulas in plain vectorized NumPy (float64),
-# single-threaded, with how far NumPy's results are from polloss's bits.
+# The library's rows of `make bench`: the C API's array call and its
+# polarization-state, distribution and null calls (CPU ns per pair or call),
+# and the Python module's loss_bounds, loss_at_tilt, state_loss,
+# loss_quantile and probability_worse on a million pairs against the same
+# formulas in plain vectorized NumPy (float64), single-threaded, with how far
+# NumPy's results are from polloss's bits.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
@@ -15,20 +17,31 @@ read -r ns degenerate _ < <("$BENCH_WORK/library_array" "$pairs")
 row "ns per pair, polloss_loss_bounds_array" "$ns" \
   "CPU time, best of 3, $pairs pairs of 0 to 40 dB ($degenerate degenerate)"
 
+cc -O2 -std=c99 -I api/include -o "$BENCH_WORK/library_states" bench/library_states.c \
+  "$BENCH_BUILD/libpolloss.a" -lm
+while read -r call ns _; do
+  row "ns per call, $call" "$ns" "CPU time, best of 3, $pairs calls of 0 to 40 dB"
+done < <("$BENCH_WORK/library_states" "$pairs")
+
 if ! ls "$BENCH_BUILD"/python/polloss.*.so >/dev/null 2>&1; then
   row "Python module" "not built" "needs python3-dev, python3-pybind11, python3-numpy"
   exit 0
 fi
 while read -r name module numpy differ largest; do
+  unit=" dB"
+  results=$pairs
   case $name in
     bounds) what="polloss.loss_bounds"; results=$((2 * pairs)) ;;
-    *) what="polloss.loss_at_tilt"; results=$pairs ;;
+    tilt) what="polloss.loss_at_tilt" ;;
+    state) what="polloss.state_loss" ;;
+    quantile) what="polloss.loss_quantile" ;;
+    *) what="polloss.probability_worse"; unit="" ;;
   esac
   row "CPU for $pairs pairs, $what (ms)" \
     "$(awk -v s="$module" 'BEGIN { printf "%.1f", s * 1e3 }')" "float64 input, best of 5"
   row "CPU for $pairs pairs, its formula in NumPy float64 (ms)" \
     "$(awk -v s="$numpy" 'BEGIN { printf "%.1f", s * 1e3 }')" \
-    "best of 5; $differ of $results results differ from polloss's bits (up to $largest dB)"
+    "best of 5; $differ of $results results differ from polloss's bits (up to $largest$unit)"
   row "CPU ratio $what / NumPy" "$(awk -v a="$module" -v b="$numpy" 'BEGIN { printf "%.2f", a / b }')" \
     "target at most 1.0, single-threaded"
 done < <(OMP_NUM_THREADS=1 OPENBLAS_NUM_THREADS=1 \

@@ -56,15 +56,19 @@ def test_docstring_examples_run():
     assert result.failed == 0
 
 
-def test_a_grid_of_20402_pairs_is_polloss_sweeps_to_the_bit():
+def test_a_grid_of_20402_pairs_is_polloss_sweeps_to_the_bit(sweep_or_limit):
     rows = sweep("--xmit", "0:10:0.1", "--recr", "0:10:0.1", "--senses", "both")
     assert len(rows) == 101 * 101 * 2
     xmit = np.array([float(row["xmit_ar_db"]) for row in rows])
     recr = np.array([float(row["recr_ar_db"]) for row in rows])
     same = np.array([row["senses"] == "same" for row in rows])
     bounds = polloss.loss_bounds(xmit, recr, same)
-    same_floats(bounds.min_loss_db, column(rows, "min_loss_db"))
-    same_floats(bounds.max_loss_db, column(rows, "max_loss_db"))
+    # Where the sweep writes polloss's NaN (0 dB / 0 dB of opposite senses),
+    # the module gives the physical limit, -inf.
+    for name, ours in (("min_loss_db", bounds.min_loss_db), ("max_loss_db", bounds.max_loss_db)):
+        assert sweep_or_limit(ours, column(rows, name), xmit, recr) <= 1
+    circular = (xmit == 0) & (recr == 0) & ~same
+    assert bounds.min_loss_db[circular] == -np.inf and bounds.max_loss_db[circular] == -np.inf
     # The same grid, broadcast from its two axes rather than listed.
     axis = np.array([float(row["xmit_ar_db"]) for row in rows[:101 * 101:101]])
     grid = polloss.loss_bounds(axis[:, None], axis[None, :], True)
@@ -86,7 +90,7 @@ def decimal_texts():
     return texts
 
 
-def test_a_decimal_is_read_as_polloss_reads_it():
+def test_a_decimal_is_read_as_polloss_reads_it(sweep_or_limit):
     # The decimals typed into polloss-sweep's list (polloss's reader) and the
     # same decimals as Python floats: the same results, bit for bit.
     texts = decimal_texts()
@@ -98,8 +102,8 @@ def test_a_decimal_is_read_as_polloss_reads_it():
     recr = [float(r) for _, r in pairs]
     same = [i % 2 == 1 for i in range(len(pairs))]
     bounds = polloss.loss_bounds(xmit, recr, same)
-    same_floats(bounds.min_loss_db, column(rows, "min_loss_db"))
-    same_floats(bounds.max_loss_db, column(rows, "max_loss_db"))
+    sweep_or_limit(bounds.min_loss_db, column(rows, "min_loss_db"), xmit, recr)
+    sweep_or_limit(bounds.max_loss_db, column(rows, "max_loss_db"), xmit, recr)
 
 
 def test_scalars_give_float32_scalars_and_arrays_float32_arrays():
@@ -208,7 +212,7 @@ def test_nan_and_infinities_are_computed_as_polloss_computes_them():
 
 
 def test_degenerate_pairs_give_inf_and_nan_or_the_first_of_them_raised():
-    xmit = np.array([[3.0, 800.0, 9.542425], [9.542425, 3.0, 200.0]])
+    xmit = np.array([[3.0, np.nan, 9.542425], [9.542425, 3.0, 200.0]])
     recr = np.array([[3.0, 3.0, 9.542425], [9.542425, 3.0, 200.0]])
     same = np.array([[False, True, False], [False, False, True]])
     bounds = polloss.loss_bounds(xmit, recr, same)
@@ -220,7 +224,7 @@ def test_degenerate_pairs_give_inf_and_nan_or_the_first_of_them_raised():
     with pytest.raises(ValueError) as raised:
         polloss.loss_bounds(xmit, recr, same, errors="raise")
     assert str(raised.value) == (
-        "loss_bounds: degenerate pair at index (0, 1) (xmit_db=800, recr_db=3, "
+        "loss_bounds: degenerate pair at index (0, 1) (xmit_db=nan, recr_db=3, "
         "same_sense=True): the plus factor is NaN (log10: DOMAIN error)")
     # -200 dB against 200 dB: rho -1 and 1, a zero plus factor.
     with pytest.raises(ValueError, match=r"at index \(1, 2\) .*the plus factor is zero"):
@@ -302,6 +306,19 @@ def test_the_readme_session_runs_as_shown():
     assert len(test.examples) >= 5
 
 
+def test_the_documented_polarization_session_runs_as_shown():
+    readme = (pathlib.Path(__file__).resolve().parents[2] / "docs/python.md").read_text()
+    section = readme[readme.index("**Polarization states.**"):]
+    section = section[:section.index("`make test` builds it")]
+    session = "\n".join(line[4:] for line in section.splitlines() if line.startswith("    "))
+    test = doctest.DocTestParser().get_doctest(session, {"np": np, "polloss": polloss},
+                                               "python.md", "docs/python.md", 0)
+    runner = doctest.DocTestRunner()
+    runner.run(test)
+    assert runner.summarize(verbose=False) == (0, len(test.examples))
+    assert len(test.examples) >= 8
+
+
 def grid_with_degenerate_pairs():
     axis = np.array([0.0, 0.5, 3.0, 9.542425, 20.0, 200.0, -200.0, 800.0, np.nan])
     return axis[:, None, None], axis[None, :, None], np.array([True, False])[None, None, :]
@@ -367,8 +384,8 @@ def test_tilt_broadcasts_and_is_rounded_and_checked_as_the_ratios_are():
     assert str(raised.value) == (
         "loss_at_tilt: degenerate pair at index (1,) (xmit_db=3, recr_db=3, same_sense=False, "
         "tilt_deg=nan): the factor is NaN (log10: DOMAIN error)")
-    with pytest.raises(ValueError, match=r"^mean_loss: degenerate pair \(xmit_db=800, "):
-        polloss.mean_loss(800, 3, True, errors="raise")
+    with pytest.raises(ValueError, match=r"^mean_loss: degenerate pair \(xmit_db=nan, "):
+        polloss.mean_loss(np.nan, 3, True, errors="raise")
     with pytest.raises(TypeError, match="tilt_deg must be real numbers"):
         polloss.loss_at_tilt(3, 3, False, "30")
 

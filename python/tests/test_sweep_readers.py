@@ -29,7 +29,8 @@ def same_bits(column, expected):
     assert ((actual.view(np.uint32) == expected.view(np.uint32)) | both_nan).all()
 
 
-def test_a_grid_with_nulls_and_degenerate_rows_reads_as_numbers_and_notes(tmp_path):
+def test_a_grid_with_nulls_and_degenerate_rows_reads_as_numbers_and_notes(tmp_path,
+                                                                         sweep_or_limit):
     summary = tmp_path / "summary.csv"
     rows = pd.read_csv(io.BytesIO(run_sweep("-x", "0:6:0.5", "-r", "0:6:1.5", "-s", "both",
                                             summary_file=summary)))
@@ -39,8 +40,9 @@ def test_a_grid_with_nulls_and_degenerate_rows_reads_as_numbers_and_notes(tmp_pa
     same = (rows["senses"] == "same").to_numpy()
     expected = polloss.loss_bounds(rows["xmit_ar_db"].to_numpy(), rows["recr_ar_db"].to_numpy(),
                                    same, errors="ignore")
-    same_bits(rows["min_loss_db"], expected.min_loss_db)
-    same_bits(rows["max_loss_db"], expected.max_loss_db)
+    xmit, recr = rows["xmit_ar_db"].to_numpy(), rows["recr_ar_db"].to_numpy()
+    sweep_or_limit(expected.min_loss_db, rows["min_loss_db"].to_numpy(), xmit, recr)
+    sweep_or_limit(expected.max_loss_db, rows["max_loss_db"].to_numpy(), xmit, recr)
     # 0 dB against 0 dB of opposite senses is degenerate (nan); equal ratios
     # of opposite senses above 0 dB are cross-polar nulls.
     notes = rows["note"].fillna("")

@@ -4,6 +4,7 @@
 // statuses it gives in polloss's own environment, and hands the caller's
 // environment back as it found it.
 #include <cfenv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <limits>
@@ -180,6 +181,90 @@ std::string line(const char* entry, std::size_t i, int status, float a, float b 
   return text;
 }
 
+std::string vectorLine(const char* entry, std::size_t i, int status, const double (&parts)[4]) {
+  char text[160];
+  std::snprintf(text, sizeof text, "%s #%zu: status %d, %a %a %a %a", entry, i, status, parts[0],
+                parts[1], parts[2], parts[3]);
+  return text;
+}
+
+// The null flag and the loss over a random orientation, at a probability and
+// a level taken from the input's tilt and decimal.
+void callEveryDistribution(const Environment* environment, const Input& in, std::size_t i,
+                           Results& results) {
+  float a = 0;
+  int flag = 0;
+  polloss_status status = POLLOSS_OK;
+  const float q = static_cast<float>(i % 101) / 100.0f;
+  const float level = -static_cast<float>(i % 400) / 8.0f;
+  auto record = [&](const char* entry, bool kept, float value) {
+    results.lines.push_back(line(entry, i, status, value));
+    if (!kept) results.changedEnvironment.insert(entry);
+  };
+  bool kept = calledIn(
+      environment, [&] { status = polloss_cross_polar_null(in.xmit, in.recr, in.same, &flag); });
+  record("polloss_cross_polar_null", kept, static_cast<float>(flag));
+  kept = calledIn(environment,
+                  [&] { status = polloss_loss_quantile(in.xmit, in.recr, in.same, q, &a); });
+  record("polloss_loss_quantile", kept, a);
+  kept = calledIn(environment,
+                  [&] { status = polloss_factor_quantile(in.xmit, in.recr, in.same, q, &a); });
+  record("polloss_factor_quantile", kept, a);
+  kept =
+      calledIn(environment, [&] { status = polloss_median_loss(in.xmit, in.recr, in.same, &a); });
+  record("polloss_median_loss", kept, a);
+  kept = calledIn(environment, [&] {
+    status = polloss_probability_worse(in.xmit, in.recr, in.same, level, &a);
+  });
+  record("polloss_probability_worse", kept, a);
+}
+
+// Two states made of the input (the transmitter at the tilt), their loss,
+// null flag and vectors, and the states of those vectors.
+void callEveryState(const Environment* environment, const Input& in, std::size_t i,
+                    Results& results) {
+  const polloss_state xmit{in.xmit, in.tilt, POLLOSS_HAND_RIGHT};
+  const polloss_state recr{in.recr, 10, in.same != 0 ? POLLOSS_HAND_RIGHT : POLLOSS_HAND_LEFT};
+  const polloss_handedness convention = (i & 2) != 0 ? POLLOSS_OPTICS : POLLOSS_IEEE;
+  float a = 0;
+  int flag = 0;
+  polloss_jones jones{};
+  polloss_stokes stokes{};
+  polloss_state state{};
+  polloss_status status = POLLOSS_OK;
+  auto record = [&](const char* entry, bool kept, float value) {
+    results.lines.push_back(line(entry, i, status, value));
+    if (!kept) results.changedEnvironment.insert(entry);
+  };
+  auto recordVector = [&](const char* entry, bool kept, const double(&parts)[4]) {
+    results.lines.push_back(vectorLine(entry, i, status, parts));
+    if (!kept) results.changedEnvironment.insert(entry);
+  };
+  bool kept = calledIn(environment, [&] { status = polloss_state_factor(xmit, recr, &a); });
+  record("polloss_state_factor", kept, a);
+  kept = calledIn(environment, [&] { status = polloss_state_loss(xmit, recr, &a); });
+  record("polloss_state_loss", kept, a);
+  kept = calledIn(environment, [&] { status = polloss_state_null(xmit, recr, &flag); });
+  record("polloss_state_null", kept, static_cast<float>(flag));
+  kept = calledIn(environment, [&] { status = polloss_receiver_in_link_frame(xmit, &state); });
+  record("polloss_receiver_in_link_frame", kept, state.tilt_deg);
+  kept = calledIn(environment, [&] { status = polloss_jones_of_state(xmit, convention, &jones); });
+  recordVector("polloss_jones_of_state", kept, {jones.x_re, jones.x_im, jones.y_re, jones.y_im});
+  kept = calledIn(environment, [&] { status = polloss_stokes_of_state(xmit, &stokes); });
+  recordVector("polloss_stokes_of_state", kept, {stokes.s0, stokes.s1, stokes.s2, stokes.s3});
+  // A vector of the input's own numbers, not a state's: any scale and phase.
+  const polloss_jones raw{in.xmit, in.tilt, in.recr, in.decimal};
+  kept = calledIn(environment, [&] { status = polloss_stokes_of_jones(raw, convention, &stokes); });
+  recordVector("polloss_stokes_of_jones", kept, {stokes.s0, stokes.s1, stokes.s2, stokes.s3});
+  kept = calledIn(environment, [&] { status = polloss_state_of_jones(raw, convention, &state); });
+  recordVector("polloss_state_of_jones", kept,
+               {state.axial_ratio_db, state.tilt_deg, static_cast<double>(state.hand), 0});
+  const polloss_stokes measured{std::abs(in.decimal) + 1, in.xmit, in.recr, in.tilt};
+  kept = calledIn(environment, [&] { status = polloss_state_of_stokes(measured, &state); });
+  recordVector("polloss_state_of_stokes", kept,
+               {state.axial_ratio_db, state.tilt_deg, static_cast<double>(state.hand), 0});
+}
+
 void callEveryScalar(const Environment* environment, const Input& in, std::size_t i,
                      Results& results) {
   float a = 0;
@@ -213,6 +298,8 @@ void callEveryScalar(const Environment* environment, const Input& in, std::size_
   record("polloss_mean_factor", kept, false);
   kept = calledIn(environment, [&] { status = polloss_float_from_double(in.decimal, &a); });
   record("polloss_float_from_double", kept, false);
+  callEveryDistribution(environment, in, i, results);
+  callEveryState(environment, in, i, results);
 }
 
 // The array call over all the inputs, into fresh arrays and in place.

@@ -18,6 +18,7 @@
 
 #include "base/fatal_error.h"
 #include "calc/loss_model.h"
+#include "calc/physical_limits.h"
 #include "console/number_conversion.h"
 
 namespace {
@@ -93,10 +94,55 @@ void expectSameLoss(float api, float polloss) {
   }
 }
 
+bool isNaNStatus(polloss_status status) {
+  return status == POLLOSS_NAN_PLUS_FACTOR || status == POLLOSS_NAN_MINUS_FACTOR;
+}
+
+// Where polloss's model has no value, the library gives the physical limit:
+// NaN only for a NaN axial ratio; above the overflow an axial ratio is
+// linear, exactly as 200 dB is to the model; otherwise (the larger of an
+// opposite pair circular) the same factor at every tilt, and both zero when
+// both are circular.
+void expectPhysicalLimit(float xmitDb, float recrDb, bool same) {
+  float plus = 1;
+  float minus = 1;
+  const polloss_status status = polloss_loss_factors(xmitDb, recrDb, same ? 1 : 0, &plus, &minus);
+  if (std::isnan(xmitDb) || std::isnan(recrDb)) {
+    EXPECT_EQ(status, POLLOSS_NAN_PLUS_FACTOR);
+    EXPECT_TRUE(std::isnan(plus) && std::isnan(minus));
+    return;
+  }
+  EXPECT_FALSE(std::isnan(plus) || std::isnan(minus)) << plus << " " << minus;
+  EXPECT_FALSE(isNaNStatus(status));
+  if (xmitDb > 200 || recrDb > 200) {
+    const Result linear =
+        pollossResult(xmitDb > 200 ? 200 : xmitDb, recrDb > 200 ? 200 : recrDb, same);
+    float minDb = 1;
+    float maxDb = 1;
+    EXPECT_EQ(polloss_loss_bounds(xmitDb, recrDb, same ? 1 : 0, &minDb, &maxDb), linear.status);
+    EXPECT_EQ(bitsOf(minDb), bitsOf(linear.minDb));
+    EXPECT_EQ(bitsOf(maxDb), bitsOf(linear.maxDb));
+    return;
+  }
+  EXPECT_FALSE(same);
+  EXPECT_EQ(bitsOf(plus), bitsOf(minus));
+  const polloss::PolarizationTerms rhos =
+      polloss::computePolarizationTerms(xmitDb, recrDb, kRI, kRI);
+  const bool bothCircular = rhos.rhoXmit == 0 && rhos.rhoRecr == 0;
+  if (bothCircular) {
+    EXPECT_EQ(plus, 0.0f);
+    EXPECT_EQ(status, POLLOSS_ZERO_PLUS_FACTOR);
+  }
+}
+
 void expectApiMatchesPolloss(float xmitDb, float recrDb, bool same) {
   SCOPED_TRACE(testing::Message() << std::hexfloat << xmitDb << " / " << recrDb
                                   << (same ? " same" : " opposite"));
   const Result expected = pollossResult(xmitDb, recrDb, same);
+  if (isNaNStatus(expected.status)) {
+    expectPhysicalLimit(xmitDb, recrDb, same);
+    return;
+  }
   float minDb = 1;
   float maxDb = 1;
   EXPECT_EQ(polloss_loss_bounds(xmitDb, recrDb, same ? 1 : 0, &minDb, &maxDb), expected.status);
@@ -136,8 +182,9 @@ TEST(CApi, EveryResultIsPollossOwnOnATableOfPairs) {
       seen.insert(pollossResult(pair[0], pair[1], same).status);
     }
   }
-  // The table reaches every kind of degenerate pair the model can give (a NaN
-  // minus factor comes only with a NaN plus factor, which is judged first).
+  // The table reaches every kind of pair polloss stops on (a NaN minus
+  // factor comes only with a NaN plus factor, which is judged first), so
+  // every physical limit is reached too.
   for (polloss_status status : {POLLOSS_OK, POLLOSS_ZERO_PLUS_FACTOR, POLLOSS_NAN_PLUS_FACTOR,
                                 POLLOSS_ZERO_MINUS_FACTOR}) {
     EXPECT_TRUE(seen.count(status)) << polloss_status_text(status);
@@ -166,8 +213,10 @@ TEST(CApi, HeaderExamples) {
   EXPECT_EQ(sevenDigits(a) + " " + sevenDigits(b), "-9.569945 -167.0914");
   EXPECT_EQ(polloss_loss_bounds(9.542425f, 9.542425f, 0, &a, &b), POLLOSS_ZERO_MINUS_FACTOR);
   EXPECT_EQ(sevenDigits(a) + " " + sevenDigits(b), "-1.9382 -inf");
-  EXPECT_EQ(polloss_loss_bounds(800, 3, 1, &a, &b), POLLOSS_NAN_PLUS_FACTOR);
-  EXPECT_EQ(sevenDigits(a) + " " + sevenDigits(b), "nan nan");
+  EXPECT_EQ(polloss_loss_bounds(0, 0, 0, &a, &b), POLLOSS_ZERO_PLUS_FACTOR);
+  EXPECT_EQ(sevenDigits(a) + " " + sevenDigits(b), "-inf -inf");
+  EXPECT_EQ(polloss_loss_bounds(800, 3, 1, &a, &b), POLLOSS_OK);
+  EXPECT_EQ(sevenDigits(a) + " " + sevenDigits(b), "-1.764349 -4.764349");
 
   EXPECT_EQ(polloss_loss_factors(3, 3, 1, &a, &b), POLLOSS_OK);
   EXPECT_EQ(bitsOf(a), bitsOf(1.0f - 0x1p-24f));
@@ -320,32 +369,52 @@ Result checkedSingle(Step step) {
 const float kTilts[] = {0,    90,   180,  -90,   270,   360,  -180,  30,  -30,   45,
                         44.9f, 1e-3f, 89.99f, 135, 1e30f, kNaN, kInf, -kInf, 7.5f};
 
-TEST(CApi, TiltAndMeanLossesArePollossOwn) {
+// A single loss where polloss has one, else the physical limit: the factor
+// of the model's terms with their limits (calc/physical_limits.h), its dB
+// and status, NaN only from a NaN input.
+Result expectedSingle(const Result& polloss, float limitFactor) {
+  if (polloss.status != POLLOSS_NAN_FACTOR) return polloss;
+  const polloss_status status = limitFactor == 0          ? POLLOSS_ZERO_FACTOR
+                                : std::isnan(limitFactor) ? POLLOSS_NAN_FACTOR
+                                                          : POLLOSS_OK;
+  return {status, polloss::factorToDbQuiet(limitFactor), 0};
+}
+
+TEST(CApi, TiltAndMeanLossesArePollossOwnOrTheLimit) {
   for (const auto& pair : kPairs) {
     for (bool same : {true, false}) {
       SCOPED_TRACE(testing::Message() << pair[0] << " / " << pair[1] << (same ? " same" : ""));
       const polloss::SenseCode recrSense = same ? kRI : kLE;
-      const polloss::PolarizationTerms terms =
+      const polloss::PolarizationTerms model =
           polloss::computePolarizationTerms(pair[0], pair[1], kRI, recrSense);
+      const polloss::PolarizationTerms limits =
+          polloss::limitTermsOf(pair[0], pair[1], kRI, recrSense);
       for (float tilt : kTilts) {
         SCOPED_TRACE(tilt);
-        const Result expected = checkedSingle(
-            [&] { return polloss::computeLossAtTilt(pair[0], pair[1], kRI, recrSense, tilt); });
+        const float modelFactor = polloss::factorAtTilt(model, tilt);
+        const float limitFactor = polloss::factorAtTilt(limits, tilt);
+        const Result expected = expectedSingle(
+            checkedSingle(
+                [&] { return polloss::computeLossAtTilt(pair[0], pair[1], kRI, recrSense, tilt); }),
+            limitFactor);
         float loss = 1;
         EXPECT_EQ(polloss_loss_at_tilt(pair[0], pair[1], same, tilt, &loss), expected.status);
         expectSameLoss(loss, expected.minDb);
         float factor = 1;
         EXPECT_EQ(polloss_factor_at_tilt(pair[0], pair[1], same, tilt, &factor), expected.status);
-        EXPECT_EQ(bitsOf(factor), bitsOf(polloss::factorAtTilt(terms, tilt)));
+        EXPECT_EQ(bitsOf(factor), bitsOf(std::isnan(modelFactor) ? limitFactor : modelFactor));
       }
-      const Result expected = checkedSingle(
-          [&] { return polloss::computeMeanLoss(pair[0], pair[1], kRI, recrSense); });
+      const float modelMean = polloss::meanFactor(model);
+      const float limitMean = polloss::meanFactor(limits);
+      const Result expected = expectedSingle(
+          checkedSingle([&] { return polloss::computeMeanLoss(pair[0], pair[1], kRI, recrSense); }),
+          limitMean);
       float loss = 1;
       EXPECT_EQ(polloss_mean_loss(pair[0], pair[1], same, &loss), expected.status);
       expectSameLoss(loss, expected.minDb);
       float factor = 1;
       EXPECT_EQ(polloss_mean_factor(pair[0], pair[1], same, &factor), expected.status);
-      EXPECT_EQ(bitsOf(factor), bitsOf(polloss::meanFactor(terms)));
+      EXPECT_EQ(bitsOf(factor), bitsOf(std::isnan(modelMean) ? limitMean : modelMean));
     }
   }
 }
@@ -402,13 +471,15 @@ TEST(CApi, VersionAndStatusTexts) {
   EXPECT_EQ(POLLOSS_VERSION, POLLOSS_VERSION_MAJOR * 10000 + POLLOSS_VERSION_MINOR * 100 +
                                  POLLOSS_VERSION_PATCH);
   std::set<std::string> texts;
-  for (int status = POLLOSS_OK; status <= POLLOSS_NAN_FACTOR; ++status) {
+  for (int status = POLLOSS_OK; status <= POLLOSS_UNKNOWN_HAND_WORD; ++status) {
     texts.insert(polloss_status_text(static_cast<polloss_status>(status)));
   }
-  EXPECT_EQ(texts.size(), static_cast<std::size_t>(POLLOSS_NAN_FACTOR) + 1);
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(POLLOSS_UNKNOWN_HAND_WORD) + 1);
+  EXPECT_EQ(texts.count("unknown status"), 0u);
   EXPECT_STREQ(polloss_status_text(POLLOSS_ZERO_MINUS_FACTOR),
                "the minus factor is zero (log10: SING error)");
-  EXPECT_STREQ(polloss_status_text(static_cast<polloss_status>(15)), "unknown status");
+  EXPECT_STREQ(polloss_status_text(static_cast<polloss_status>(POLLOSS_UNKNOWN_HAND_WORD + 1)),
+               "unknown status");
 }
 
 }  // namespace

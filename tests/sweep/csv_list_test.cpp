@@ -160,7 +160,7 @@ TEST(CsvList, HandsAreWordsForRightAndLeftInAnyCase) {
     EXPECT_TRUE(polloss::handOf(left, hand)) << left;
     EXPECT_EQ(hand, Hand::left) << left;
   }
-  for (const char* neither : {"", " ", "RL", "RHC", "X", "rightt", "RHCP2", "V"}) {
+  for (const char* neither : {"", " ", "RL", "RHC", "X", "rightt", "RHCP2", "V", "linear"}) {
     Hand hand = Hand::right;
     EXPECT_FALSE(polloss::handOf(neither, hand)) << neither;
   }

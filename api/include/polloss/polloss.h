@@ -32,10 +32,10 @@
  * major version changes only with an incompatible change of the interface
  * (it is the shared library's SONAME: libpolloss.so.1). */
 #define POLLOSS_VERSION_MAJOR 1
-#define POLLOSS_VERSION_MINOR 2
+#define POLLOSS_VERSION_MINOR 3
 #define POLLOSS_VERSION_PATCH 0
-#define POLLOSS_VERSION_STRING "1.2.0"
-/* One number for preprocessor comparisons: 1.2.0 -> 10200. */
+#define POLLOSS_VERSION_STRING "1.3.0"
+/* One number for preprocessor comparisons: 1.3.0 -> 10300. */
 #define POLLOSS_VERSION \
   (POLLOSS_VERSION_MAJOR * 10000 + POLLOSS_VERSION_MINOR * 100 + POLLOSS_VERSION_PATCH)
 
@@ -70,9 +70,42 @@ typedef enum polloss_status {
   POLLOSS_NULL_POINTER = 6,      /* an output pointer was NULL; nothing was written */
   POLLOSS_ZERO_FACTOR = 7,       /* the factor at a tilt or the mean factor is zero:
                                     loss -infinity; polloss: log10 SING error */
-  POLLOSS_NAN_FACTOR = 8         /* the factor at a tilt or the mean factor is NaN:
+  POLLOSS_NAN_FACTOR = 8,        /* the factor at a tilt or the mean factor is NaN:
                                     no loss; polloss: log10 DOMAIN error */
+  /* Since 1.3: what makes an argument of the state, vector and distribution
+   * calls unusable. NaN is written where a value was asked for. */
+  POLLOSS_BAD_AXIAL_RATIO = 9,   /* a state's axial ratio is NaN or negative */
+  POLLOSS_BAD_TILT = 10,         /* a state's tilt is NaN or infinite */
+  POLLOSS_BAD_HAND = 11,         /* a finite axial ratio without a hand (right or left) */
+  POLLOSS_BAD_HANDEDNESS = 12,   /* neither POLLOSS_IEEE nor POLLOSS_OPTICS */
+  POLLOSS_NOT_FINITE = 13,       /* a Jones or Stokes component is NaN or infinite */
+  POLLOSS_NO_POLARIZATION = 14,  /* a zero vector, or s1 = s2 = s3 = 0: no state */
+  POLLOSS_OVER_POLARIZED = 15,   /* s0 below the length of (s1, s2, s3) beyond rounding */
+  POLLOSS_BAD_PROBABILITY = 16,  /* a probability outside [0, 1], or NaN */
+  POLLOSS_BAD_LEVEL = 17,        /* a loss level that is NaN */
+  POLLOSS_UNKNOWN_HAND_WORD = 18 /* a text that names no hand */
 } polloss_status;
+
+/* Physical limits. polloss's model has no value (NaN) for two kinds of
+ * pair, where polloss stops with a log10 DOMAIN error; every call of this
+ * library gives the physical limit there instead (since 1.3; polloss itself
+ * keeps its error):
+ *   - an axial ratio from 770.63684 dB up, or +infinity: a linear antenna,
+ *     rho exactly 1, the model's own value from 156.5356 dB up. Linear
+ *     against 3 dB: -1.764349 and -4.764349 dB, mean -3.0103 dB. Linear
+ *     against linear: 0 and -infinity dB (a zero minus factor: status
+ *     POLLOSS_ZERO_MINUS_FACTOR, as for 200 dB / 200 dB), cos^2 of the tilt
+ *     between.
+ *   - opposite senses where the antenna with the larger axial ratio is
+ *     circular (at most 5.177193e-7 dB): the coupling of a circular antenna
+ *     with the other's wave, the same at every tilt. Two circular antennas
+ *     of opposite senses (0 dB, 0 dB) cancel completely: both factors 0,
+ *     -infinity dB at every tilt and for the mean (status
+ *     POLLOSS_ZERO_PLUS_FACTOR, the plus factor judged first).
+ * A zero factor is a value, the physical -infinity dB of a complete null,
+ * and its status names it as it always has; a NaN status now means a NaN
+ * axial ratio (or tilt) was given. Results that were not NaN before keep
+ * their bits and statuses. polloss_cross_polar_null flags the nulls. */
 
 /* The minimum and maximum loss in dB of one pair of antennas.
  * xmit_db, recr_db: the axial ratios in dB, as 32-bit floats (a decimal
@@ -82,12 +115,15 @@ typedef enum polloss_status {
  * for a zero factor, a quiet NaN for a NaN one (as polloss-sweep writes
  * them). Returns POLLOSS_OK, one of the four factor statuses, or
  * POLLOSS_NULL_POINTER (then nothing is written). Any float is accepted:
- * negative, huge, tiny, infinite and NaN ratios are computed as polloss
- * computes them.
+ * negative, huge, tiny and infinite ratios are computed as polloss computes
+ * them, except where polloss's model has no value (it stops with a log10
+ * DOMAIN error): there the result is the physical limit (since 1.3; see
+ * "Physical limits" below), and only a NaN axial ratio still gives NaN.
  *   3, 3, same  -> OK, -2.588597e-07, -0.5080975
  *   3, 3, opposite -> OK, -9.569945, -167.0914   (polloss prints -9.57, -167.09)
  *   9.542425f, 9.542425f, opposite -> POLLOSS_ZERO_MINUS_FACTOR, -1.9382, -infinity
- *   800, 3, same -> POLLOSS_NAN_PLUS_FACTOR, NaN, NaN */
+ *   0, 0, opposite -> POLLOSS_ZERO_PLUS_FACTOR, -infinity, -infinity (the limit)
+ *   800, 3, same -> OK, -1.764349, -4.764349 (800 dB is linear to the model) */
 POLLOSS_API polloss_status polloss_loss_bounds(float xmit_db, float recr_db, int same_sense,
                                                float* min_loss_db,
                                                float* max_loss_db) POLLOSS_NOEXCEPT;
@@ -142,6 +178,21 @@ POLLOSS_API polloss_status polloss_mean_loss(float xmit_db, float recr_db, int s
 POLLOSS_API polloss_status polloss_mean_factor(float xmit_db, float recr_db, int same_sense,
                                                float* factor) POLLOSS_NOEXCEPT;
 
+/* Whether the maximum loss of a pair is a cross-polar null: deeper than the
+ * float model resolves (more than 138.47 dB, 20 log10 2^23, below the
+ * minimum loss: the model returns rounding noise of -140 to -250 dB there),
+ * or a zero factor, the complete null. polloss-sweep's xpol_null rule, with
+ * zero factors counted. An added call (since 1.3), so that
+ * polloss_loss_bounds keeps its contract. Writes *is_null (1 or 0, 0 for a
+ * NaN pair); returns what polloss_loss_bounds returns for the pair, or
+ * POLLOSS_NULL_POINTER.
+ *   0.5f, 0.5f, opposite -> OK, 1 (the maximum loss -182.18 dB is noise)
+ *   3, 3.001f, opposite  -> OK, 0 (-85.30709 dB: resolved)
+ *   0, 0, opposite       -> POLLOSS_ZERO_PLUS_FACTOR, 1 (both -infinity)
+ *   3, 3, same           -> OK, 0 */
+POLLOSS_API polloss_status polloss_cross_polar_null(float xmit_db, float recr_db, int same_sense,
+                                                    int* is_null) POLLOSS_NOEXCEPT;
+
 /* Returned by polloss_loss_bounds_array when a pointer was NULL. */
 #define POLLOSS_BAD_ARRAY ((size_t)-1)
 
@@ -161,6 +212,218 @@ POLLOSS_API size_t polloss_loss_bounds_array(size_t n, const float* xmit_db,
                                              const unsigned char* same_sense,
                                              float* min_loss_db,
                                              float* max_loss_db) POLLOSS_NOEXCEPT;
+
+/* The loss over a uniformly random relative tilt (since 1.3), for an antenna
+ * whose roll is unknown or varies. The factor F = A + B cos 2tau with tau
+ * uniform follows the arcsine law between the pair's two bounds, lo and hi:
+ *   P(F < f) = (2/pi) asin(sqrt((f - lo) / (hi - lo))),
+ *   the factor at probability q: lo + (hi - lo) sin^2(pi q / 2),
+ * which is the factor at the tilt 90 (1 - q) degrees. q = 0 gives the
+ * maximum loss and q = 1 the minimum, bit for bit; q = 1/2 (the median) the
+ * mean loss, bit for bit. Axial ratios and senses as in polloss_loss_bounds,
+ * physical limits included. */
+
+/* The loss in dB that the loss is worse than (more negative than) with
+ * probability q, 0 <= q <= 1: "exceeded 1 % of the time" is q = 0.01.
+ * Writes *loss_db; returns POLLOSS_OK, POLLOSS_ZERO_FACTOR or
+ * POLLOSS_NAN_FACTOR for the factor as polloss_loss_at_tilt does,
+ * POLLOSS_BAD_PROBABILITY (NaN written) for q outside [0, 1] or NaN, or
+ * POLLOSS_NULL_POINTER.
+ *   3, 3, opposite, 0.01 -> OK, -45.64789     0.5 -> OK, -12.58025 (the mean)
+ *   +inf, +inf, same, 0.01 -> OK, -36.07795 (two linear antennas)
+ *   3, 3, opposite, 1.5 -> POLLOSS_BAD_PROBABILITY, NaN */
+POLLOSS_API polloss_status polloss_loss_quantile(float xmit_db, float recr_db, int same_sense,
+                                                 float q, float* loss_db) POLLOSS_NOEXCEPT;
+
+/* The linear factor behind polloss_loss_quantile.
+ *   3, 3, opposite, 0.5 -> OK, 0.05520462 */
+POLLOSS_API polloss_status polloss_factor_quantile(float xmit_db, float recr_db, int same_sense,
+                                                   float q, float* factor) POLLOSS_NOEXCEPT;
+
+/* The median loss in dB: polloss_loss_quantile at q = 1/2, which is the mean
+ * loss bit for bit (the dB of the mean factor, not the mean of the dB).
+ *   3, 3, opposite -> OK, -12.58025 */
+POLLOSS_API polloss_status polloss_median_loss(float xmit_db, float recr_db, int same_sense,
+                                               float* loss_db) POLLOSS_NOEXCEPT;
+
+/* The probability that the loss is worse than level_db (dB, negative for a
+ * loss), that is its factor below 10^(level_db/10): 0 at or below the
+ * maximum loss, 1 at or above the minimum loss, the arcsine law between.
+ * Writes *probability; returns POLLOSS_OK, POLLOSS_NAN_FACTOR (NaN written)
+ * for a NaN pair, POLLOSS_BAD_LEVEL (NaN written) for a NaN level, or
+ * POLLOSS_NULL_POINTER. A level of -infinity is worse than nothing: 0.
+ *   +inf, +inf, same, -20 -> OK, 0.06376856 (two linear antennas)
+ *   3, 3, opposite, -20   -> OK, 0.1946088
+ *   0, 0, opposite, -300  -> OK, 1 (every orientation is the complete null) */
+POLLOSS_API polloss_status polloss_probability_worse(float xmit_db, float recr_db, int same_sense,
+                                                     float level_db,
+                                                     float* probability) POLLOSS_NOEXCEPT;
+
+/* Polarization states (since 1.3).
+ *
+ * One antenna's state: its axial ratio in dB (>= 0; INFINITY for a linear
+ * antenna, whose rho is then an exact 1 and whose hand is ignored), the tilt
+ * of its major axis in degrees and its hand. The frame: z along the link
+ * from the transmitter to the receiver (the direction of propagation), x and
+ * y across it; a tilt runs from x towards y, clockwise as seen looking from
+ * the transmitter along the link. Both states of a pair are in this frame,
+ * so their relative tilt is xmit.tilt_deg - recr.tilt_deg. A receiver's
+ * data sheet gives its tilt in its own frame, facing the other way:
+ * polloss_receiver_in_link_frame maps it.
+ * Hands are named in IEEE's convention (right-hand: the field turns
+ * clockwise seen looking along the direction of propagation) unless a
+ * conversion was asked for the optics one. Time convention e^(+j w t). */
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef enum polloss_hand {
+  POLLOSS_HAND_NONE = 0, /* linear: no hand */
+  POLLOSS_HAND_RIGHT = 1,
+  POLLOSS_HAND_LEFT = 2
+} polloss_hand;
+
+/* Which convention names a hand in a Jones-vector conversion. Stokes s3 > 0
+ * is right-hand in both, so one wave's s3 has opposite signs in the two.
+ *   convention  right-hand circular  left-hand circular
+ *   IEEE        (1, -j)/sqrt2        (1, +j)/sqrt2
+ *   optics      (1, +j)/sqrt2        (1, -j)/sqrt2 */
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef enum polloss_handedness { POLLOSS_IEEE = 0, POLLOSS_OPTICS = 1 } polloss_handedness;
+
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef struct polloss_state {
+  float axial_ratio_db; /* >= 0; INFINITY for linear */
+  float tilt_deg;       /* the major axis, from x towards y; any finite value */
+  polloss_hand hand;    /* RIGHT or LEFT; NONE for linear (ignored there) */
+} polloss_state;
+
+/* A Jones vector (Ex, Ey) of the field Re{(Ex x + Ey y) e^(j(wt - kz))}, each
+ * component as its real and imaginary part. A vector written for the
+ * physicists' e^(-iwt) is the conjugate of the same wave's here. */
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef struct polloss_jones {
+  double x_re;
+  double x_im;
+  double y_re;
+  double y_im;
+} polloss_jones;
+
+/* Stokes parameters: s0 = |Ex|^2 + |Ey|^2, s1 = |Ex|^2 - |Ey|^2,
+ * s2 = 2 Re(Ex Ey*), s3 = 2 Im(Ex Ey*) in IEEE's convention (its negative in
+ * optics'): s3 > 0 is right-hand. */
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef struct polloss_stokes {
+  double s0;
+  double s1;
+  double s2;
+  double s3;
+} polloss_stokes;
+
+/* What makes a state unusable, judged in this order: POLLOSS_BAD_AXIAL_RATIO
+ * (NaN or negative), POLLOSS_BAD_TILT (NaN or infinite), POLLOSS_BAD_HAND (a
+ * finite axial ratio with POLLOSS_HAND_NONE or a value that is no hand);
+ * POLLOSS_OK for a usable state.
+ *   {3, 10, RIGHT} -> OK    {INFINITY, 45, NONE} -> OK    {3, 0, NONE} -> BAD_HAND */
+POLLOSS_API polloss_status polloss_state_fault(polloss_state state) POLLOSS_NOEXCEPT;
+
+/* A receiver's data-sheet state in the link frame. Its data sheet measures
+ * the tilt in its own frame, whose z (its boresight) points back at the
+ * transmitter, with x along the same reference line (the local horizontal):
+ * its y is the link's -y, so the tilt is negated; the hand is the antenna's
+ * own and stays. Two data-sheet tilts therefore add: both linear at +45
+ * degrees on their data sheets, facing each other, they are crossed.
+ * Writes *link; returns polloss_state_fault of it, or POLLOSS_NULL_POINTER.
+ *   {3, 30, RIGHT} -> OK, {3, -30, RIGHT} */
+POLLOSS_API polloss_status polloss_receiver_in_link_frame(polloss_state data_sheet,
+                                                          polloss_state* link) POLLOSS_NOEXCEPT;
+
+/* The factor between two states in the link frame: the pair model at their
+ * two axial ratios, the same sense where the hands are equal, and their
+ * relative tilt (the difference in double, reduced modulo 180 degrees
+ * exactly, rounded once to float): bit for bit polloss_factor_at_tilt
+ * wherever that has a value and the difference is itself a float. Writes
+ * *factor; returns POLLOSS_OK, POLLOSS_ZERO_FACTOR (a complete null: 0),
+ * the first fault of xmit, then recr (NaN written), or POLLOSS_NULL_POINTER.
+ *   {INFINITY, 45, NONE}, {INFINITY, 0, NONE} -> OK, 0.5
+ *   {10, 0, RIGHT}, {10, 90, RIGHT}           -> OK, 0.3305785 (40/121)
+ *   {0, 10, RIGHT}, {0, 80, LEFT}             -> POLLOSS_ZERO_FACTOR, 0 */
+POLLOSS_API polloss_status polloss_state_factor(polloss_state xmit, polloss_state recr,
+                                                float* factor) POLLOSS_NOEXCEPT;
+
+/* The loss in dB behind polloss_state_factor: 10 log10 of it, -infinity for
+ * a zero factor; the same statuses.
+ *   {INFINITY, 60, NONE}, {INFINITY, 0, NONE} -> OK, -6.0206
+ *   {INFINITY, 0, NONE}, {3, 45, LEFT}          -> OK, -3.0103
+ *   {10, 0, RIGHT}, {10, 0, LEFT}               -> OK, -1.743003 (81/121) */
+POLLOSS_API polloss_status polloss_state_loss(polloss_state xmit, polloss_state recr,
+                                              float* loss_db) POLLOSS_NOEXCEPT;
+
+/* Whether the loss between two states is a cross-polar null beside the
+ * pair's minimum loss (the rule of polloss_cross_polar_null at their
+ * relative tilt). Writes *is_null (0 for a faulty state); returns the
+ * status polloss_state_factor returns.
+ *   {INFINITY, 0, NONE}, {INFINITY, 90, NONE} -> POLLOSS_ZERO_FACTOR, 1
+ *   {3, 0, RIGHT}, {3, 90, LEFT}              -> OK, 1 (-167.09 dB is noise)
+ *   {3, 0, RIGHT}, {3, 45, LEFT}              -> OK, 0 */
+POLLOSS_API polloss_status polloss_state_null(polloss_state xmit, polloss_state recr,
+                                              int* is_null) POLLOSS_NOEXCEPT;
+
+/* The unit Jones vector of a state, its hand read in the convention: the
+ * major-axis component in phase. Writes *jones (NaN components for a faulty
+ * state); returns polloss_state_fault's status, POLLOSS_BAD_HANDEDNESS, or
+ * POLLOSS_NULL_POINTER.
+ *   {0, 0, RIGHT}, IEEE   -> OK, (0.7071068, -0.7071068 j)
+ *   {0, 0, RIGHT}, OPTICS -> OK, (0.7071068, +0.7071068 j)
+ *   {INFINITY, 45, NONE}  -> OK, (0.7071068, 0.7071068) */
+POLLOSS_API polloss_status polloss_jones_of_state(polloss_state state,
+                                                  polloss_handedness handedness,
+                                                  polloss_jones* jones) POLLOSS_NOEXCEPT;
+
+/* The normalised Stokes parameters of a state (s0 = 1, s3 > 0 for right):
+ * the same in either convention. Writes *stokes; statuses as above.
+ *   {0, 0, RIGHT} -> (1, 0, 0, 1)     {INFINITY, 90, NONE} -> (1, -1, 0, 0) */
+POLLOSS_API polloss_status polloss_stokes_of_state(polloss_state state,
+                                                   polloss_stokes* stokes) POLLOSS_NOEXCEPT;
+
+/* The Stokes parameters of a Jones vector, as given (not normalised: s0 is
+ * its power), s3 by the convention's sign. Writes *stokes; returns
+ * POLLOSS_OK, POLLOSS_BAD_HANDEDNESS or POLLOSS_NULL_POINTER (a NaN
+ * component gives NaN parameters).
+ *   (1, -j), IEEE -> (2, 0, 0, 2)    (1, -j), OPTICS -> (2, 0, 0, -2)
+ *   (3, 0)        -> (9, 9, 0, 0) */
+POLLOSS_API polloss_status polloss_stokes_of_jones(polloss_jones jones,
+                                                   polloss_handedness handedness,
+                                                   polloss_stokes* stokes) POLLOSS_NOEXCEPT;
+
+/* The state of a Jones vector of any length and phase, its hand named in
+ * the convention. Writes *state ({0, 0, NONE} on a fault); returns
+ * POLLOSS_OK, POLLOSS_NOT_FINITE, POLLOSS_NO_POLARIZATION (a zero vector),
+ * POLLOSS_BAD_HANDEDNESS or POLLOSS_NULL_POINTER.
+ *   (1, -j), IEEE -> {0, 0, RIGHT}      (1, -j), OPTICS -> {0, 0, LEFT}
+ *   (1, 1)/sqrt2  -> {INFINITY, 45, NONE}; against (1, 0): -3.0103 dB */
+POLLOSS_API polloss_status polloss_state_of_jones(polloss_jones jones,
+                                                  polloss_handedness handedness,
+                                                  polloss_state* state) POLLOSS_NOEXCEPT;
+
+/* The state of Stokes parameters, normalised or not, partially polarized or
+ * not (the state of the polarized part): s3 > 0 right-hand, s3 = 0 linear,
+ * the tilt half the angle of (s1, s2) in (-90, 90]. Writes *state ({0, 0,
+ * NONE} on a fault); returns POLLOSS_OK, POLLOSS_NOT_FINITE,
+ * POLLOSS_NO_POLARIZATION, POLLOSS_OVER_POLARIZED (s0 below the length of
+ * (s1, s2, s3) by more than a relative 1e-6) or POLLOSS_NULL_POINTER.
+ *   (1, 0, 0, 1)  -> {0, 0, RIGHT}       (2, 0, 2, 0) -> {INFINITY, 45, NONE}
+ *   (10, 0, 0, -5) -> {0, 0, LEFT}       (1, 0, 0, 2) -> POLLOSS_OVER_POLARIZED */
+POLLOSS_API polloss_status polloss_state_of_stokes(polloss_stokes stokes,
+                                                   polloss_state* state) POLLOSS_NOEXCEPT;
+
+/* The hand a word names, as polloss-sweep reads a sense column: in any case,
+ * blanks and tabs around it allowed, R, RH, RHCP, RI, RIGHT -> RIGHT; L, LH,
+ * LHCP, LE, LEFT -> LEFT; LINEAR -> NONE. The text is text[0, length), NUL
+ * bytes included. Writes *hand; returns POLLOSS_OK,
+ * POLLOSS_UNKNOWN_HAND_WORD (nothing written) or POLLOSS_NULL_POINTER (a
+ * NULL hand, or a NULL text with length > 0).
+ *   "RHCP", 4 -> OK, RIGHT    " l ", 3 -> OK, LEFT    "linear", 6 -> OK, NONE
+ *   "V", 1 -> POLLOSS_UNKNOWN_HAND_WORD */
+POLLOSS_API polloss_status polloss_hand_of_text(const char* text, size_t length,
+                                                polloss_hand* hand) POLLOSS_NOEXCEPT;
 
 /* The float polloss uses for a decimal that a caller holds as a double:
  * polloss reads a typed decimal as the nearest double, then rounds that to
@@ -187,7 +450,7 @@ POLLOSS_API const char* polloss_status_text(polloss_status status) POLLOSS_NOEXC
 
 /* The library's version, "MAJOR.MINOR.PATCH"; equal to POLLOSS_VERSION_STRING
  * when the header and the library come from one release.
- *   -> "1.2.0" */
+ *   -> "1.3.0" */
 POLLOSS_API const char* polloss_version(void) POLLOSS_NOEXCEPT;
 
 #ifdef __cplusplus

@@ -3,6 +3,7 @@
  * must give polloss's exact values. */
 #include <polloss/polloss.h>
 
+#include <math.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -34,6 +35,19 @@ int main(void) {
   degenerate = polloss_loss_bounds_array(4, xmit, recr, same, min_db, max_db);
   printf("array: %lu degenerate\n", (unsigned long)degenerate);
   for (i = 0; i < 4; ++i) printf("  %.9g %.9g\n", min_db[i], max_db[i]);
+
+  {
+    /* 1.3: two linear states 60 degrees apart, and opposite circular ones. */
+    const polloss_state xmit_state = {(float)INFINITY, 60.0f, POLLOSS_HAND_NONE};
+    const polloss_state recr_state = {(float)INFINITY, 0.0f, POLLOSS_HAND_NONE};
+    float loss_db = 0.0f;
+    int is_null = 0;
+    status = polloss_state_loss(xmit_state, recr_state, &loss_db);
+    printf("linear at 60: %.9g (%s)\n", loss_db, polloss_status_text(status));
+    status = polloss_cross_polar_null(0.0f, 0.0f, 0, &is_null);
+    print_bounds(0.0f, 0.0f, 0);
+    printf("  null %d (%s)\n", is_null, polloss_status_text(status));
+  }
 
   status = polloss_float_from_double(0.1, &decimal);
   printf("0.1 -> %a (%s)\n", (double)decimal, polloss_status_text(status));
