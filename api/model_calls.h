@@ -15,6 +15,25 @@
 
 namespace polloss::calls {
 
+// The three calls of the hot paths over n pairs at once: each result and
+// status[i] bit for bit the one-pair call's on pair i (lossBounds,
+// lossAtTilt, meanLoss), computed through the array steps
+// (calc/fast_steps.h). No pointer may be NULL; an output may be the very
+// array of an input, but must not overlap one otherwise.
+//   n 2, {3, 0}, {3, 0}, {0, 0} -> min {-9.569945, -inf}, max {-167.0914, -inf},
+//                                  status {OK, ZERO_PLUS_FACTOR}
+struct Pairs {
+  std::size_t n;
+  const float* xmitDb;
+  const float* recrDb;
+  const unsigned char* sameSense;  // nonzero: the same sense
+};
+void lossBoundsOfPairs(const Pairs& pairs, float* minLossDb, float* maxLossDb,
+                       polloss_status* status) noexcept;
+void lossAtTiltOfPairs(const Pairs& pairs, const float* tiltDeg, float* lossDb,
+                       polloss_status* status) noexcept;
+void meanLossOfPairs(const Pairs& pairs, float* lossDb, polloss_status* status) noexcept;
+
 polloss_status lossBounds(float xmitDb, float recrDb, int sameSense, float* minLossDb,
                           float* maxLossDb) noexcept;
 polloss_status lossFactors(float xmitDb, float recrDb, int sameSense, float* factorPlus,

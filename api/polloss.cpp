@@ -8,6 +8,8 @@
 // hold one guard across many calls.
 #include "polloss/polloss.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <limits>
@@ -15,9 +17,11 @@
 
 #include "api/environment_guard.h"
 #include "api/model_calls.h"
+#include "calc/fast_steps.h"
 #include "calc/hand_words.h"
 #include "calc/loss_model.h"
 #include "calc/orientation_distribution.h"
+#include "calc/pair_blocks.h"
 #include "calc/physical_limits.h"
 #include "calc/polarization_state.h"
 #include "calc/polarization_vectors.h"
@@ -183,6 +187,75 @@ polloss_status writeQuantile(float xmitDb, float recrDb, int sameSense, float q,
 }  // namespace
 
 namespace polloss::calls {
+
+namespace {
+
+// Pairs go through the array steps this many at a time: the terms and
+// factors of a block stay on the stack.
+constexpr std::size_t kBlock = 256;
+
+// A block of pairs' terms, with every input of the block read (so that an
+// output may be an input array: the block's inputs are all taken before its
+// outputs are written).
+struct TermsBlock {
+  std::array<PolarizationTerms, kBlock> terms;
+  std::size_t count;
+};
+
+TermsBlock termsOfBlock(const Pairs& pairs, std::size_t start) {
+  TermsBlock block{};
+  block.count = std::min(kBlock, pairs.n - start);
+  std::array<unsigned char, kBlock> opposite{};
+  for (std::size_t i = 0; i < block.count; ++i) {
+    opposite[i] = pairs.sameSense[start + i] != 0 ? 0 : 1;
+  }
+  limitTermsOfPairs({pairs.xmitDb + start, pairs.recrDb + start, opposite.data(), block.count},
+                    block.terms.data());
+  return block;
+}
+
+}  // namespace
+
+void lossBoundsOfPairs(const Pairs& pairs, float* minLossDb, float* maxLossDb,
+                       polloss_status* status) noexcept {
+  for (std::size_t start = 0; start < pairs.n; start += kBlock) {
+    const TermsBlock block = termsOfBlock(pairs, start);
+    for (std::size_t i = 0; i < block.count; ++i) {
+      const LossFactors factors = lossFactorsOf(block.terms[i]);
+      minLossDb[start + i] = factors.factorPlus;
+      maxLossDb[start + i] = factors.factorMinus;
+      status[start + i] = statusOf(factors);
+    }
+    factorsToDbQuiet(minLossDb + start, minLossDb + start, block.count);
+    factorsToDbQuiet(maxLossDb + start, maxLossDb + start, block.count);
+  }
+}
+
+void lossAtTiltOfPairs(const Pairs& pairs, const float* tiltDeg, float* lossDb,
+                       polloss_status* status) noexcept {
+  for (std::size_t start = 0; start < pairs.n; start += kBlock) {
+    const TermsBlock block = termsOfBlock(pairs, start);
+    std::array<float, kBlock> tilt{};
+    std::copy_n(tiltDeg + start, block.count, tilt.begin());
+    factorsAtTilt(block.terms.data(), tilt.data(), lossDb + start, block.count);
+    for (std::size_t i = 0; i < block.count; ++i) {
+      status[start + i] = faultStatus(lossDb[start + i], POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
+    }
+    factorsToDbQuiet(lossDb + start, lossDb + start, block.count);
+  }
+}
+
+void meanLossOfPairs(const Pairs& pairs, float* lossDb, polloss_status* status) noexcept {
+  for (std::size_t start = 0; start < pairs.n; start += kBlock) {
+    const TermsBlock block = termsOfBlock(pairs, start);
+    for (std::size_t i = 0; i < block.count; ++i) {
+      const float factor = meanFactor(block.terms[i]);
+      lossDb[start + i] = factor;
+      status[start + i] = faultStatus(factor, POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
+    }
+    factorsToDbQuiet(lossDb + start, lossDb + start, block.count);
+  }
+}
 
 polloss_status lossBounds(float xmitDb, float recrDb, int sameSense, float* minLossDb,
                           float* maxLossDb) noexcept {
@@ -412,16 +485,20 @@ size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* re
       min_loss_db == nullptr || max_loss_db == nullptr) {
     return POLLOSS_BAD_ARRAY;
   }
-  // One guard for the whole array: its elements pay nothing for it.
+  // One guard for the whole array: its elements pay nothing for it. Every
+  // input of a block is read before its outputs are written, so an output
+  // may be the same array as an input.
   const polloss::EnvironmentGuard held;
+  constexpr size_t kChunk = 1024;
+  std::array<polloss_status, kChunk> status{};
   size_t degenerate = 0;
-  for (size_t i = 0; i < n; ++i) {
-    // Every input of pair i is read before its outputs are written, so an
-    // output may be the same array as an input.
-    const polloss::LossFactors factors = factorsOf(xmit_db[i], recr_db[i], same_sense[i] != 0);
-    min_loss_db[i] = polloss::factorToDbQuiet(factors.factorPlus);
-    max_loss_db[i] = polloss::factorToDbQuiet(factors.factorMinus);
-    if (statusOf(factors) != POLLOSS_OK) ++degenerate;
+  for (size_t start = 0; start < n; start += kChunk) {
+    const size_t count = std::min(kChunk, n - start);
+    polloss::calls::lossBoundsOfPairs({count, xmit_db + start, recr_db + start, same_sense + start},
+                                      min_loss_db + start, max_loss_db + start, status.data());
+    degenerate += static_cast<size_t>(
+        std::count_if(status.begin(), status.begin() + count,
+                      [](polloss_status each) { return each != POLLOSS_OK; }));
   }
   return degenerate;
 }
