@@ -267,11 +267,10 @@ polloss_status computeOne(const Walk& walk, const std::array<float, kOperands>& 
   return POLLOSS_OK;
 }
 
-// The element whose operands are at `at`, result number `flat`; false when
-// the walk must stop.
-bool computeElement(Walk& walk, const std::array<const char*, kOperands>& at, py::ssize_t flat) {
-  std::array<float, kOperands> reals{};
-  std::array<std::uint8_t, kOperands> bytes{};
+// Reads the operands of the element at `at`, result number `flat`, into
+// the six slots; false (with the fault noted) when one is out of range.
+bool readElement(Walk& walk, const std::array<const char*, kOperands>& at, py::ssize_t flat,
+                 std::array<float, kOperands>& reals, std::array<std::uint8_t, kOperands>& bytes) {
   for (std::size_t k = 0; k < walk.count; ++k) {
     const std::size_t slot = walk.slot[k];
     if (walk.kinds[k] != Kind::real) {
@@ -287,7 +286,13 @@ bool computeElement(Walk& walk, const std::array<const char*, kOperands>& at, py
       return false;
     }
   }
-  const polloss_status status = computeOne(walk, reals, bytes, flat);
+  return true;
+}
+
+// Notes a degenerate element (the first one in full); false when the walk
+// must stop.
+bool noteStatus(Walk& walk, polloss_status status, const std::array<float, kOperands>& reals,
+                const std::array<std::uint8_t, kOperands>& bytes, py::ssize_t flat) {
   if (status == POLLOSS_OK) return true;
   Fault& fault = walk.fault;
   if (fault.degenerate++ == 0) {
@@ -297,6 +302,93 @@ bool computeElement(Walk& walk, const std::array<const char*, kOperands>& at, py
     fault.bytes = bytes;
   }
   return !walk.stopAtDegenerate;
+}
+
+// The element whose operands are at `at`, result number `flat`; false when
+// the walk must stop.
+bool computeElement(Walk& walk, const std::array<const char*, kOperands>& at, py::ssize_t flat) {
+  std::array<float, kOperands> reals{};
+  std::array<std::uint8_t, kOperands> bytes{};
+  if (!readElement(walk, at, flat, reals, bytes)) return false;
+  return noteStatus(walk, computeOne(walk, reals, bytes, flat), reals, bytes, flat);
+}
+
+// The bounds, the loss at a tilt and the mean go through the library's array
+// path (calls::lossBoundsOfPairs and its kin, the same bits and statuses as
+// one call per element, a few times faster): elements are gathered, their
+// operands read in order, and computed a block at a time.
+bool takesArrayPath(Output output) {
+  return output == Output::bounds || output == Output::lossAtTilt || output == Output::meanLoss;
+}
+
+constexpr std::size_t kGathered = 512;
+
+// Elements read but not yet computed: results number first .. first + count - 1.
+struct Gathered {
+  std::array<float, kGathered> xmit{};
+  std::array<float, kGathered> recr{};
+  std::array<float, kGathered> tilt{};
+  std::array<unsigned char, kGathered> same{};
+  std::size_t count = 0;
+  py::ssize_t first = 0;
+};
+
+// Computes the gathered elements and notes their statuses in order; false
+// when the walk must stop.
+bool computeGathered(Walk& walk, Gathered& gathered) {
+  const std::size_t n = gathered.count;
+  gathered.count = 0;
+  if (n == 0) return true;
+  const polloss::calls::Pairs pairs{n, gathered.xmit.data(), gathered.recr.data(),
+                                    gathered.same.data()};
+  std::array<polloss_status, kGathered> status{};
+  float* first = walk.first + gathered.first;
+  switch (walk.output) {
+    case Output::bounds:
+      polloss::calls::lossBoundsOfPairs(pairs, first, walk.second + gathered.first, status.data());
+      break;
+    case Output::lossAtTilt:
+      polloss::calls::lossAtTiltOfPairs(pairs, gathered.tilt.data(), first, status.data());
+      break;
+    default:
+      polloss::calls::meanLossOfPairs(pairs, first, status.data());
+      break;
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (status[i] == POLLOSS_OK) continue;
+    std::array<float, kOperands> reals{gathered.xmit[i], gathered.recr[i], 0, gathered.tilt[i]};
+    std::array<std::uint8_t, kOperands> bytes{0, 0, gathered.same[i]};
+    if (!noteStatus(walk, status[i], reals, bytes, gathered.first + static_cast<py::ssize_t>(i))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Reads one element into the gathered block, computing the block when it is
+// full; false when the walk must stop (a fault found in either).
+bool gatherElement(Walk& walk, Gathered& gathered, const std::array<const char*, kOperands>& at,
+                   py::ssize_t flat) {
+  std::array<float, kOperands> reals{};
+  std::array<std::uint8_t, kOperands> bytes{};
+  if (!readElement(walk, at, flat, reals, bytes)) {
+    // The elements before it come first, as one call at a time would have
+    // them; then the value out of range is the fault, as it would be.
+    const Fault outOfRange = walk.fault;
+    if (!computeGathered(walk, gathered)) return false;
+    walk.fault.index = outOfRange.index;
+    walk.fault.operand = outOfRange.operand;
+    walk.fault.status = outOfRange.status;
+    walk.fault.value = outOfRange.value;
+    return false;
+  }
+  if (gathered.count == 0) gathered.first = flat;
+  gathered.xmit[gathered.count] = reals[0];
+  gathered.recr[gathered.count] = reals[1];
+  gathered.same[gathered.count] = bytes[2];
+  gathered.tilt[gathered.count] = reals[3];
+  if (++gathered.count < kGathered) return true;
+  return computeGathered(walk, gathered);
 }
 
 // The start of the next row: the outer dimensions counted up, last fastest.
@@ -325,14 +417,19 @@ void computeAll(const std::vector<py::ssize_t>& shape, Walk& walk) {
     row[k] = walk.in[k].data;
   }
   std::vector<py::ssize_t> counter(ndim == 0 ? 0 : ndim - 1, 0);
+  const bool arrayPath = takesArrayPath(walk.output);
+  Gathered gathered;
   for (py::ssize_t done = 0; done < total; done += inner) {
     for (py::ssize_t i = 0; i < inner; ++i) {
       std::array<const char*, kOperands> at{};
       for (std::size_t k = 0; k < walk.count; ++k) at[k] = row[k] + i * step[k];
-      if (!computeElement(walk, at, done + i)) return;
+      const bool goOn = arrayPath ? gatherElement(walk, gathered, at, done + i)
+                                  : computeElement(walk, at, done + i);
+      if (!goOn) return;
     }
     nextRow(shape, walk, counter, row);
   }
+  computeGathered(walk, gathered);
 }
 
 std::string shortest(float value) {
