@@ -1,5 +1,7 @@
 #include "calc/fast_steps.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "calc/loss_model.h"
@@ -7,6 +9,8 @@
 #if POLLOSS_HAVE_SLEEF
 #include <emmintrin.h>
 #include <sleef.h>
+
+#include "calc/fast_steps_avx2.h"
 #endif
 
 namespace polloss {
@@ -15,10 +19,10 @@ namespace polloss {
 
 namespace {
 
-// SLEEF's exp10 and log10 (u10) are within 1 ulp of the exact value, glibc's
-// pow and log10 within 2: two doubles 3 ulp apart, 3 * 2^-52 relative, and
-// the product by 10 of the loss adds one rounding to each. 2^-48 is more
-// than five times that.
+// SLEEF's exp10, log10, sin and cos (u10) are within 1 ulp of the exact
+// value, glibc's pow, log10, sin and cos within 2: two doubles 3 ulp apart,
+// 3 * 2^-52 relative, and the product by 10 of the loss adds one rounding to
+// each. 2^-48 is more than five times that.
 constexpr double kMargin = 0x1p-48;
 
 // Past 10^+-60 a float result is 0 or infinity whatever the error, but the
@@ -26,97 +30,121 @@ constexpr double kMargin = 0x1p-48;
 // scalar way, as NaN does (the comparison fails).
 constexpr double kExponentLimit = 60.0;
 
+// Below this a double rounds to a finite float by a plain conversion, as
+// roundToFloat rounds it; above it the scalar step decides.
+constexpr double kPlainRounding = 0x1p127;
+
 // Whether every double within kMargin of `value` rounds to one float, and
 // which. Rounding is monotonic, so the two ends decide; NaN never does.
 bool roundsSurely(double value, float* rounded) {
   const double spread = std::fabs(value) * kMargin;
-  const float low = roundToFloat(value - spread);
-  const float high = roundToFloat(value + spread);
-  if (!(low == high)) return false;
+  if (!(std::fabs(value) + spread < kPlainRounding)) return false;
+  const auto low = static_cast<float>(value - spread);
+  const auto high = static_cast<float>(value + spread);
+  if (low != high) return false;
   *rounded = low;
   return true;
 }
 
-float ratioOf(float db, double exponent, double power) {
-  float rounded = 0;
-  if (std::fabs(exponent) <= kExponentLimit && roundsSurely(power, &rounded)) return rounded;
-  return linearRatioOf(db);
+// The vector routines over a block, four lanes at a time where the machine
+// has AVX2 (checked once), two otherwise. `n` is rounded up to a multiple of
+// 4: the arrays hold kBlock values.
+constexpr std::size_t kBlock = 256;
+using Block = std::array<double, kBlock>;
+
+bool hasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
+  return has;
 }
 
-// Zero, negative, infinite and NaN factors have the scalar step's special
-// values; 1 is left to it too, so that no margin is ever asked of a 0.
-float lossOf(float factor, double tenLog) {
-  float rounded = 0;
-  if (factor > 0.0f && factor < HUGE_VALF && factor != 1.0f && roundsSurely(tenLog, &rounded)) {
-    return rounded;
+void exp10Of(const Block& in, Block& out, std::size_t n) {
+  if (hasAvx2()) return avx2::exp10Of(in.data(), out.data(), n);
+  for (std::size_t i = 0; i < n; i += 2) {
+    _mm_storeu_pd(&out[i], Sleef_exp10d2_u10(_mm_loadu_pd(&in[i])));
   }
-  return factorToDbQuiet(factor);
 }
 
-// A NaN angle (a NaN or infinite tilt) goes the scalar way, as does any
-// factor whose rounding the margin leaves open.
-float factorAt(const PolarizationTerms& terms, float tiltDeg, FoldedTilt tilt, double cosine,
-               double sine) {
-  float rounded = 0;
-  if (!std::isnan(tilt.radians) &&
-      roundsSurely(factorAtTiltUnrounded(terms, tilt, cosine, sine), &rounded)) {
-    return rounded;
+void log10Of(const Block& in, Block& out, std::size_t n) {
+  if (hasAvx2()) return avx2::log10Of(in.data(), out.data(), n);
+  for (std::size_t i = 0; i < n; i += 2) {
+    _mm_storeu_pd(&out[i], Sleef_log10d2_u10(_mm_loadu_pd(&in[i])));
   }
-  return factorAtTilt(terms, tiltDeg);
 }
 
-__m128d twoDoubles(const float* values) {
-  return _mm_cvtps_pd(_mm_castsi128_ps(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(values))));
+void sinCosOf(const Block& in, Block& sines, Block& cosines, std::size_t n) {
+  if (hasAvx2()) return avx2::sinCosOf(in.data(), sines.data(), cosines.data(), n);
+  for (std::size_t i = 0; i < n; i += 2) {
+    const Sleef___m128d_2 both = Sleef_sincosd2_u10(_mm_loadu_pd(&in[i]));
+    _mm_storeu_pd(&sines[i], both.x);
+    _mm_storeu_pd(&cosines[i], both.y);
+  }
 }
+
+std::size_t lanesFor(std::size_t count) { return (count + 3) & ~std::size_t{3}; }
 
 }  // namespace
 
 void linearRatiosOf(const float* db, float* linear, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
+  Block exponents{};
+  Block powers{};
+  for (std::size_t start = 0; start < n; start += kBlock) {
+    const std::size_t count = std::min(kBlock, n - start);
     // The quotient is the scalar step's own IEEE division.
-    const __m128d exponent = _mm_div_pd(twoDoubles(db + i), _mm_set1_pd(20.0));
-    alignas(16) double exponents[2];
-    alignas(16) double powers[2];
-    _mm_store_pd(exponents, exponent);
-    _mm_store_pd(powers, Sleef_exp10d2_u10(exponent));
-    const float first = db[i];
-    const float second = db[i + 1];
-    linear[i] = ratioOf(first, exponents[0], powers[0]);
-    linear[i + 1] = ratioOf(second, exponents[1], powers[1]);
+    for (std::size_t i = 0; i < count; ++i) exponents[i] = static_cast<double>(db[start + i]) / 20.0;
+    exp10Of(exponents, powers, lanesFor(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      float rounded = 0;
+      const float value = db[start + i];
+      const bool sure = std::fabs(exponents[i]) <= kExponentLimit && roundsSurely(powers[i], &rounded);
+      linear[start + i] = sure ? rounded : linearRatioOf(value);
+    }
   }
-  for (; i < n; ++i) linear[i] = linearRatioOf(db[i]);
 }
 
 void factorsToDbQuiet(const float* factor, float* db, std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const __m128d logs = Sleef_log10d2_u10(twoDoubles(factor + i));
-    alignas(16) double tenLogs[2];
-    _mm_store_pd(tenLogs, _mm_mul_pd(_mm_set1_pd(10.0), logs));
-    const float first = factor[i];
-    const float second = factor[i + 1];
-    db[i] = lossOf(first, tenLogs[0]);
-    db[i + 1] = lossOf(second, tenLogs[1]);
+  Block factors{};
+  Block logs{};
+  for (std::size_t start = 0; start < n; start += kBlock) {
+    const std::size_t count = std::min(kBlock, n - start);
+    for (std::size_t i = 0; i < count; ++i) factors[i] = static_cast<double>(factor[start + i]);
+    log10Of(factors, logs, lanesFor(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      // Zero, negative, infinite and NaN factors have the scalar step's
+      // special values; 1 is left to it too, so that no margin is ever
+      // asked of a 0.
+      const auto value = static_cast<float>(factors[i]);
+      float rounded = 0;
+      const bool sure = value > 0.0f && value < HUGE_VALF && value != 1.0f &&
+                        roundsSurely(10.0 * logs[i], &rounded);
+      db[start + i] = sure ? rounded : factorToDbQuiet(value);
+    }
   }
-  for (; i < n; ++i) db[i] = factorToDbQuiet(factor[i]);
 }
 
 void factorsAtTilt(const PolarizationTerms* terms, const float* tiltDeg, float* factor,
                    std::size_t n) {
-  std::size_t i = 0;
-  for (; i + 2 <= n; i += 2) {
-    const FoldedTilt first = foldedTiltOf(tiltDeg[i]);
-    const FoldedTilt second = foldedTiltOf(tiltDeg[i + 1]);
-    const Sleef___m128d_2 cosSin = Sleef_sincosd2_u10(_mm_set_pd(second.radians, first.radians));
-    alignas(16) double sines[2];
-    alignas(16) double cosines[2];
-    _mm_store_pd(sines, cosSin.x);
-    _mm_store_pd(cosines, cosSin.y);
-    factor[i] = factorAt(terms[i], tiltDeg[i], first, cosines[0], sines[0]);
-    factor[i + 1] = factorAt(terms[i + 1], tiltDeg[i + 1], second, cosines[1], sines[1]);
+  Block angles{};
+  Block sines{};
+  Block cosines{};
+  std::array<FoldedTilt, kBlock> folded{};
+  for (std::size_t start = 0; start < n; start += kBlock) {
+    const std::size_t count = std::min(kBlock, n - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      folded[i] = foldedTiltOf(tiltDeg[start + i]);
+      angles[i] = folded[i].radians;
+    }
+    sinCosOf(angles, sines, cosines, lanesFor(count));
+    for (std::size_t i = 0; i < count; ++i) {
+      // A NaN angle (a NaN or infinite tilt) goes the scalar way, as does
+      // any factor whose rounding the margin leaves open.
+      const PolarizationTerms& pair = terms[start + i];
+      float rounded = 0;
+      const bool sure =
+          !std::isnan(folded[i].radians) &&
+          roundsSurely(factorAtTiltUnrounded(pair, folded[i], cosines[i], sines[i]), &rounded);
+      factor[start + i] = sure ? rounded : factorAtTilt(pair, tiltDeg[start + i]);
+    }
   }
-  for (; i < n; ++i) factor[i] = factorAtTilt(terms[i], tiltDeg[i]);
 }
 
 bool fastStepsAreVectorized() { return true; }
