@@ -236,7 +236,7 @@ function pollossInterface(wasm) {
   // A state with a fault gives { ok: false, faults: { xmit, recr } }, each
   // 'axialRatio' (negative), 'tilt' or 'hand' (an ellipse needs one).
   //   stateLoss({ axialRatioDb: 'linear', tiltDeg: 45 }, { axialRatioDb: 'linear', tiltDeg: 0 }).atTilt
-  //     -> { factor: 0.5, lossDb: -3.010299921035767, crossPolarNull: false }
+  //     -> { factor: 0.5, lossDb: -3.0102999210357666, crossPolarNull: false }
   //   stateLoss({ axialRatioDb: 0, hand: 'right' }, { axialRatioDb: 0, hand: 'left' }).maxLoss
   //     -> { factor: 0, lossDb: -Infinity, crossPolarNull: true }
   function stateLoss(xmit, recr, quantiles = [0.01, 0.5, 0.99]) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
 #include <numbers>
 
@@ -24,9 +25,10 @@ Hand handOf(int hand) {
   return static_cast<Hand>(0xff);
 }
 
-// One figure: the factor, its dB, and whether it is a cross-polar null
-// beside the pair's better bound.
-void writeFigure(float* at, float factor, float bestFactor) {
+// One figure, at its place after the relative tilt: the factor, its dB, and
+// whether it is a cross-polar null beside the pair's better bound.
+void writeFigure(float* values, std::ptrdiff_t figure, float factor, float bestFactor) {
+  float* at = values + 1 + 3 * figure;
   at[0] = factor;
   at[1] = polloss::factorToDbQuiet(factor);
   at[2] = polloss::isNullBeside(factor, bestFactor) ? 1.0f : 0.0f;
@@ -68,14 +70,12 @@ int polloss_web_state_pair(float xmitAxialRatioDb, float xmitTiltDeg, int xmitHa
   const float best = std::max(bounds.factorPlus, bounds.factorMinus);
   const float atTilt = factorBetween(xmit, recr);
   values[0] = relativeTiltOf(xmit, recr);
-  float* figures = values + 1;
-  writeFigure(figures + 3 * POLLOSS_WEB_AT_TILT, atTilt, best);
-  writeFigure(figures + 3 * POLLOSS_WEB_MIN_LOSS, bounds.factorPlus, best);
-  writeFigure(figures + 3 * POLLOSS_WEB_MAX_LOSS, bounds.factorMinus, best);
-  writeFigure(figures + 3 * POLLOSS_WEB_MEAN, meanFactor(terms), best);
+  writeFigure(values, POLLOSS_WEB_AT_TILT, atTilt, best);
+  writeFigure(values, POLLOSS_WEB_MIN_LOSS, bounds.factorPlus, best);
+  writeFigure(values, POLLOSS_WEB_MAX_LOSS, bounds.factorMinus, best);
+  writeFigure(values, POLLOSS_WEB_MEAN, meanFactor(terms), best);
   for (int i = 0; i < count; ++i) {
-    writeFigure(figures + 3 * (POLLOSS_WEB_QUANTILES + i), quantileFactor(terms, quantiles[i]),
-                best);
+    writeFigure(values, POLLOSS_WEB_QUANTILES + i, quantileFactor(terms, quantiles[i]), best);
   }
   const StokesVector x = stokesOf(xmit);
   const StokesVector r = stokesOf(recr);

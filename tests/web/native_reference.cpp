@@ -72,8 +72,8 @@ polloss::PolarizationState drawState(std::mt19937_64& random) {
   std::uniform_real_distribution<float> turns(-720.0f, 720.0f);
   std::uniform_int_distribution<int> kind(0, 7);
   const Hand hand = (random() & 1U) != 0 ? Hand::right : Hand::left;
-  const float ratios[] = {kInf, 0.0f, typical(random), typical(random), 800.0f, 1e-7f,
-                          -typical(random), typical(random)};
+  const float ratios[] = {kInf,   0.0f,  typical(random),  typical(random),
+                          800.0f, 1e-7f, -typical(random), typical(random)};
   const float ratio = ratios[kind(random)];
   float tilt = turns(random);
   const int tiltKind = kind(random);
@@ -100,11 +100,11 @@ void printStatePair(std::mt19937_64& random) {
               static_cast<int>(x.hand), bitsOf(r.axialRatioDb), bitsOf(r.tiltDeg),
               static_cast<int>(r.hand), static_cast<int>(stateFaultOf(x)),
               static_cast<int>(stateFaultOf(r)));
-  const float factors[] = {relativeTiltOf(x, r),         atTilt,
-                           bounds.factorPlus,            bounds.factorMinus,
-                           meanFactor(terms),            quantileFactor(terms, 0.01f),
-                           quantileFactor(terms, 0.5f),  quantileFactor(terms, 0.99f),
-                           factorToDbQuiet(atTilt),      factorToDbQuiet(bounds.factorMinus)};
+  const float factors[] = {relativeTiltOf(x, r),        atTilt,
+                           bounds.factorPlus,           bounds.factorMinus,
+                           meanFactor(terms),           quantileFactor(terms, 0.01f),
+                           quantileFactor(terms, 0.5f), quantileFactor(terms, 0.99f),
+                           factorToDbQuiet(atTilt),     factorToDbQuiet(bounds.factorMinus)};
   for (const float value : factors) std::printf(" %08x", bitsOf(value));
   std::printf(" %d %d\n", isNullBeside(atTilt, best) ? 1 : 0,
               isNullBeside(bounds.factorMinus, best) ? 1 : 0);

@@ -55,10 +55,9 @@ PairResult statePair(const State& xmit, const State& recr, const std::vector<flo
   const int count = static_cast<int>(quantiles.size());
   std::vector<float> values(static_cast<std::size_t>(1 + 3 * (POLLOSS_WEB_QUANTILES + count)));
   PairResult result;
-  result.ok = polloss_web_state_pair(xmit.axialRatioDb, xmit.tiltDeg, xmit.hand,
-                                     recr.axialRatioDb, recr.tiltDeg, recr.hand,
-                                     quantiles.data(), count, values.data(),
-                                     result.sphere.data());
+  result.ok = polloss_web_state_pair(xmit.axialRatioDb, xmit.tiltDeg, xmit.hand, recr.axialRatioDb,
+                                     recr.tiltDeg, recr.hand, quantiles.data(), count,
+                                     values.data(), result.sphere.data());
   result.relativeTilt = values[0];
   for (std::size_t at = 1; at + 2 < values.size(); at += 3) {
     EXPECT_TRUE(values[at + 2] == 0.0f || values[at + 2] == 1.0f || std::isnan(values[at + 2]));
@@ -92,12 +91,12 @@ const KnownLoss kKnownLosses[] = {
     {{kInf, 45, kNone}, {kInf, 0, kNone}, -3.010299957},
     {{kInf, 60, kNone}, {kInf, 0, kNone}, -6.020599913},
     {{kInf, 0, kNone}, {kInf, 89, kNone}, -35.16289363},
-    {{10, 0, kRight}, {10, 90, kRight}, -4.80725379},   // 40/121
-    {{10, 0, kRight}, {10, 0, kLeft}, -1.743003514},    // 81/121
+    {{10, 0, kRight}, {10, 90, kRight}, -4.80725379},  // 40/121
+    {{10, 0, kRight}, {10, 0, kLeft}, -1.743003514},   // 81/121
     {{kInf, 0, kNone}, {3, 0, kRight}, -1.764348624},
     {{kInf, 45, kNone}, {3, 0, kLeft}, -3.010299957},
     {{kInf, 90, kNone}, {3, 0, kRight}, -4.764348624},
-    {{kInf, 17, kNone}, {0, 0, kLeft}, -3.010299957},   // linear-circular: exactly a half
+    {{kInf, 17, kNone}, {0, 0, kLeft}, -3.010299957},      // linear-circular: exactly a half
     {{kInf, 0, kRight}, {kInf, 30, kLeft}, -1.249387366},  // a linear state's hand is ignored
     // A 6 dB receiver at 20 degrees on its data sheet is at -20 in the link frame.
     {{3, 30, kRight}, {6, -20, kLeft}, -9.791213},
@@ -135,10 +134,14 @@ State randomState(std::mt19937& random) {
   std::uniform_int_distribution<int> kind(0, 5);
   const int hand = 1 + static_cast<int>(random() & 1U);
   switch (kind(random)) {
-    case 0: return {kInf, tilt(random), kNone};
-    case 1: return {0, tilt(random), hand};
-    case 2: return {ratio(random), std::round(tilt(random) / 45) * 45, hand};
-    default: return {ratio(random), tilt(random), hand};
+    case 0:
+      return {kInf, tilt(random), kNone};
+    case 1:
+      return {0, tilt(random), hand};
+    case 2:
+      return {ratio(random), std::round(tilt(random) / 45) * 45, hand};
+    default:
+      return {ratio(random), tilt(random), hand};
   }
 }
 
@@ -156,8 +159,8 @@ TEST(PageStatePair, EverySlotIsTheModelLayersBits) {
     const polloss::PolarizationTerms terms = polloss::termsOfStates(x, r);
     const polloss::LossFactors bounds = polloss::lossFactorsOf(terms);
     const float best = std::max(bounds.factorPlus, bounds.factorMinus);
-    std::vector<float> expected{polloss::factorBetween(x, r), bounds.factorPlus,
-                                bounds.factorMinus, polloss::meanFactor(terms)};
+    std::vector<float> expected{polloss::factorBetween(x, r), bounds.factorPlus, bounds.factorMinus,
+                                polloss::meanFactor(terms)};
     for (const float q : quantiles) expected.push_back(polloss::quantileFactor(terms, q));
     EXPECT_EQ(bitsOf(got.relativeTilt), bitsOf(polloss::relativeTiltOf(x, r))) << label;
     ASSERT_EQ(got.figures.size(), expected.size());
@@ -208,8 +211,8 @@ TEST(PageStatePair, PhysicalLimitsInsteadOfNaN) {
     const std::array<float, 4> factors{limit.atTilt, limit.minLoss, limit.maxLoss, limit.mean};
     for (std::size_t k = 0; k < factors.size(); ++k) {
       EXPECT_EQ(got.figures[k].factor, factors[k]) << label << ", figure " << k;
-      EXPECT_EQ(got.figures[k].lossDb, factors[k] == 0 ? -kInf
-                                         : static_cast<float>(10 * std::log10(double{factors[k]})))
+      EXPECT_EQ(got.figures[k].lossDb,
+                factors[k] == 0 ? -kInf : static_cast<float>(10 * std::log10(double{factors[k]})))
           << label << ", figure " << k;
       EXPECT_EQ(got.figures[k].null, limit.null[k]) << label << ", figure " << k;
     }
@@ -267,10 +270,9 @@ TEST(PageStatePair, AFaultyStateGivesNothing) {
     int fault;
   };
   const Case cases[] = {
-      {{3, 10, kRight}, 0},   {{kInf, 45, kNone}, 0}, {{kInf, 0, kLeft}, 0},
-      {{-0.0f, 0, kLeft}, 0}, {{-1, 0, kRight}, 1},   {{-kInf, 0, kNone}, 1},
-      {{kNaN, 0, kRight}, 1}, {{3, kNaN, kRight}, 2}, {{3, kInf, kLeft}, 2},
-      {{3, 0, kNone}, 3},     {{3, 0, 3}, 3},         {{3, 0, -1}, 3},
+      {{3, 10, kRight}, 0},  {{kInf, 45, kNone}, 0}, {{kInf, 0, kLeft}, 0},  {{-0.0f, 0, kLeft}, 0},
+      {{-1, 0, kRight}, 1},  {{-kInf, 0, kNone}, 1}, {{kNaN, 0, kRight}, 1}, {{3, kNaN, kRight}, 2},
+      {{3, kInf, kLeft}, 2}, {{3, 0, kNone}, 3},     {{3, 0, 3}, 3},         {{3, 0, -1}, 3},
       {{3, 0, 257}, 3},
   };
   for (const Case& c : cases) {

@@ -402,7 +402,7 @@ const SPHERE = (() => {
     y: 150,
     radius: 110,
     width: 340,
-    height: 310,
+    height: 330,
   };
 })();
 
@@ -480,12 +480,13 @@ function renderSphere(polloss, result) {
     const [x, y] = onScreen(p);
     return svgElement('text', { x: (x + dx).toFixed(1), y: (y + dy).toFixed(1), class: className }, text);
   };
-  svg.append(label([0, 0, 1], 'right-hand circular', 'pole', 0, -8),
-    label([0, 0, -1], 'left-hand circular', 'pole', 0, 18),
+  // The poles' words left of them: a point's name goes to its right.
+  svg.append(label([0, 0, 1], 'right-hand circular', 'pole', -12, -2),
+    label([0, 0, -1], 'left-hand circular', 'pole', -12, 10),
     label([1, 0, 0], 'linear 0°', 'tick', 0, 16), label([0, 1, 0], 'linear 45°', 'tick', 0, 16));
   svg.append(...sphereCurve(greatArc(xmit, recr), 'arc'));
   const middle = greatArc(xmit, recr, 2)[1];
-  svg.append(label(scale3(middle, 1.15), `2γ = ${angleDeg.toFixed(2)}°`, 'angle'));
+  svg.append(label(scale3(middle, 1.12), '2γ', 'angle'));
   for (const [p, name] of [[xmit, 'Tx'], [recr, 'Rx']]) {
     const [x, y] = onScreen(p);
     const side = isFront(p) ? 'front' : 'back';
@@ -494,8 +495,9 @@ function renderSphere(polloss, result) {
   }
   const factor = result.atTilt.factor;
   const loss = factor === 0 ? '−∞' : polloss.fixedField(result.atTilt.lossDb).trim();
-  svg.append(svgElement('text', { x: SPHERE.x, y: SPHERE.height - 8, class: 'factor' },
-    `cos²γ = ${factor === 0 ? '0' : factor.toPrecision(4)} (${loss} dB)`));
+  svg.append(svgElement('text', { x: SPHERE.x, y: SPHERE.height - 28, class: 'angle' }, `2γ = ${angleDeg.toFixed(2)}°`),
+    svgElement('text', { x: SPHERE.x, y: SPHERE.height - 8, class: 'factor' },
+      `cos²γ = ${factor === 0 ? '0' : factor.toPrecision(4)} (${loss} dB)`));
   byId('states-sphere').replaceChildren(svg);
 }
 
