@@ -14,7 +14,7 @@ file(WRITE ${SITE}/polloss.mjs "${banner}${glue}\n${binding}
 const polloss = pollossInterface(await createPollossWasm());
 export const {
   version, toFloat, lossBounds, lossFactors, lossAtTilt, meanLoss, lossBoundsArray, fixedField, mathReport,
-  sweep, sweepCsv,
+  sweep, sweepCsv, toAxialRatio, stateLoss,
 } = polloss;
 export default polloss;\n")
 foreach(f index.html app.js style.css)

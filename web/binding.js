@@ -33,6 +33,18 @@ function pollossInterface(wasm) {
   const first = scratch >> 2;
   const second = first + 1;
 
+  // Most quantiles stateLoss takes (POLLOSS_WEB_MAX_QUANTILES) and the room
+  // for its results, taken once as the scratch space is: the probabilities
+  // in, the figures (the relative tilt, then factor, dB and null flag of the
+  // loss at the tilt, the two bounds, the mean and each quantile) and the
+  // points on the sphere (seven doubles) out.
+  const MAX_QUANTILES = 16;
+  const STATE_VALUES = 1 + 3 * (4 + MAX_QUANTILES);
+  const stateBlock = allocate(8 * 7 + 4 * (MAX_QUANTILES + STATE_VALUES), 'its scratch space');
+  const sphereAt = stateBlock;
+  const quantilesAt = stateBlock + 8 * 7;
+  const valuesAt = quantilesAt + 4 * MAX_QUANTILES;
+
   const version = wasm.UTF8ToString(wasm._polloss_version());
 
   function statusText(status) {
@@ -166,6 +178,93 @@ function pollossInterface(wasm) {
     const status = wasm._polloss_mean_loss(x, r, same, scratch);
     wasm._polloss_mean_factor(x, r, same, scratch + 4);
     return { lossDb: wasm.HEAPF32[first], factor: wasm.HEAPF32[second], status, message: statusText(status) };
+  }
+
+  // The words that stand for a linear state's axial ratio, lower case.
+  const LINEAR_WORDS = new Set(['linear', 'inf']);
+
+  // The axial ratio of a polarization state: +Infinity (linear) for
+  // Infinity or the words 'linear' and 'inf' (any case, spaces at either end
+  // dropped), else the float toFloat reads. A negative one is read here and
+  // refused by stateLoss, where it is a fault of the state.
+  //   toAxialRatio('linear') -> Infinity   toAxialRatio(' INF ') -> Infinity
+  //   toAxialRatio('3') -> 3               toAxialRatio('lin') -> TypeError
+  function toAxialRatio(value, name = 'axialRatioDb') {
+    if (value === Infinity) return Infinity;
+    if (typeof value === 'string' && LINEAR_WORDS.has(value.replace(/^ +| +$/g, '').toLowerCase())) return Infinity;
+    return toFloat(value, name);
+  }
+
+  // Hands by their words, as polloss_web_state_pair numbers them (IEEE's
+  // convention); looked up as the map's own keys only.
+  const HANDS = new Map([['none', 0], ['right', 1], ['left', 2]]);
+  // What polloss_web_state_fault finds, by its number.
+  const STATE_FAULTS = [null, 'axialRatio', 'tilt', 'hand'];
+  const FIGURES = ['atTilt', 'minLoss', 'maxLoss', 'mean'];
+
+  function stateArguments(state, name) {
+    if (state === null || typeof state !== 'object') {
+      throw argumentError(TypeError, 'type', `${name} must be a state { axialRatioDb, tiltDeg, hand }, not ${describe(state)}`);
+    }
+    const hand = state.hand === undefined ? 'none' : state.hand;
+    if (typeof hand !== 'string' || !HANDS.has(hand)) {
+      throw argumentError(TypeError, 'type', `${name}.hand must be 'right', 'left' or 'none', not ${describe(hand)}`);
+    }
+    return [toAxialRatio(state.axialRatioDb, `${name}.axialRatioDb`), toFloat(state.tiltDeg ?? 0, `${name}.tiltDeg`),
+      HANDS.get(hand)];
+  }
+
+  function figureAt(values, index) {
+    const at = 1 + 3 * index;
+    return { factor: values[at], lossDb: values[at + 1], crossPolarNull: values[at + 2] === 1 };
+  }
+
+  // The loss between two polarization states, both in the link frame (each
+  // tilt from one reference line, clockwise as seen looking from the
+  // transmitter along the direction of propagation; a receiver's data-sheet
+  // tilt, measured facing the transmitter, enters negated). A state is
+  // { axialRatioDb, tiltDeg, hand }: the axial ratio as toAxialRatio reads
+  // it (Infinity or 'linear' for linear), the tilt as toFloat reads it, the
+  // hand 'right' or 'left' in IEEE's convention ('none', or any, for
+  // linear). Every figure is the model layer's float with its dB and whether
+  // it is a cross-polar null; where the pair model has no value the physical
+  // limit is given (opposite perfect circular antennas: 0, -Infinity dB, a
+  // null). quantiles[i] is the factor the loss is worse than with
+  // probability quantiles[i] over a random orientation. sphere has both
+  // states on the Poincare sphere (s1, s2, s3; s3 > 0 right-hand) and the
+  // angle 2 gamma between them in degrees: atTilt.factor is cos^2 gamma.
+  // A state with a fault gives { ok: false, faults: { xmit, recr } }, each
+  // 'axialRatio' (negative), 'tilt' or 'hand' (an ellipse needs one).
+  //   stateLoss({ axialRatioDb: 'linear', tiltDeg: 45 }, { axialRatioDb: 'linear', tiltDeg: 0 }).atTilt
+  //     -> { factor: 0.5, lossDb: -3.0102999210357666, crossPolarNull: false }
+  //   stateLoss({ axialRatioDb: 0, hand: 'right' }, { axialRatioDb: 0, hand: 'left' }).maxLoss
+  //     -> { factor: 0, lossDb: -Infinity, crossPolarNull: true }
+  function stateLoss(xmit, recr, quantiles = [0.01, 0.5, 0.99]) {
+    const x = stateArguments(xmit, 'xmit');
+    const r = stateArguments(recr, 'recr');
+    if (!Array.isArray(quantiles) || quantiles.length > MAX_QUANTILES) {
+      throw argumentError(TypeError, 'type', `quantiles must be an Array of at most ${MAX_QUANTILES} probabilities`);
+    }
+    const qs = quantiles.map((q, i) => toFloat(q, `quantiles[${i}]`));
+    qs.forEach((q, i) => {
+      if (!(q >= 0 && q <= 1)) throw argumentError(RangeError, 'range', `quantiles[${i}] ${quantiles[i]} is no probability (0 to 1)`);
+    });
+    wasm.HEAPF32.set(qs, quantilesAt >> 2);
+    const ok = wasm._polloss_web_state_pair(...x, ...r, quantilesAt, qs.length, valuesAt, sphereAt);
+    if (ok !== 1) {
+      const fault = (state) => STATE_FAULTS[wasm._polloss_web_state_fault(...state)];
+      const faults = {};
+      if (fault(x)) faults.xmit = fault(x);
+      if (fault(r)) faults.recr = fault(r);
+      return { ok: false, faults };
+    }
+    const values = wasm.HEAPF32.slice(valuesAt >> 2, (valuesAt >> 2) + 1 + 3 * (4 + qs.length));
+    const sphere = Array.from(wasm.HEAPF64.subarray(sphereAt >> 3, (sphereAt >> 3) + 7));
+    const result = { ok: true, relativeTiltDeg: values[0] };
+    FIGURES.forEach((name, i) => { result[name] = figureAt(values, i); });
+    result.quantiles = qs.map((q, i) => ({ q, ...figureAt(values, 4 + i) }));
+    result.sphere = { xmit: sphere.slice(0, 3), recr: sphere.slice(3, 6), angleDeg: sphere[6] };
+    return result;
   }
 
   // The ratios of lossBoundsArray as floats: a Float32Array as it is, an
@@ -349,6 +448,6 @@ function pollossInterface(wasm) {
 
   return Object.freeze({
     version, toFloat, lossBounds, lossFactors, lossAtTilt, meanLoss, lossBoundsArray, fixedField, mathReport,
-    sweep, sweepCsv,
+    sweep, sweepCsv, toAxialRatio, stateLoss,
   });
 }

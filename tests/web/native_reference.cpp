@@ -4,16 +4,33 @@
 // writes COUNT lines
 //   XMIT RECR SAME MIN MAX STATUS TILT AT_TILT TILT_STATUS MEAN MEAN_STATUS
 // the ratios, the tilt and the losses as the hexadecimal bits of their
-// floats, SAME 0 or 1, each STATUS the C API's status. The same COUNT and
-// SEED give the same lines.
+// floats, SAME 0 or 1, each STATUS the C API's status.
+//   polloss_web_reference --states COUNT SEED
+// writes COUNT lines for random pairs of polarization states, from the model
+// layer (calc/) itself:
+//   XAR XTILT XHAND RAR RTILT RHAND XFAULT RFAULT TAU F_TILT F_MIN F_MAX F_MEAN
+//   Q01 Q50 Q99 DB_TILT DB_MAX NULL_TILT NULL_MAX
+// each state's axial ratio, tilt (float bits) and hand (0 none, 1 right,
+// 2 left), each state's fault (stateFaultOf), the relative tilt, the factors
+// at it, of the two bounds, of the mean and at the quantiles 0.01, 0.5 and
+// 0.99 (float bits), the dB of the factor at the tilt and of the worse
+// bound, and whether those two are cross-polar nulls (0 or 1). The same
+// COUNT and SEED give the same lines.
 #include <polloss/polloss.h>
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <random>
 #include <string_view>
+
+#include "calc/orientation_distribution.h"
+#include "calc/physical_limits.h"
+#include "calc/polarization_state.h"
 
 namespace {
 
@@ -44,17 +61,69 @@ std::uint32_t drawTiltBits(std::mt19937_64& random, int kind) {
   return std::bit_cast<std::uint32_t>(turns(random));
 }
 
+// A state of each kind the page can be given: linear, circular, an
+// ellipse as typed, one whose r = 10^(dB/20) overflows float or rounds to 1,
+// and one with a negative axial ratio (a fault); tilts within a few turns,
+// at multiples of 45 degrees, or any finite float.
+polloss::PolarizationState drawState(std::mt19937_64& random) {
+  using polloss::Hand;
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  std::uniform_real_distribution<float> typical(0.0f, 40.0f);
+  std::uniform_real_distribution<float> turns(-720.0f, 720.0f);
+  std::uniform_int_distribution<int> kind(0, 7);
+  const Hand hand = (random() & 1U) != 0 ? Hand::right : Hand::left;
+  const float ratios[] = {kInf,   0.0f,  typical(random),  typical(random),
+                          800.0f, 1e-7f, -typical(random), typical(random)};
+  const float ratio = ratios[kind(random)];
+  float tilt = turns(random);
+  const int tiltKind = kind(random);
+  if (tiltKind == 0) tilt = 45.0f * std::round(tilt / 45.0f);
+  if (tiltKind == 1) {
+    do {
+      tilt = std::bit_cast<float>(static_cast<std::uint32_t>(random()));
+    } while (!std::isfinite(tilt));
+  }
+  return {ratio, tilt, ratio == kInf ? Hand::none : hand};
+}
+
+std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
+
+void printStatePair(std::mt19937_64& random) {
+  using namespace polloss;
+  const PolarizationState x = drawState(random);
+  const PolarizationState r = drawState(random);
+  const PolarizationTerms terms = termsOfStates(x, r);
+  const LossFactors bounds = lossFactorsOf(terms);
+  const float atTilt = factorBetween(x, r);
+  const float best = std::max(bounds.factorPlus, bounds.factorMinus);
+  std::printf("%08x %08x %d %08x %08x %d %d %d", bitsOf(x.axialRatioDb), bitsOf(x.tiltDeg),
+              static_cast<int>(x.hand), bitsOf(r.axialRatioDb), bitsOf(r.tiltDeg),
+              static_cast<int>(r.hand), static_cast<int>(stateFaultOf(x)),
+              static_cast<int>(stateFaultOf(r)));
+  const float factors[] = {relativeTiltOf(x, r),        atTilt,
+                           bounds.factorPlus,           bounds.factorMinus,
+                           meanFactor(terms),           quantileFactor(terms, 0.01f),
+                           quantileFactor(terms, 0.5f), quantileFactor(terms, 0.99f),
+                           factorToDbQuiet(atTilt),     factorToDbQuiet(bounds.factorMinus)};
+  for (const float value : factors) std::printf(" %08x", bitsOf(value));
+  std::printf(" %d %d\n", isNullBeside(atTilt, best) ? 1 : 0,
+              isNullBeside(bounds.factorMinus, best) ? 1 : 0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::uint64_t count = 0;
   std::uint64_t seed = 0;
-  if (argc != 3 || !parseCount(argv[1], count) || !parseCount(argv[2], seed)) {
-    std::fputs("usage: polloss_web_reference COUNT SEED\n", stderr);
+  const bool states = argc == 4 && std::string_view(argv[1]) == "--states";
+  const int first = states ? 2 : 1;
+  if (argc != first + 2 || !parseCount(argv[first], count) || !parseCount(argv[first + 1], seed)) {
+    std::fputs("usage: polloss_web_reference [--states] COUNT SEED\n", stderr);
     return 2;
   }
   std::mt19937_64 random(seed);
-  for (std::uint64_t i = 0; i < count; ++i) {
+  for (std::uint64_t i = 0; states && i < count; ++i) printStatePair(random);
+  for (std::uint64_t i = 0; !states && i < count; ++i) {
     const int kind = static_cast<int>(i % 3);
     const std::uint32_t xmitBits = drawRatioBits(random, kind);
     const std::uint32_t recrBits = kind == 1 ? xmitBits : drawRatioBits(random, kind);

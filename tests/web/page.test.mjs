@@ -269,6 +269,249 @@ test('lossBounds, lossAtTilt and meanLoss in the page give the native library\'s
   assert.deepEqual(differing.slice(0, 20), []);
 });
 
+// Any two antennas, each by its polarization state, typed as a user does.
+async function enterStates(xmit, recr) {
+  for (const [side, state] of [['xmit', xmit], ['recr', recr]]) {
+    await typeInto(`#state-${side}-ar`, state.ar);
+    await typeInto(`#state-${side}-tilt`, state.tilt);
+    if (state.hand) await page.selectOption(`#state-${side}-hand`, state.hand);
+  }
+}
+
+async function shownStates() {
+  const figures = {};
+  for (const id of ['tilt', 'min', 'max', 'mean']) {
+    figures[id] = [await shown(`#states-${id}-loss`), await shown(`#states-${id}-detail`)];
+  }
+  const quantiles = await page.$$eval('#states-quantiles tbody tr', (trs) => trs.map((tr) => [...tr.cells].map((td) => td.textContent)));
+  const explanation = await page.locator('#states-null').isVisible() ? await shown('#states-null-text') : '';
+  const sphere = await page.$$eval('#states-sphere svg text', (texts) => texts.map((t) => t.textContent));
+  return { figures, quantiles, explanation, sphere };
+}
+
+const ORTHOGONAL_UNRESOLVED = 'At this orientation the two states are orthogonal, opposite points of the sphere (2γ = 180°): '
+  + 'a cross-polar null, deeper than the float model resolves (more than 138.47 dB below the best orientation).';
+const ORTHOGONAL_EXACT = 'At this orientation the two states are orthogonal, opposite points of the sphere (2γ = 180°): '
+  + 'a cross-polar null, where no power couples (−∞ dB).';
+const OPPOSITE_CIRCULAR = 'Perfect circular antennas of opposite hands cancel completely at every orientation: '
+  + 'every loss is −∞ dB, a cross-polar null, their points the opposite poles of the sphere. '
+  + 'The pair model alone has no number here; −∞ dB is its physical limit.';
+const NO_POWER = 'no power couples: a cross-polar null';
+const SHARES = ['1 %', '10 %', '50 % (median = mean)', '90 %', '99 %'];
+
+// Typed states and what the section shows. The losses are the exact ones
+// (Jones vectors in high precision, and the closed form of the arcsine law)
+// to two decimals; a null deeper than the float model resolves shows the
+// model's own noise, as the pair form does.
+const STATE_ROWS = [
+  // Linear against linear, 45 degrees apart: cos^2 45; crossed is the worse bound.
+  { xmit: { ar: 'linear', tilt: '45' }, recr: { ar: 'inf', tilt: '0' },
+    figures: { tilt: ['-3.01', 'relative tilt τ = 45.00°; power ratio 0.5000 (50.00 %)'],
+      min: ['0.00', 'power ratio 1.000 (100.00 %)'], max: ['−∞', NO_POWER],
+      mean: ['-3.01', 'power ratio 0.5000 (50.00 %)'] },
+    quantiles: [['-36.08', '0.0002467'], ['-16.11', '0.02447'], ['-3.01', '0.5000'], ['-0.11', '0.9755'],
+      ['0.00', '0.9998']],
+    explanation: '', angle: '2γ = 90.00°', factor: 'cos²γ = 0.5000 (-3.01 dB)' },
+  // Linear and crossed: an exact zero.
+  { xmit: { ar: ' Linear ', tilt: '90' }, recr: { ar: 'INF', tilt: '0' },
+    figures: { tilt: ['−∞', `relative tilt τ = 90.00°; ${NO_POWER}`],
+      min: ['0.00', 'power ratio 1.000 (100.00 %)'], max: ['−∞', NO_POWER],
+      mean: ['-3.01', 'power ratio 0.5000 (50.00 %)'] },
+    explanation: ORTHOGONAL_EXACT, angle: '2γ = 180.00°', factor: 'cos²γ = 0 (−∞ dB)' },
+  // Perfect circular antennas of opposite hands: -inf everywhere, not "none".
+  { xmit: { ar: '0', tilt: '0', hand: 'right' }, recr: { ar: '0', tilt: '25', hand: 'left' },
+    figures: { tilt: ['−∞', `relative tilt τ = -25.00°; ${NO_POWER}`], min: ['−∞', NO_POWER],
+      max: ['−∞', NO_POWER], mean: ['−∞', NO_POWER] },
+    quantiles: SHARES.map(() => ['−∞', '0']),
+    explanation: OPPOSITE_CIRCULAR, angle: '2γ = 180.00°', factor: 'cos²γ = 0 (−∞ dB)' },
+  // 10 dB against 10 dB, same hand, major axes crossed: 40/121.
+  { xmit: { ar: '10', tilt: '0', hand: 'right' }, recr: { ar: '10', tilt: '90', hand: 'right' },
+    figures: { tilt: ['-4.81', 'relative tilt τ = -90.00°; power ratio 0.3306 (33.06 %)'],
+      min: ['0.00', 'power ratio 1.000 (100.00 %)'], max: ['-4.81', 'power ratio 0.3306 (33.06 %)'],
+      mean: ['-1.77', 'power ratio 0.6653 (66.53 %)'] },
+    quantiles: [['-4.81', '0.3307'], ['-4.60', '0.3470'], ['-1.77', '0.6653'], ['-0.07', '0.9836'], ['0.00', '0.9998']],
+    explanation: '', angle: '2γ = 109.81°', factor: 'cos²γ = 0.3306 (-4.81 dB)' },
+  // Linear against 3 dB, whatever the hand: aligned, crossed.
+  { xmit: { ar: 'linear', tilt: '0' }, recr: { ar: '3', tilt: '0', hand: 'left' },
+    figures: { tilt: ['-1.76', 'relative tilt τ = 0.00°; power ratio 0.6661 (66.61 %)'],
+      min: ['-1.76', 'power ratio 0.6661 (66.61 %)'], max: ['-4.76', 'power ratio 0.3339 (33.39 %)'],
+      mean: ['-3.01', 'power ratio 0.5000 (50.00 %)'] },
+    quantiles: [['-4.76', '0.3339'], ['-4.66', '0.3420'], ['-3.01', '0.5000'], ['-1.82', '0.6580'], ['-1.76', '0.6661']],
+    explanation: '', angle: '2γ = 70.59°', factor: 'cos²γ = 0.6661 (-1.76 dB)' },
+  // A 3 dB right-hand transmitter at 30 degrees, a 6 dB left-hand receiver
+  // at 20 degrees on its data sheet: -20 in the link frame.
+  { xmit: { ar: '3', tilt: '30', hand: 'right' }, recr: { ar: '6', tilt: '-20', hand: 'left' },
+    figures: { tilt: ['-9.79', 'relative tilt τ = 50.00°; power ratio 0.1049 (10.49 %)'],
+      min: ['-6.54', 'power ratio 0.2216 (22.16 %)'], max: ['-16.43', 'power ratio 0.02276 (2.28 %)'],
+      mean: ['-9.13', 'power ratio 0.1222 (12.22 %)'] },
+    quantiles: [['-16.42', '0.02281'], ['-15.59', '0.02763'], ['-9.13', '0.1222'], ['-6.64', '0.2168'], ['-6.54', '0.2216']],
+    explanation: '', angle: '2γ = 142.20°', factor: 'cos²γ = 0.1049 (-9.79 dB)' },
+  // 3 dB against 3 dB, opposite hands, crossed: the null the model cannot resolve.
+  { xmit: { ar: '3', tilt: '0', hand: 'right' }, recr: { ar: '3', tilt: '90', hand: 'left' },
+    figures: { tilt: ['-167.09', 'relative tilt τ = -90.00°; power ratio 1.954e-17 (< 0.01 %); a cross-polar null, deeper than the model resolves'],
+      min: ['-9.57', 'power ratio 0.1104 (11.04 %)'],
+      max: ['-167.09', 'power ratio 1.954e-17 (< 0.01 %); a cross-polar null, deeper than the model resolves'],
+      mean: ['-12.58', 'power ratio 0.05520 (5.52 %)'] },
+    quantiles: [['-45.65', '0.00002724'], ['-25.68', '0.002702'], ['-12.58', '0.05520'], ['-9.68', '0.1077'], ['-9.57', '0.1104']],
+    explanation: ORTHOGONAL_UNRESOLVED, angle: '2γ = 180.00°', factor: 'cos²γ = 1.954e-17 (-167.09 dB)' },
+];
+
+test('any two antennas: the loss at their orientation, its bounds, mean, quantiles and sphere as typed', async () => {
+  await openSite(page, SITE);
+  for (const row of STATE_ROWS) {
+    await enterStates(row.xmit, row.recr);
+    const label = JSON.stringify([row.xmit, row.recr]);
+    const got = await shownStates();
+    assert.deepEqual(got.figures, row.figures, label);
+    if (row.quantiles) {
+      assert.deepEqual(got.quantiles, row.quantiles.map(([loss, ratio], i) => [SHARES[i], loss, ratio]), label);
+    }
+    assert.equal(got.explanation, row.explanation, label);
+    assert.ok(got.sphere.includes(row.angle), `${label}: ${got.sphere}`);
+    assert.ok(got.sphere.includes(row.factor), `${label}: ${got.sphere}`);
+    for (const side of ['xmit', 'recr']) {
+      const linear = /^ *(linear|inf) *$/i.test(row[side].ar);
+      assert.equal(await page.isDisabled(`#state-${side}-hand`), linear, `${label}: ${side}'s hand`);
+    }
+  }
+});
+
+test('a state the model refuses is marked beside its field, the figures kept but greyed', async () => {
+  await openSite(page, SITE);
+  const cases = [
+    ['-3', 'An axial ratio is 0 dB or more (the major axis over the minor): for -3 dB, enter 3 dB and turn the tilt by 90°.'],
+    [' -0.5 ', 'An axial ratio is 0 dB or more (the major axis over the minor): for -0.5 dB, enter 0.5 dB and turn the tilt by 90°.'],
+    ['lin', '“lin” is neither a number nor linear: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1, or the word linear (or inf).'],
+    ['-inf', '“-inf” is neither a number nor linear: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1, or the word linear (or inf).'],
+    ['1e39', "1e39 dB is beyond the range of the model's 32-bit floats (polloss reports an input conversion error)."],
+    ['', 'Enter the axial ratio in dB.'],
+  ];
+  for (const [text, message] of cases) {
+    await typeInto('#state-recr-ar', text);
+    assert.equal(await shown('#state-recr-ar-error'), message, JSON.stringify(text));
+    assert.equal(await page.getAttribute('#state-recr-ar', 'aria-invalid'), 'true');
+    assert.equal(await page.getAttribute('#state-xmit-ar', 'aria-invalid'), null);
+    for (const id of ['states-tilt-bound', 'states-max-bound', 'states-quantiles', 'states-sphere']) {
+      assert.match(await page.getAttribute(`#${id}`, 'class'), /\bstale\b/, `${JSON.stringify(text)}: ${id}`);
+    }
+  }
+  // -0 is no negative axial ratio: a circular antenna.
+  await typeInto('#state-recr-ar', '-0');
+  assert.equal(await shown('#state-recr-ar-error'), '');
+  assert.doesNotMatch(await page.getAttribute('#states-tilt-bound', 'class'), /\bstale\b/);
+  await typeInto('#state-xmit-tilt', '1e39');
+  assert.equal(await shown('#state-xmit-tilt-error'),
+    "1e39° is beyond the range of the model's 32-bit floats (polloss reports an input conversion error).");
+  assert.match(await page.getAttribute('#states-sphere', 'class'), /\bstale\b/);
+  await typeInto('#state-xmit-tilt', '30');
+  assert.equal(await page.getAttribute('#state-xmit-tilt', 'aria-invalid'), null);
+  assert.doesNotMatch(await page.getAttribute('#states-sphere', 'class'), /\bstale\b/);
+});
+
+// Where the sphere puts a state: the outline's centre and radius, and the
+// centre of each point, in the SVG's own units.
+function spherePoints() {
+  const svg = document.querySelector('#states-sphere svg');
+  const outline = svg.querySelector('circle.outline');
+  const at = (name) => {
+    const c = svg.querySelector(`circle.point.${name}`);
+    return { x: Number(c.getAttribute('cx')), y: Number(c.getAttribute('cy')), back: c.classList.contains('back') };
+  };
+  return { cx: Number(outline.getAttribute('cx')), cy: Number(outline.getAttribute('cy')),
+    r: Number(outline.getAttribute('r')), Tx: at('Tx'), Rx: at('Rx') };
+}
+
+test('the sphere puts right-hand states above the equator, left-hand below, linear on it', async () => {
+  await openSite(page, SITE);
+  await enterStates({ ar: '0', tilt: '0', hand: 'right' }, { ar: '0', tilt: '0', hand: 'left' });
+  let points = await page.evaluate(spherePoints);
+  // The poles: straight above and below the centre (the sphere is seen from
+  // above its equator, so less than a radius from it), right-hand on top.
+  assert.deepEqual([points.Tx.x, points.Rx.x, points.Tx.y + points.Rx.y], [points.cx, points.cx, 2 * points.cy]);
+  assert.ok(points.Tx.y < points.cy && points.Tx.y > points.cy - points.r, JSON.stringify(points));
+  // Two linear states 90 degrees apart are opposite points of the equator,
+  // symmetric about the centre; both 45 degrees apart at 2 tilt longitude.
+  await enterStates({ ar: 'linear', tilt: '0' }, { ar: 'linear', tilt: '90' });
+  points = await page.evaluate(spherePoints);
+  assert.ok(Math.abs(points.Tx.x + points.Rx.x - 2 * points.cx) <= 0.2 && Math.abs(points.Tx.y + points.Rx.y - 2 * points.cy) <= 0.2,
+    JSON.stringify(points));
+  assert.notEqual(points.Tx.back, points.Rx.back);
+  // A right-hand ellipse lies above its linear state's point, a left-hand one below.
+  await enterStates({ ar: '3', tilt: '30', hand: 'right' }, { ar: 'linear', tilt: '30' });
+  points = await page.evaluate(spherePoints);
+  assert.ok(points.Tx.y < points.Rx.y, JSON.stringify(points));
+  await enterStates({ ar: '3', tilt: '30', hand: 'left' }, { ar: 'linear', tilt: '30' });
+  points = await page.evaluate(spherePoints);
+  assert.ok(points.Tx.y > points.Rx.y, JSON.stringify(points));
+});
+
+test('the sphere fits its box at 375 px and 1280 px', async () => {
+  for (const width of [375, 1280]) {
+    await openSite(page, SITE, { width, height: 800 });
+    await enterStates({ ar: '3', tilt: '30', hand: 'right' }, { ar: '0', tilt: '0', hand: 'left' });
+    const got = await page.evaluate(() => {
+      const box = document.getElementById('states-sphere');
+      const svg = box.querySelector('svg');
+      const rect = svg.getBoundingClientRect();
+      const outside = [...svg.querySelectorAll('text, circle')].filter((node) => {
+        const b = node.getBoundingClientRect();
+        return b.left < rect.left - 0.5 || b.right > rect.right + 0.5 || b.top < rect.top - 0.5 || b.bottom > rect.bottom + 0.5;
+      }).map((node) => node.textContent || node.getAttribute('class'));
+      return { svgWidth: rect.width, boxWidth: box.clientWidth, scrollWidth: box.scrollWidth, outside,
+        points: svg.querySelectorAll('circle.point').length };
+    });
+    assert.equal(got.points, 2, `${width} px`);
+    assert.ok(Math.abs(got.svgWidth - got.boxWidth) <= 1, `${width} px: the sphere is ${got.svgWidth} px wide in a box of ${got.boxWidth}`);
+    assert.ok(got.scrollWidth <= got.boxWidth, `${width} px: the sphere's box scrolls`);
+    assert.deepEqual(got.outside, [], `${width} px`);
+    const overflow = await page.evaluate(sidewaysOverflow);
+    assert.deepEqual(overflow.found, [], `${width} px`);
+    assert.ok(overflow.scrollWidth <= overflow.width, `${width} px: the page is ${overflow.scrollWidth} px wide`);
+    await page.locator('#states-heading').scrollIntoViewIfNeeded();
+    await page.screenshot({ path: path.join(SITE, `screenshot-${width}-states.png`), fullPage: true });
+  }
+});
+
+test('stateLoss in the page gives the model layer\'s float bits on 20000 random pairs of states', async () => {
+  const lines = execFileSync(REFERENCE, ['--states', '20000', '24'], { encoding: 'ascii', maxBuffer: 1 << 24 })
+    .trim().split('\n');
+  assert.equal(lines.length, 20000);
+  const { differing, refused } = await page.evaluate(async (rows) => {
+    const polloss = await window.pollossReady;
+    const bits = new DataView(new ArrayBuffer(4));
+    const floatOf = (hex) => { bits.setUint32(0, parseInt(hex, 16)); return bits.getFloat32(0); };
+    const hexOf = (x) => { bits.setFloat32(0, x); return bits.getUint32(0).toString(16).padStart(8, '0'); };
+    const hands = ['none', 'right', 'left'];
+    const faults = [undefined, 'axialRatio', 'tilt', 'hand'];
+    const out = [];
+    let faulty = 0;
+    for (const row of rows) {
+      const f = row.split(' ');
+      const state = (at) => ({ axialRatioDb: floatOf(f[at]), tiltDeg: floatOf(f[at + 1]), hand: hands[Number(f[at + 2])] });
+      const got = polloss.stateLoss(state(0), state(3), [0.01, 0.5, 0.99]);
+      let shown;
+      if (f[6] !== '0' || f[7] !== '0') {
+        faulty += 1;
+        shown = got.ok ? 'ok' : `${got.faults.xmit} ${got.faults.recr}`;
+        if (shown !== `${faults[Number(f[6])]} ${faults[Number(f[7])]}`) out.push(`${row} -> ${shown}`);
+        continue;
+      }
+      if (!got.ok) {
+        out.push(`${row} -> refused`);
+        continue;
+      }
+      const values = [got.relativeTiltDeg, got.atTilt.factor, got.minLoss.factor, got.maxLoss.factor,
+        got.mean.factor, ...got.quantiles.map((q) => q.factor), got.atTilt.lossDb, got.maxLoss.lossDb];
+      shown = `${values.map(hexOf).join(' ')} ${got.atTilt.crossPolarNull ? 1 : 0} ${got.maxLoss.crossPolarNull ? 1 : 0}`;
+      if (shown !== f.slice(8).join(' ')) out.push(`${row} -> ${shown}`);
+    }
+    return { differing: out, refused: faulty };
+  }, lines);
+  console.log(`pairs of states differing from the model layer: ${differing.length} of ${lines.length} (${refused} with a faulty state)`);
+  assert.ok(refused > 1000 && refused < 10000, `${refused} pairs with a faulty state`);
+  assert.deepEqual(differing.slice(0, 20), []);
+});
+
 // polloss-sweep's own run: its exit status, standard output and error, and
 // the chart it drew.
 function runSweep(xmit, recr, senses, tilt = '') {
@@ -447,6 +690,15 @@ const REFUSED = [
     '--tilt: the text holds the control character U+000A'],
   ['sweep', ['3', '3', 'same', { tableRows: '5' }], 'TypeError', 'type'],
   ['fixedField', ['3'], 'TypeError', 'type'],
+  ['stateLoss', [{ axialRatioDb: 'lin' }, { axialRatioDb: 'linear' }], 'TypeError', 'syntax'],
+  ['stateLoss', [{ axialRatioDb: '-Infinity' }, { axialRatioDb: 'linear' }], 'TypeError', 'syntax'],
+  ['stateLoss', [{ axialRatioDb: 3, hand: 'RHCP' }, { axialRatioDb: 3, hand: 'left' }], 'TypeError', 'type'],
+  ['stateLoss', [{ axialRatioDb: 3, hand: 'right' }, { axialRatioDb: 3, hand: '__proto__' }], 'TypeError', 'type'],
+  ['stateLoss', [{ axialRatioDb: 3, hand: 'right', tiltDeg: '1e39' }, { axialRatioDb: 3, hand: 'left' }], 'RangeError', 'range'],
+  ['stateLoss', [3, { axialRatioDb: 3, hand: 'left' }], 'TypeError', 'type'],
+  ['stateLoss', [{ axialRatioDb: 0, hand: 'right' }, { axialRatioDb: 0, hand: 'left' }, [0.5, 1.5]], 'RangeError', 'range'],
+  ['stateLoss', [{ axialRatioDb: 0, hand: 'right' }, { axialRatioDb: 0, hand: 'left' }, [-0.01]], 'RangeError', 'range'],
+  ['stateLoss', [{ axialRatioDb: 0, hand: 'right' }, { axialRatioDb: 0, hand: 'left' }, new Array(17).fill(0.5)], 'TypeError', 'type'],
   ['mathReport', ['0'], 'TypeError', 'type'],
 ];
 

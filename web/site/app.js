@@ -308,6 +308,254 @@ function startSweep(polloss) {
   now();
 }
 
+// Any two antennas, each by its polarization state. The shares of a random
+// orientation whose loss is worse than the figure shown, with their words.
+const STATE_QUANTILES = [[0.01, '1 %'], [0.1, '10 %'], [0.5, '50 % (median = mean)'],
+  [0.9, '90 %'], [0.99, '99 %']];
+const STATE_SIDES = ['xmit', 'recr'];
+
+// An axial ratio of a state: a number, or linear (the module's words).
+function readStateRatio(polloss, text) {
+  try {
+    return { value: polloss.toAxialRatio(text, 'axial ratio') };
+  } catch (e) {
+    if (!e.reason) throw e;
+    const t = text.replace(/^ +| +$/g, '');
+    if (e.reason === 'syntax') {
+      return { error: `“${t}” is neither a number nor linear: write digits with an optional point and exponent, such as 3, 0.5 or 1.5e1, or the word linear (or inf).` };
+    }
+    return { error: fieldMessage(e.reason, t, 'axial ratio', 'dB') };
+  }
+}
+
+// Why the model refused a state's axial ratio: the only fault a typed state
+// can have (a tilt typed is finite, and the page gives every ellipse a hand).
+function stateRatioFault(text) {
+  const t = text.replace(/^ +| +$/g, '');
+  return `An axial ratio is 0 dB or more (the major axis over the minor): for ${t} dB, enter ${t.replace(/^-/, '')} dB and turn the tilt by 90°.`;
+}
+
+// A power ratio shown as a loss: the field polloss prints, −∞ for no power
+// at all; `prefix` leads the detail.
+function showStateFigure(polloss, id, figure, prefix = '') {
+  const bound = byId(`${id}-bound`);
+  bound.classList.remove('degenerate', 'stale');
+  let value;
+  let detail;
+  if (figure.factor === 0) {
+    value = '−∞';
+    detail = 'no power couples: a cross-polar null';
+  } else if (Number.isNaN(figure.factor)) {
+    value = 'none';
+    detail = 'no loss can be given: the polarization factor is not a number';
+  } else {
+    value = polloss.fixedField(figure.lossDb).trim();
+    detail = describeFactor(figure.factor)
+      + (figure.crossPolarNull ? '; a cross-polar null, deeper than the model resolves' : '');
+  }
+  if (figure.factor === 0 || Number.isNaN(figure.factor)) bound.classList.add('degenerate');
+  byId(`${id}-loss`).textContent = value;
+  byId(`${id}-detail`).textContent = prefix + detail;
+}
+
+// What a null among the figures means.
+function nullExplanation(result) {
+  if (result.minLoss.factor === 0) {
+    return 'Perfect circular antennas of opposite hands cancel completely at every orientation: '
+      + 'every loss is −∞ dB, a cross-polar null, their points the opposite poles of the sphere. '
+      + 'The pair model alone has no number here; −∞ dB is its physical limit.';
+  }
+  if (!result.atTilt.crossPolarNull) return '';
+  return 'At this orientation the two states are orthogonal, opposite points of the sphere (2γ = 180°): a cross-polar null, '
+    + (result.atTilt.factor === 0
+      ? 'where no power couples (−∞ dB).'
+      : 'deeper than the float model resolves (more than 138.47 dB below the best orientation).');
+}
+
+function renderQuantiles(polloss, quantiles) {
+  const rows = quantiles.map((figure, i) => {
+    const tr = document.createElement('tr');
+    const loss = figure.factor === 0 ? '−∞' : polloss.fixedField(figure.lossDb).trim();
+    const ratio = figure.factor === 0 ? '0' : figure.factor.toPrecision(4);
+    for (const text of [STATE_QUANTILES[i][1], loss, ratio]) {
+      const td = document.createElement('td');
+      td.textContent = text;
+      tr.append(td);
+    }
+    if (figure.crossPolarNull) tr.className = 'xpol_null';
+    return tr;
+  });
+  byId('states-quantiles').tBodies[0].replaceChildren(...rows);
+}
+
+// The sphere as the page draws it: seen from 30° of longitude and 20° of
+// latitude, s1 towards the viewer's left, s2 to the right, s3 up; a point
+// behind the sphere is drawn hollow, a line behind it dashed.
+const SPHERE = (() => {
+  const az = Math.PI / 6;
+  const el = Math.PI / 9;
+  return {
+    toward: [Math.cos(el) * Math.cos(az), Math.cos(el) * Math.sin(az), Math.sin(el)],
+    right: [-Math.sin(az), Math.cos(az), 0],
+    up: [-Math.sin(el) * Math.cos(az), -Math.sin(el) * Math.sin(az), Math.cos(el)],
+    x: 170,
+    y: 150,
+    radius: 110,
+    width: 340,
+    height: 330,
+  };
+})();
+
+const dot3 = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+const scale3 = (a, k) => a.map((v) => v * k);
+const add3 = (a, b) => a.map((v, i) => v + b[i]);
+const unit3 = (a) => scale3(a, 1 / Math.hypot(...a));
+
+function onScreen(p) {
+  return [SPHERE.x + SPHERE.radius * dot3(p, SPHERE.right), SPHERE.y - SPHERE.radius * dot3(p, SPHERE.up)];
+}
+
+const isFront = (p) => dot3(p, SPHERE.toward) >= -1e-9;
+
+function svgElement(name, attributes, text) {
+  const element = document.createElementNS('http://www.w3.org/2000/svg', name);
+  for (const [key, value] of Object.entries(attributes)) element.setAttribute(key, String(value));
+  if (text !== undefined) element.textContent = text;
+  return element;
+}
+
+// A curve through points on the sphere as paths, solid in front and dashed
+// behind.
+function sphereCurve(points, className) {
+  const paths = [];
+  let run = [];
+  let front = isFront(points[0]);
+  const flush = () => {
+    if (run.length > 1) {
+      const d = run.map(([x, y], i) => `${i ? 'L' : 'M'}${x.toFixed(1)} ${y.toFixed(1)}`).join('');
+      paths.push(svgElement('path', { d, class: `${className} ${front ? 'front' : 'back'}` }));
+    }
+  };
+  for (const p of points) {
+    if (isFront(p) !== front) {
+      run.push(onScreen(p));
+      flush();
+      front = !front;
+      run = [];
+    }
+    run.push(onScreen(p));
+  }
+  flush();
+  return paths;
+}
+
+// The great-circle arc from a to b (unit vectors); between opposite points
+// any half circle is one, and the page takes the one nearest the viewer.
+function greatArc(a, b, steps = 64) {
+  const cosine = Math.min(1, Math.max(-1, dot3(a, b)));
+  const angle = Math.acos(cosine);
+  let w = add3(b, scale3(a, -cosine));
+  if (Math.hypot(...w) < 1e-9) {
+    w = add3(SPHERE.toward, scale3(a, -dot3(a, SPHERE.toward)));
+    if (Math.hypot(...w) < 1e-9) w = SPHERE.up;
+  }
+  w = unit3(w);
+  return Array.from({ length: steps + 1 }, (_, i) => {
+    const t = (angle * i) / steps;
+    return add3(scale3(a, Math.cos(t)), scale3(w, Math.sin(t)));
+  });
+}
+
+function renderSphere(polloss, result) {
+  const { xmit, recr, angleDeg } = result.sphere;
+  const svg = svgElement('svg', {
+    viewBox: `0 0 ${SPHERE.width} ${SPHERE.height}`, role: 'img',
+    'aria-label': `Poincaré sphere: the transmitter's and the receiver's states, 2γ = ${angleDeg.toFixed(2)}° apart`,
+  });
+  svg.append(svgElement('circle', { cx: SPHERE.x, cy: SPHERE.y, r: SPHERE.radius, class: 'outline' }));
+  const circle = (f) => Array.from({ length: 145 }, (_, i) => f((i * Math.PI) / 72));
+  svg.append(...sphereCurve(circle((t) => [Math.cos(t), Math.sin(t), 0]), 'equator'));
+  svg.append(...sphereCurve([[0, 0, -1], [0, 0, 1]], 'axis'));
+  const label = (p, text, className, dx = 0, dy = 0) => {
+    const [x, y] = onScreen(p);
+    return svgElement('text', { x: (x + dx).toFixed(1), y: (y + dy).toFixed(1), class: className }, text);
+  };
+  // The poles' words left of them: a point's name goes to its right.
+  svg.append(label([0, 0, 1], 'right-hand circular', 'pole', -12, -2),
+    label([0, 0, -1], 'left-hand circular', 'pole', -12, 10),
+    label([1, 0, 0], 'linear 0°', 'tick', 0, 16), label([0, 1, 0], 'linear 45°', 'tick', 0, 16));
+  svg.append(...sphereCurve(greatArc(xmit, recr), 'arc'));
+  const middle = greatArc(xmit, recr, 2)[1];
+  svg.append(label(scale3(middle, 1.12), '2γ', 'angle'));
+  for (const [p, name] of [[xmit, 'Tx'], [recr, 'Rx']]) {
+    const [x, y] = onScreen(p);
+    const side = isFront(p) ? 'front' : 'back';
+    svg.append(svgElement('circle', { cx: x.toFixed(1), cy: y.toFixed(1), r: 6, class: `point ${name} ${side}` }),
+      svgElement('text', { x: (x + 9).toFixed(1), y: (y - 7).toFixed(1), class: `name ${name}` }, name));
+  }
+  const factor = result.atTilt.factor;
+  const loss = factor === 0 ? '−∞' : polloss.fixedField(result.atTilt.lossDb).trim();
+  svg.append(svgElement('text', { x: SPHERE.x, y: SPHERE.height - 28, class: 'angle' }, `2γ = ${angleDeg.toFixed(2)}°`),
+    svgElement('text', { x: SPHERE.x, y: SPHERE.height - 8, class: 'factor' },
+      `cos²γ = ${factor === 0 ? '0' : factor.toPrecision(4)} (${loss} dB)`));
+  byId('states-sphere').replaceChildren(svg);
+}
+
+function updateStates(polloss) {
+  const read = STATE_SIDES.map((side) => {
+    const ratioInput = byId(`state-${side}-ar`);
+    const tiltInput = byId(`state-${side}-tilt`);
+    const ratio = readStateRatio(polloss, ratioInput.value);
+    const tilt = readNumber(polloss, tiltInput.value, 'tilt', '°');
+    markField(ratioInput, byId(`state-${side}-ar-error`), ratio.error);
+    markField(tiltInput, byId(`state-${side}-tilt-error`), tilt.error);
+    // A linear antenna has no hand.
+    const linear = ratio.value === Infinity;
+    byId(`state-${side}-hand`).disabled = linear;
+    return { ratio, tilt, state: { axialRatioDb: ratio.value, tiltDeg: tilt.value, hand: linear ? 'none' : byId(`state-${side}-hand`).value } };
+  });
+  const stale = () => {
+    for (const id of ['tilt', 'min', 'max', 'mean']) byId(`states-${id}-bound`).classList.add('stale');
+    for (const id of ['states-quantiles', 'states-sphere']) byId(id).classList.add('stale');
+  };
+  if (read.some((side) => side.ratio.error || side.tilt.error)) {
+    stale();
+    return;
+  }
+  const result = polloss.stateLoss(read[0].state, read[1].state, STATE_QUANTILES.map(([q]) => q));
+  if (!result.ok) {
+    STATE_SIDES.forEach((side) => {
+      if (result.faults[side] === 'axialRatio') {
+        markField(byId(`state-${side}-ar`), byId(`state-${side}-ar-error`), stateRatioFault(byId(`state-${side}-ar`).value));
+      }
+    });
+    stale();
+    return;
+  }
+  showStateFigure(polloss, 'states-tilt', result.atTilt, `relative tilt τ = ${polloss.fixedField(result.relativeTiltDeg).trim()}°; `);
+  showStateFigure(polloss, 'states-min', result.minLoss);
+  showStateFigure(polloss, 'states-max', result.maxLoss);
+  showStateFigure(polloss, 'states-mean', result.mean);
+  const explanation = nullExplanation(result);
+  byId('states-null').hidden = explanation === '';
+  byId('states-null-text').textContent = explanation;
+  renderQuantiles(polloss, result.quantiles);
+  renderSphere(polloss, result);
+  for (const id of ['states-quantiles', 'states-sphere']) byId(id).classList.remove('stale');
+}
+
+function startStates(polloss) {
+  const update = () => updateStates(polloss);
+  for (const side of STATE_SIDES) {
+    for (const what of ['ar', 'tilt', 'hand']) {
+      byId(`state-${side}-${what}`).addEventListener('input', update);
+      byId(`state-${side}-${what}`).addEventListener('change', update);
+    }
+  }
+  byId('states-form').addEventListener('submit', (event) => event.preventDefault());
+  update();
+}
+
 function start(polloss) {
   byId('version').textContent = polloss.version;
   const update = () => updatePair(polloss);
@@ -320,6 +568,7 @@ function start(polloss) {
   // For `make bench`: the time from the page's start to its first result.
   performance.mark('polloss-first-result');
   startSweep(polloss);
+  startStates(polloss);
   document.body.dataset.ready = 'true';
 }
 
