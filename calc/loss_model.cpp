@@ -8,9 +8,6 @@ namespace polloss {
 
 namespace {
 
-// Half an ulp above the largest float: from here on rounding gives infinity.
-constexpr double kFloatOverflow = 0x1.ffffffp127;
-
 float rhoOf(float ratio) {
   double r = ratio;
   return roundToFloat((r - 1.0) / (r + 1.0));
@@ -39,12 +36,6 @@ constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 float linearRatioOf(float axialRatioDb) {
   double q = static_cast<double>(axialRatioDb) / 20.0;
   return roundToFloat(std::pow(10.0, q));
-}
-
-float roundToFloat(double value) {
-  if (value >= kFloatOverflow) return std::numeric_limits<float>::infinity();
-  if (value <= -kFloatOverflow) return -std::numeric_limits<float>::infinity();
-  return static_cast<float>(value);
 }
 
 FactorFault factorFaultOf(float factor) {

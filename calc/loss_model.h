@@ -8,6 +8,8 @@
 // a SING error if evaluated all in float or all in double.
 #pragma once
 
+#include <limits>
+
 #include "base/sense_code.h"
 
 namespace polloss {
@@ -148,6 +150,14 @@ float linearRatioOf(float axialRatioDb);
 
 // A double rounded to the nearest float, ties to even; beyond the float range
 // (|d| >= 2^128 - 2^103) an infinity of its sign.
-float roundToFloat(double value);
+// Inline: every step of the model ends in it, and an array of pairs calls it
+// several times a pair.
+inline float roundToFloat(double value) {
+  // Half an ulp above the largest float: from here on rounding gives infinity.
+  constexpr double kFloatOverflow = 0x1.ffffffp127;
+  if (value >= kFloatOverflow) return std::numeric_limits<float>::infinity();
+  if (value <= -kFloatOverflow) return -std::numeric_limits<float>::infinity();
+  return static_cast<float>(value);
+}
 
 }  // namespace polloss
