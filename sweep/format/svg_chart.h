@@ -55,12 +55,14 @@ struct ListChartRow {
   long line = 0;
   SenseRelation relation = SenseRelation::same;
   RowLosses losses = {};  // min, max, null; atTilt and tiltNull with a tilt
+  std::string tiltText;   // with the rows' own tilts: this row's, as its tilt column is shown
 };
 
 struct ListChart {
   std::vector<ListChartRow> rows;
   std::string keyName;            // "" without a key column
-  std::string tiltText;           // with a tilt: the tilt, as written; else ""
+  std::string tiltText;           // with one tilt for all rows: the tilt, as written; else ""
+  bool rowTilts = false;          // each row has its own tilt (ListChartRow::tiltText)
   std::optional<double> floorDb;  // the lowest loss drawn; unset: chosen from the losses
 };
 
