@@ -31,9 +31,13 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Equal but for the case of ASCII letters: a header's names, and the names
+// --columns gives them, are matched so.
 bool equalFolded(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) == y;
+           return folded(x) == folded(y);
          });
 }
 
@@ -337,14 +341,24 @@ bool namesAColumn(const ListDialect& dialect, const std::vector<CsvField>& field
   });
 }
 
-// A first record that names no field and holds no number where the axial
-// ratios go is a header of other names, not a row of bad numbers.
-bool isForeignHeader(const std::vector<CsvField>& fields) {
+// A first record that names no field, has the fields a row needs and
+// holds no number where the axial ratios go is a header of other names,
+// not a row of bad numbers (too few fields say more as a count).
+bool isForeignHeader(const ListDialect& dialect, const std::vector<CsvField>& fields) {
+  if (fields.size() < (dialect.signedRatios ? 2u : 4u)) return false;
   std::string scratch;
   for (std::size_t i = 0; i < 2 && i < fields.size(); ++i) {
     if (isPlainDecimal(trimmed(valueOf(fields[i], scratch)))) return false;
   }
   return true;
+}
+
+// The header's trailing fields without a name (a spreadsheet's export
+// writes them): dropped, as long as every row leaves them empty.
+std::size_t unnamedTailOf(const std::vector<CsvField>& fields) {
+  std::size_t tail = 0;
+  while (tail < fields.size() && trimmed(fields[fields.size() - 1 - tail].raw).empty()) ++tail;
+  return tail;
 }
 
 // Names, joined with ", ", the list cut after `most`.
@@ -361,7 +375,9 @@ std::string joinedNames(const std::vector<std::string>& names, std::size_t most)
 // list needs, and the option that maps the one to the other.
 std::string foreignHeaderProblem(const ListDialect& dialect, const std::vector<CsvField>& fields) {
   std::vector<std::string> found;
-  for (const CsvField& field : fields) found.push_back(shownField(trimmed(fieldText(field))));
+  for (std::size_t i = 0; i < fields.size() - unnamedTailOf(fields); ++i) {
+    found.push_back(shownField(trimmed(fieldText(fields[i]))));
+  }
   std::vector<std::string> needed;
   std::string hint;
   for (std::size_t f = 0; f < kListFieldCount; ++f) {
@@ -382,14 +398,6 @@ std::string checkExtraName(const ListReader& reader, const std::string& name) {
   bool twice =
       std::find(reader.extraNames.begin(), reader.extraNames.end(), name) != reader.extraNames.end();
   return twice ? "header column '" + name + "' appears twice" : "";
-}
-
-// The header's trailing fields without a name (a spreadsheet's export
-// writes them): dropped, as long as every row leaves them empty.
-std::size_t unnamedTailOf(const std::vector<CsvField>& fields) {
-  std::size_t tail = 0;
-  while (tail < fields.size() && trimmed(fields[fields.size() - 1 - tail].raw).empty()) ++tail;
-  return tail;
 }
 
 // A header's name, as UTF-8 text in the dialect's encoding.
@@ -673,11 +681,11 @@ bool chooseDelimiter(ListReader& reader, const char* at, const char* end, bool l
 // delimiter if the dialect has none. False while too few bytes have come.
 [[gnu::noinline]] bool startList(ListReader& reader, const char*& at, const char* end, bool last) {
   if (!last && static_cast<std::size_t>(end - at) < kByteOrderMark.size()) return false;
-  if (reader.dialect.delimiter == 0 && !chooseDelimiter(reader, at, end, last)) return false;
+  bool mark = std::string_view(at, static_cast<std::size_t>(end - at)).starts_with(kByteOrderMark);
+  const char* text = mark ? at + kByteOrderMark.size() : at;
+  if (reader.dialect.delimiter == 0 && !chooseDelimiter(reader, text, end, last)) return false;
   reader.started = true;
-  if (std::string_view(at, static_cast<std::size_t>(end - at)).starts_with(kByteOrderMark)) {
-    at += kByteOrderMark.size();
-  }
+  at = text;
   return true;
 }
 
@@ -719,7 +727,7 @@ enum class FirstRecord { header, row, problem };
   const std::vector<CsvField>& fields = reader.record.fields;
   reader.columnsKnown = true;
   bool header = namesAColumn(reader.dialect, fields);
-  if (!header && isForeignHeader(fields)) {
+  if (!header && isForeignHeader(reader.dialect, fields)) {
     reader.finished = true;
     message = foreignHeaderProblem(reader.dialect, fields);
     return FirstRecord::problem;

@@ -62,8 +62,8 @@ struct ListChart {
   std::vector<ListChartRow> rows;
   std::string keyName;            // "" without a key column
   std::string tiltText;           // with one tilt for all rows: the tilt, as written; else ""
-  bool rowTilts = false;          // each row has its own tilt (ListChartRow::tiltText)
   std::optional<double> floorDb;  // the lowest loss drawn; unset: chosen from the losses
+  bool rowTilts = false;          // each row has its own tilt (ListChartRow::tiltText)
 };
 
 // The whole document: a <g class="list-row"> per row, holding one
