@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "console/number_conversion.h"
@@ -36,9 +36,8 @@ char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' -
 // Equal but for the case of ASCII letters: a header's names, and the names
 // --columns gives them, are matched so.
 bool equalFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return folded(x) == folded(y);
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return folded(x) == folded(y); });
 }
 
 constexpr std::string_view kRightWords[] = {"r", "rh", "rhcp", "ri", "right"};
@@ -142,8 +141,8 @@ bool controlCharacterIn(std::string_view column, std::string& why) {
 // A carried field's value, UTF-8 text, in the row's own text (whose room the
 // next row read into it reuses). Flattened: the string's assignment, out of
 // line, cost 2 % of a plain list's instructions.
-[[gnu::flatten]] bool convertExtra(const CsvField& field, std::string_view column, std::string& text,
-                  std::string& why) {
+[[gnu::flatten]] bool convertExtra(const CsvField& field, std::string_view column,
+                                   std::string& text, std::string& why) {
   if (holdsDoubledQuote(field)) {
     text = fieldText(field);
   } else {
@@ -395,8 +394,8 @@ std::string checkExtraName(const ListReader& reader, const std::string& name) {
   if (!isValidUtf8(name) || hasControlCharacter(name)) {
     return "header column '" + shownField(name) + "' is not plain UTF-8 text";
   }
-  bool twice =
-      std::find(reader.extraNames.begin(), reader.extraNames.end(), name) != reader.extraNames.end();
+  bool twice = std::find(reader.extraNames.begin(), reader.extraNames.end(), name) !=
+               reader.extraNames.end();
   return twice ? "header column '" + name + "' appears twice" : "";
 }
 
@@ -663,7 +662,6 @@ char delimiterOf(std::string_view line) {
   return semicolon ? ';' : tab ? '\t' : ',';
 }
 
-
 namespace {
 
 // The delimiter of a list that names none: its first line that is not
@@ -673,7 +671,8 @@ bool chooseDelimiter(ListReader& reader, const char* at, const char* end, bool l
   std::size_t begin = rest.find_first_not_of("\r\n");
   std::size_t lineEnd = begin == std::string_view::npos ? begin : rest.find('\n', begin);
   if (lineEnd == std::string_view::npos && !last && rest.size() <= kMaxRecordBytes) return false;
-  reader.dialect.delimiter = begin == std::string_view::npos ? ',' : delimiterOf(rest.substr(begin, lineEnd - begin));
+  reader.dialect.delimiter =
+      begin == std::string_view::npos ? ',' : delimiterOf(rest.substr(begin, lineEnd - begin));
   return true;
 }
 

@@ -4,6 +4,7 @@
 // Part of the embeddable core: it reads bytes handed to it, never a file.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -37,7 +38,7 @@ struct ListDialect {
   // a ratio below 0 dB is a bad row.
   bool signedRatios = false;
   // The header's name of each field ("" its own name), from --columns.
-  std::string names[kListFieldCount];
+  std::array<std::string, kListFieldCount> names;
 };
 
 // The delimiter the bytes of a first line use: ',' if it holds a comma
@@ -98,8 +99,8 @@ struct ListRow {
   RatioText recrText;
   Hand xmitHand = Hand::right;
   Hand recrHand = Hand::right;
-  float tiltDeg = 0;     // with a tilt_deg column: its field, converted as the ratios are
-  RatioText tiltText;    // and its shortest decimal
+  float tiltDeg = 0;   // with a tilt_deg column: its field, converted as the ratios are
+  RatioText tiltText;  // and its shortest decimal
   std::vector<std::string> extras;  // the other columns, in input order, as UTF-8
 };
 
@@ -114,16 +115,17 @@ constexpr std::size_t kMaxRecordBytes = 1 << 20;
 
 // The reader's state between pieces of input.
 struct ListReader {
-  ListDialect dialect;     // set before the first call
+  ListDialect dialect;  // set before the first call
   long line = 1;
-  bool started = false;    // a byte-order mark has been looked for, the delimiter chosen
+  bool started = false;  // a byte-order mark has been looked for, the delimiter chosen
   bool columnsKnown = false;
-  bool finished = false;   // nothing after a broken record can be trusted
-  int columnOf[kListFieldCount] = {0, 1, 2, 3, -1};  // field index of each ListField; -1: none
-  bool rowTilt = false;            // a tilt_deg column gives each row its tilt
-  bool dialectRows = false;        // rows use a feature of the dialect beyond its delimiter
-  std::size_t fieldCount = 0;      // fields every record must have
-  std::size_t unnamedTail = 0;     // trailing fields the header leaves unnamed: empty in every row
+  bool finished = false;  // nothing after a broken record can be trusted
+  // The field index of each ListField; -1: the list has none.
+  int columnOf[kListFieldCount] = {0, 1, 2, 3, -1};
+  bool rowTilt = false;         // a tilt_deg column gives each row its tilt
+  bool dialectRows = false;     // rows use a feature of the dialect beyond its delimiter
+  std::size_t fieldCount = 0;   // fields every record must have
+  std::size_t unnamedTail = 0;  // trailing fields the header leaves unnamed: empty in every row
   std::vector<std::string> extraNames;  // the other columns: a header's names, or columnN
   std::vector<std::size_t> extraFields;
   CsvRecord record;
@@ -155,7 +157,7 @@ enum class ListStep { row, problem, needMore, end };
 //                                -> a row on line 2: xmit 2, recr 1, extras {"up"}
 //   "3,1-2,R,L\n"                -> problem: bad number '1-2' in column recr_ar_db
 //   "3,3,R,X\n"                  -> problem: bad sense 'X' in column recr_sense ...
-//   "-3,3,R,L\n"                 -> problem: axial ratio '-3' in column xmit_ar_db is below 0 dB ...
+//   "-3,3,R,L\n"                 -> problem: axial ratio '-3' ... is below 0 dB ...
 //   "-3,2\n", signed ratios      -> a row: 3 left, 2 right
 ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last,
                      ListRow& row, ListProblem& problem);

@@ -16,8 +16,7 @@ void checkNotNegative(std::string_view optionName, std::string_view axisText,
                       const GridAxis& axis) {
   for (const GridPoint& point : axis.points) {
     if (point.value < 0) {
-      raiseUsageError(std::string(optionName) + " '" + std::string(axisText) + "': " +
-                      point.text +
+      raiseUsageError(std::string(optionName) + " '" + std::string(axisText) + "': " + point.text +
                       " dB is below 0 dB, and an axial ratio is at least 0 dB (a list's ratios "
                       "may carry their hand in the sign: --input with --signed-ratios)");
     }

@@ -186,9 +186,9 @@ TextEncoding encodingOf(std::string_view value) {
   const struct {
     std::string_view name;
     TextEncoding encoding;
-  } names[] = {{"utf-8", TextEncoding::utf8},      {"utf8", TextEncoding::utf8},
-               {"latin-1", TextEncoding::latin1},  {"latin1", TextEncoding::latin1},
-               {"iso-8859-1", TextEncoding::latin1}, {"cp1252", TextEncoding::cp1252},
+  } names[] = {{"utf-8", TextEncoding::utf8},         {"utf8", TextEncoding::utf8},
+               {"latin-1", TextEncoding::latin1},     {"latin1", TextEncoding::latin1},
+               {"iso-8859-1", TextEncoding::latin1},  {"cp1252", TextEncoding::cp1252},
                {"windows-1252", TextEncoding::cp1252}};
   for (const auto& n : names) {
     if (equalWithoutCase(value, n.name)) return n.encoding;
@@ -201,7 +201,8 @@ void takeColumnMap(ListDialect& dialect, std::string_view value) {
   std::size_t from = 0;
   for (;;) {
     std::size_t comma = value.find(',', from);
-    std::string_view item = value.substr(from, comma == std::string_view::npos ? comma : comma - from);
+    std::string_view item =
+        value.substr(from, comma == std::string_view::npos ? comma : comma - from);
     std::size_t equals = item.find('=');
     if (equals == std::string_view::npos || equals == 0 || equals + 1 == item.size()) {
       raiseUsageError(textOf(SweepText::columnsItem, {item}));
@@ -213,7 +214,9 @@ void takeColumnMap(ListDialect& dialect, std::string_view value) {
     std::string& mapped = dialect.names[field - std::begin(kListFieldNames)];
     if (!mapped.empty()) raiseUsageError(textOf(SweepText::columnsTwice, {name}));
     for (const std::string& other : dialect.names) {
-      if (equalWithoutCase(other, column)) raiseUsageError(textOf(SweepText::columnsSameColumn, {column}));
+      if (equalWithoutCase(other, column)) {
+        raiseUsageError(textOf(SweepText::columnsSameColumn, {column}));
+      }
     }
     mapped = column;
     if (comma == std::string_view::npos) return;
@@ -242,6 +245,22 @@ std::string nonEmpty(std::string_view option, const char* value, std::string_vie
   raiseUsageError(spelled + ": unknown option");
 }
 
+// The options that say how a list is written, given for a grid.
+void checkListOnly(const ListDialect& d, bool encodingGiven) {
+  bool mapped = std::any_of(std::begin(d.names), std::end(d.names),
+                            [](const std::string& name) { return !name.empty(); });
+  const struct {
+    bool given;
+    std::string_view option;
+  } listOnly[] = {{mapped, "--columns"},
+                  {d.delimiter != 0, "--delimiter"},
+                  {d.encoding != TextEncoding::utf8 || encodingGiven, "--encoding"},
+                  {d.signedRatios, "--signed-ratios"}};
+  for (const auto& o : listOnly) {
+    if (o.given) raiseUsageError(textOf(SweepText::needsInput, {o.option}));
+  }
+}
+
 void checkCombination(const SweepOptions& options, bool sensesGiven, bool encodingGiven) {
   if (!options.inputPath.empty()) {
     if (!options.xmitAxis.empty() || !options.recrAxis.empty() || sensesGiven) {
@@ -249,19 +268,7 @@ void checkCombination(const SweepOptions& options, bool sensesGiven, bool encodi
     }
   } else {
     if (!options.keyColumn.empty()) raiseUsageError("--key needs --input");
-    const ListDialect& d = options.dialect;
-    bool mapped = std::any_of(std::begin(d.names), std::end(d.names),
-                              [](const std::string& name) { return !name.empty(); });
-    const struct {
-      bool given;
-      std::string_view option;
-    } listOnly[] = {{mapped, "--columns"},
-                    {d.delimiter != 0, "--delimiter"},
-                    {d.encoding != TextEncoding::utf8 || encodingGiven, "--encoding"},
-                    {d.signedRatios, "--signed-ratios"}};
-    for (const auto& o : listOnly) {
-      if (o.given) raiseUsageError(textOf(SweepText::needsInput, {o.option}));
-    }
+    checkListOnly(options.dialect, encodingGiven);
     if (options.xmitAxis.empty()) raiseUsageError("--xmit is missing (or give --input)");
     if (options.recrAxis.empty()) raiseUsageError("--recr is missing (or give --input)");
   }

@@ -303,7 +303,8 @@ std::string layoutProblem(const Run& run, const ListReader& reader, const RowLay
     std::string known;
     for (const std::string& name : reader.extraNames) known += (known.empty() ? "" : ", ") + name;
     return "--key '" + key + "': the list has no such column (" +
-           (known.empty() ? std::string("it carries none besides the four") : "it carries " + known) +
+           (known.empty() ? std::string("it carries none besides the four")
+                          : "it carries " + known) +
            ")";
   }
   if (reader.rowTilt && !options.tiltAxis.empty()) {
@@ -313,7 +314,9 @@ std::string layoutProblem(const Run& run, const ListReader& reader, const RowLay
   }
   if (std::optional<NameClash> clash = findNameClash(layout, options.summary)) {
     const std::string& carried = layout.extraNames[clash->carried];
-    if (clash->option.empty()) return textOf(SweepText::nameClashEveryRun, {carried, clash->written});
+    if (clash->option.empty()) {
+      return textOf(SweepText::nameClashEveryRun, {carried, clash->written});
+    }
     return textOf(SweepText::nameClash, {carried, clash->written, clash->option});
   }
   return "";

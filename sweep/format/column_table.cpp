@@ -35,8 +35,8 @@ constexpr std::string_view kDegenerateMember = "degenerate";
 
 bool equalWithoutCase(std::string_view a, std::string_view b) {
   auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 // Whether `name` is the written column's name, in any unit for a loss.
@@ -74,9 +74,8 @@ std::vector<WrittenColumn> writtenColumns(const RowLayout& layout, bool summary)
       {kLineField, "--summary", WrittenIn::summary, nullptr},
   };
   for (const WrittenColumn& field : fields) {
-    bool already = std::any_of(written.begin(), written.end(), [&](const WrittenColumn& w) {
-      return w.name == field.name;
-    });
+    bool already = std::any_of(written.begin(), written.end(),
+                               [&](const WrittenColumn& w) { return w.name == field.name; });
     if (!already) written.push_back(field);
   }
   return written;

@@ -95,9 +95,10 @@ TEST(SweepListDialect, AnOutputColumnsNameIsRefusedAndNothingWritten) {
                              "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,loss_db,line\n"
                              "3,3,R,R,7,9\n");
   EXPECT_EQ(carried.exitCode, 0) << carried.describe();
-  EXPECT_EQ(carried.out,
-            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,loss_db,line\n"
-            "3,3,RHCP,RHCP,-2.588597e-07,-0.50809747,,7,9\n");
+  EXPECT_EQ(
+      carried.out,
+      "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,loss_db,line\n"
+      "3,3,RHCP,RHCP,-2.588597e-07,-0.50809747,,7,9\n");
   EXPECT_EQ(system(("rm -rf '" + dir + "'").c_str()), 0);
 }
 
@@ -105,9 +106,11 @@ TEST(SweepListDialect, AnOutputColumnsNameIsRefusedAndNothingWritten) {
 // --columns the same file reads, in any delimiter, its trailing empty
 // column dropped, its cp1252 text in UTF-8.
 TEST(SweepListDialect, AFileOfItsOwnNamesIsOneMessageThenMapped) {
-  std::string file = "link;gs_ar;sat_ar;gs_pol;sat_pol;\r\n"
-                     "TTC\x96UL;3;1.5;R;L;\r\n"
-                     "\x93" "down\x94;0;2;l;l;\r\n";
+  std::string file =
+      "link;gs_ar;sat_ar;gs_pol;sat_pol;\r\n"
+      "TTC\x96UL;3;1.5;R;L;\r\n"
+      "\x93"
+      "down\x94;0;2;l;l;\r\n";
   Outcome refused = runSweep({"-i", "-"}, file);
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(refused.out, "");
@@ -125,18 +128,23 @@ TEST(SweepListDialect, AFileOfItsOwnNamesIsOneMessageThenMapped) {
   Outcome plain = runSweep({"-i", "-", "-f", "csv"},
                            "link,xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
                            "TTC\xE2\x80\x93UL,3,1.5,R,L\n"
-                           "\xE2\x80\x9C" "down\xE2\x80\x9D,0,2,l,l\n");
+                           "\xE2\x80\x9C"
+                           "down\xE2\x80\x9D,0,2,l,l\n");
   ASSERT_EQ(plain.exitCode, 0) << plain.describe();
   const std::string& expected = plain.out;
   std::vector<std::string> lines = linesOf(expected);
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_EQ(lines[0], "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,link");
+  EXPECT_EQ(lines[0],
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,link");
   EXPECT_TRUE(lines[1].starts_with("3,1.5,RHCP,LHCP,")) << lines[1];
-  EXPECT_TRUE(lines[2].ends_with(",\xE2\x80\x9C" "down\xE2\x80\x9D")) << lines[2];
+  EXPECT_TRUE(
+      lines[2].ends_with(",\xE2\x80\x9C"
+                         "down\xE2\x80\x9D"))
+      << lines[2];
   for (const std::vector<std::string>& dialect :
        {std::vector<std::string>{}, {"--delimiter", ";"}}) {
-    std::vector<std::string> args = {"-i", "-", "-f", "csv", "--columns", mapped,
-                                     "--encoding", "cp1252"};
+    std::vector<std::string> args = {"-i",        "-",    "-f",         "csv",
+                                     "--columns", mapped, "--encoding", "cp1252"};
     args.insert(args.end(), dialect.begin(), dialect.end());
     Outcome o = runSweep(args, file);
     EXPECT_EQ(o.exitCode, 0) << o.describe();
@@ -184,13 +192,14 @@ TEST(SweepListDialect, ARowsOwnTiltIsTheTiltOfThatRow) {
     const char* rs;
     const char* tilt;
   } rows[] = {
-      {"3", "3", "R", "L", "30"},    {"1.5", "6", "R", "R", "45"},   {"0.5", "12", "L", "R", "0"},
-      {"2", "2.5", "L", "L", "90"},  {"7", "0.25", "R", "L", "-15.5"}, {"3", "3", "R", "L", "90"},
-      {"4", "9", "L", "R", "180"},   {"0", "3", "R", "R", "1e1"},
+      {"3", "3", "R", "L", "30"},   {"1.5", "6", "R", "R", "45"},     {"0.5", "12", "L", "R", "0"},
+      {"2", "2.5", "L", "L", "90"}, {"7", "0.25", "R", "L", "-15.5"}, {"3", "3", "R", "L", "90"},
+      {"4", "9", "L", "R", "180"},  {"0", "3", "R", "R", "1e1"},
   };
   std::string list = "site,xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,tilt_deg\n";
   for (const auto& r : rows) {
-    list += std::string("s,") + r.xmit + "," + r.recr + "," + r.xs + "," + r.rs + "," + r.tilt + "\n";
+    list +=
+        std::string("s,") + r.xmit + "," + r.recr + "," + r.xs + "," + r.rs + "," + r.tilt + "\n";
   }
   Outcome o = runSweep({"-i", "-", "-f", "csv"}, list);
   ASSERT_EQ(o.exitCode, 0) << o.describe();
@@ -205,9 +214,9 @@ TEST(SweepListDialect, ARowsOwnTiltIsTheTiltOfThatRow) {
     const auto& r = rows[i];
     std::vector<std::string> f = split(lines[i + 1]);
     ASSERT_EQ(f.size(), 10u) << lines[i + 1];
-    Outcome grid = runSweep({"-x", r.xmit, "-r", r.recr, "-s",
-                             std::string(r.xs) == r.rs ? "same" : "opposite", "--tilt", r.tilt,
-                             "-f", "csv"});
+    Outcome grid =
+        runSweep({"-x", r.xmit, "-r", r.recr, "-s", std::string(r.xs) == r.rs ? "same" : "opposite",
+                  "--tilt", r.tilt, "-f", "csv"});
     std::vector<std::string> g = split(linesOf(grid.out).at(1));
     ASSERT_EQ(g.size(), 8u);
     EXPECT_EQ(f[4], g[3] == "1e1" ? "10" : g[3]) << "the tilt, as its shortest decimal";
@@ -254,14 +263,17 @@ TEST(SweepListDialect, SignedRatiosAreHandsAndRefusedWithoutTheOption) {
   EXPECT_EQ(grid.err,
             "polloss-sweep: --xmit '-1': -1 dB is below 0 dB, and an axial ratio is at least 0 "
             "dB (a list's ratios may carry their hand in the sign: --input with "
-            "--signed-ratios)" + std::string(kHelpHint));
+            "--signed-ratios)" +
+                std::string(kHelpHint));
 
   std::string list = "link,xmit_ar_db,recr_ar_db\n";
   const char* values[] = {"-3", "3", "-0.5", "6", "-12", "-1.25", "0.75", "-0", "9.5", "-2"};
   for (std::size_t i = 0; i + 1 < std::size(values); ++i) {
-    list += "l" + std::to_string(i) + "," + values[i] + "," + values[(i * 3 + 1) % std::size(values)] + "\n";
+    list += "l" + std::to_string(i) + "," + values[i] + "," +
+            values[(i * 3 + 1) % std::size(values)] + "\n";
   }
-  Outcome refused = runSweep({"-i", "-"}, "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n3,-1,R,L\n");
+  Outcome refused =
+      runSweep({"-i", "-"}, "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n3,-1,R,L\n");
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_EQ(linesOf(refused.err).at(0),
             "polloss-sweep: standard input:2: axial ratio '-1' in column recr_ar_db is below 0 "
@@ -272,7 +284,8 @@ TEST(SweepListDialect, SignedRatiosAreHandsAndRefusedWithoutTheOption) {
   ASSERT_EQ(o.exitCode, 0) << o.describe();
   std::vector<std::string> lines = linesOf(o.out);
   ASSERT_EQ(lines.size(), std::size(values));
-  EXPECT_EQ(lines[0], "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,link");
+  EXPECT_EQ(lines[0],
+            "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,link");
   EXPECT_EQ(lines[1], "3,3,LHCP,RHCP,-9.569945,-167.09138,xpol_null,l0");
   std::string dialogue;
   std::vector<std::string> mins;

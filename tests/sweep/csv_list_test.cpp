@@ -277,15 +277,13 @@ TEST(CsvList, RepeatedNumbersConvertLikeFreshOnes) {
   }
 }
 
-
 TEST(CsvList, TheFirstLineChoosesTheDelimiter) {
   const struct {
     std::string line;
     char delimiter;
   } cases[] = {
-      {"a;b;c", ';'},       {"a,b;c", ','},       {"a\tb", '\t'},  {"a;b\tc", ';'},
-      {"\"x;y\",z", ','},   {"\"x,y\";z", ';'},   {"abc", ','},    {"", ','},
-      {"\"a,b\"\tc", '\t'},
+      {"a;b;c", ';'},     {"a,b;c", ','}, {"a\tb", '\t'}, {"a;b\tc", ';'},      {"\"x;y\",z", ','},
+      {"\"x,y\";z", ';'}, {"abc", ','},   {"", ','},      {"\"a,b\"\tc", '\t'},
   };
   for (const auto& c : cases) EXPECT_EQ(polloss::delimiterOf(c.line), c.delimiter) << c.line;
 }
@@ -350,7 +348,8 @@ TEST(CsvList, AHeaderOfOtherNamesIsOneProblem) {
     polloss::ListDialect dialect;
     std::string message;
   } cases[] = {
-      {"link,gs_ar,sat_ar,gs_pol,sat_pol\nup,3,3,R,L\ndown,x,3,R,L\n", {},
+      {"link,gs_ar,sat_ar,gs_pol,sat_pol\nup,3,3,R,L\ndown,x,3,R,L\n",
+       {},
        "header not recognised: it names link, gs_ar, sat_ar, gs_pol, sat_pol; a list needs "
        "xmit_ar_db, recr_ar_db, xmit_sense, recr_sense (--columns xmit_ar_db=NAME,"
        "recr_ar_db=NAME,xmit_sense=NAME,recr_sense=NAME maps the file's own names)"},
@@ -359,7 +358,8 @@ TEST(CsvList, AHeaderOfOtherNamesIsOneProblem) {
        "xmit_ar_db=NAME,recr_ar_db=NAME maps the file's own names)"},
       {"tilt_deg,a,b,c,d\n", {}, "header has no column xmit_ar_db"},
       {"angle,a,b,c,d\n", mappedTilt, "header has no column xmit_ar_db"},
-      {"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,Xmit_AR_dB\n", {},
+      {"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,Xmit_AR_dB\n",
+       {},
        "header names Xmit_AR_dB twice"},
       {"xmit_ar_db,recr_ar_db,xmit_sense\n", signedRatios,
        "header names xmit_sense, but with --signed-ratios each hand is the sign of its axial "
@@ -389,9 +389,12 @@ TEST(CsvList, SignedRatiosCarryTheHand) {
     std::string magnitude;  // the shortest text of the ratio read
     Hand hand;
   } cases[] = {
-      {"-3", "3", Hand::left},         {"3", "3", Hand::right},
-      {"-0", "0", Hand::left},         {"0", "0", Hand::right},
-      {"+1.5", "1.5", Hand::right},    {" -1e-3 ", "0.001", Hand::left},
+      {"-3", "3", Hand::left},
+      {"3", "3", Hand::right},
+      {"-0", "0", Hand::left},
+      {"0", "0", Hand::right},
+      {"+1.5", "1.5", Hand::right},
+      {" -1e-3 ", "0.001", Hand::left},
       {"-9.542425", "9.542425", Hand::left},
   };
   for (const auto& c : cases) {
@@ -400,7 +403,8 @@ TEST(CsvList, SignedRatiosCarryTheHand) {
     ASSERT_EQ(reading.rows.size(), 1u);
     const polloss::ListRow& row = reading.rows[0];
     std::string magnitude(c.magnitude);
-    float expected = polloss::convertNumberToken(magnitude.data(), magnitude.data() + magnitude.size()).value;
+    float expected =
+        polloss::convertNumberToken(magnitude.data(), magnitude.data() + magnitude.size()).value;
     EXPECT_EQ(testsupport::bitsOf(row.xmitDb), testsupport::bitsOf(expected)) << c.text;
     EXPECT_EQ(std::string(row.xmitText.text, row.xmitText.length), c.magnitude) << c.text;
     EXPECT_EQ(row.xmitHand, c.hand) << c.text;
@@ -427,8 +431,9 @@ TEST(CsvList, ATiltColumnGivesEachRowItsTilt) {
   mapped.names[4] = "Angle";
   for (const polloss::ListDialect& dialect : {polloss::ListDialect{}, mapped}) {
     std::string header = dialect.names[4].empty() ? "tilt_deg" : "angle";
-    Reading reading = readAll(header + ",xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
-                              "30,3,3,R,L\n 1.23456789e1 ,3,3,R,L\n-45.5,3,3,R,L\n",
+    Reading reading = readAll(header +
+                                  ",xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
+                                  "30,3,3,R,L\n 1.23456789e1 ,3,3,R,L\n-45.5,3,3,R,L\n",
                               0, dialect);
     ASSERT_EQ(firstProblem(reading), "") << header;
     ASSERT_EQ(reading.rows.size(), 3u);
@@ -439,7 +444,8 @@ TEST(CsvList, ATiltColumnGivesEachRowItsTilt) {
       std::string text = texts[i];
       polloss::GridAxis axis = polloss::parseTiltAxis(text);
       EXPECT_EQ(testsupport::bitsOf(reading.rows[i].tiltDeg),
-                testsupport::bitsOf(axis.points[0].value)) << text;
+                testsupport::bitsOf(axis.points[0].value))
+          << text;
       EXPECT_EQ(std::string(reading.rows[i].tiltText.text, reading.rows[i].tiltText.length),
                 shortest[i]);
     }
@@ -461,8 +467,10 @@ TEST(CsvList, CarriedTextIsReadInItsEncoding) {
       {"\x80 5", polloss::TextEncoding::cp1252, "\xE2\x82\xAC 5", ""},
       {"\"\x93q\"\"\x94\"", polloss::TextEncoding::cp1252, "\xE2\x80\x9Cq\"\xE2\x80\x9D", ""},
       {"caf\xC3\xA9", polloss::TextEncoding::utf8, "caf\xC3\xA9", ""},
-      {"a\x81", polloss::TextEncoding::cp1252, "", "byte 0x81 in column Libell\xC3\xA9 is not cp1252 text"},
-      {"a\x9D", polloss::TextEncoding::cp1252, "", "byte 0x9D in column Libell\xC3\xA9 is not cp1252 text"},
+      {"a\x81", polloss::TextEncoding::cp1252, "",
+       "byte 0x81 in column Libell\xC3\xA9 is not cp1252 text"},
+      {"a\x9D", polloss::TextEncoding::cp1252, "",
+       "byte 0x9D in column Libell\xC3\xA9 is not cp1252 text"},
       {"a\x85", polloss::TextEncoding::latin1, "", "control character in column Libell\xC3\xA9"},
       {"caf\xE9", polloss::TextEncoding::utf8, "", "column Libell\xE9 is not UTF-8 text"},
   };
@@ -471,10 +479,11 @@ TEST(CsvList, CarriedTextIsReadInItsEncoding) {
     dialect.encoding = c.encoding;
     // The header's own name is in the file's encoding too.
     std::string header = c.encoding == polloss::TextEncoding::utf8 && c.problem.empty()
-                             ? "Libell\xC3\xA9" : "Libell\xE9";
-    Reading reading = readAll("xmit_ar_db,recr_ar_db,xmit_sense,recr_sense," + header +
-                                  "\n3,3,R,L," + c.field + "\n",
-                              0, dialect);
+                             ? "Libell\xC3\xA9"
+                             : "Libell\xE9";
+    Reading reading = readAll(
+        "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense," + header + "\n3,3,R,L," + c.field + "\n", 0,
+        dialect);
     if (!c.problem.empty() && c.encoding == polloss::TextEncoding::utf8) {
       EXPECT_EQ(firstProblem(reading), "header column 'Libell\\xE9' is not plain UTF-8 text");
       continue;

@@ -107,7 +107,6 @@ TEST(GridRows, TheTiltAxisAloneTurnsTheTiltOn) {
   EXPECT_TRUE(kept.mean);
 }
 
-
 // An axial ratio is at least 0 dB: a grid whose axis reaches below it is a
 // usage error naming the option, its axis and the first point below 0 dB;
 // -0 is 0 dB.

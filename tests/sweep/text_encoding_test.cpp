@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <cstdint>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@ using polloss::TextEncoding;
 // glibc's own converter: the byte as UTF-8, or "" where it defines none.
 std::string byIconv(const char* encoding, unsigned char byte) {
   iconv_t convert = iconv_open("UTF-8", encoding);
-  if (convert == reinterpret_cast<iconv_t>(-1)) return "no converter";
+  if (reinterpret_cast<std::intptr_t>(convert) == -1) return "no converter";
   char in[1] = {static_cast<char>(byte)};
   char out[8] = {};
   char* inAt = in;
@@ -23,7 +24,7 @@ std::string byIconv(const char* encoding, unsigned char byte) {
   std::size_t done = iconv(convert, &inAt, &inLeft, &outAt, &outLeft);
   iconv_close(convert);
   if (done == static_cast<std::size_t>(-1)) return "";
-  return std::string(out, outAt);
+  return {out, outAt};
 }
 
 // Every byte of each encoding converts as glibc's iconv converts it, and a
@@ -39,8 +40,8 @@ TEST(TextEncoding, EveryByteAsIconvConvertsIt) {
       std::string expected = byIconv(e.name, static_cast<unsigned char>(byte));
       ASSERT_NE(expected, "no converter") << e.name;
       std::string out = "x";
-      unsigned char bad = polloss::appendAsUtf8(
-          std::string(1, static_cast<char>(byte)), e.encoding, out);
+      unsigned char bad =
+          polloss::appendAsUtf8(std::string(1, static_cast<char>(byte)), e.encoding, out);
       if (expected.empty()) {
         ++undefined;
         EXPECT_EQ(bad, byte) << e.name << " " << byte;
@@ -56,8 +57,14 @@ TEST(TextEncoding, EveryByteAsIconvConvertsIt) {
 
 TEST(TextEncoding, TextStopsAtItsFirstUndefinedByte) {
   std::string out;
-  EXPECT_EQ(polloss::appendAsUtf8("a\x80" "b\x8D" "c", TextEncoding::cp1252, out), 0x8D);
-  EXPECT_EQ(out, "a\xE2\x82\xAC" "b");
+  EXPECT_EQ(polloss::appendAsUtf8("a\x80"
+                                  "b\x8D"
+                                  "c",
+                                  TextEncoding::cp1252, out),
+            0x8D);
+  EXPECT_EQ(out,
+            "a\xE2\x82\xAC"
+            "b");
   out.clear();
   EXPECT_EQ(polloss::appendAsUtf8("\xFF\xA0", TextEncoding::latin1, out), 0);
   EXPECT_EQ(out, "\xC3\xBF\xC2\xA0");

@@ -67,8 +67,8 @@ TEST(SweepOptions, ListDialects) {
   EXPECT_FALSE(plain.dialect.signedRatios);
   for (const std::string& name : plain.dialect.names) EXPECT_EQ(name, "");
 
-  SweepOptions mapped = parsed({"-i", "f.csv", "--columns",
-                                "recr_sense=Sat Pol,xmit_ar_db=gs=ar,tilt_deg=angle"});
+  SweepOptions mapped =
+      parsed({"-i", "f.csv", "--columns", "recr_sense=Sat Pol,xmit_ar_db=gs=ar,tilt_deg=angle"});
   EXPECT_EQ(mapped.dialect.names[0], "gs=ar") << "the first '=' splits an item";
   EXPECT_EQ(mapped.dialect.names[1], "");
   EXPECT_EQ(mapped.dialect.names[3], "Sat Pol");
@@ -79,17 +79,16 @@ TEST(SweepOptions, ListDialects) {
     char delimiter;
   } delimiters[] = {{";", ';'}, {",", ','}, {"tab", '\t'}, {"\t", '\t'}};
   for (const auto& d : delimiters) {
-    EXPECT_EQ(parsed({"-i", "f", "--delimiter", d.value}).dialect.delimiter, d.delimiter) << d.value;
+    EXPECT_EQ(parsed({"-i", "f", "--delimiter", d.value}).dialect.delimiter, d.delimiter)
+        << d.value;
   }
   const struct {
     const char* value;
     polloss::TextEncoding encoding;
-  } encodings[] = {{"utf-8", polloss::TextEncoding::utf8},
-                   {"UTF8", polloss::TextEncoding::utf8},
-                   {"latin-1", polloss::TextEncoding::latin1},
-                   {"ISO-8859-1", polloss::TextEncoding::latin1},
-                   {"cp1252", polloss::TextEncoding::cp1252},
-                   {"Windows-1252", polloss::TextEncoding::cp1252}};
+  } encodings[] = {
+      {"utf-8", polloss::TextEncoding::utf8},     {"UTF8", polloss::TextEncoding::utf8},
+      {"latin-1", polloss::TextEncoding::latin1}, {"ISO-8859-1", polloss::TextEncoding::latin1},
+      {"cp1252", polloss::TextEncoding::cp1252},  {"Windows-1252", polloss::TextEncoding::cp1252}};
   for (const auto& e : encodings) {
     EXPECT_EQ(parsed({"-i", "f", "--encoding", e.value}).dialect.encoding, e.encoding) << e.value;
   }
@@ -137,7 +136,8 @@ TEST(SweepOptions, UsageErrorsNameTheBadArgument) {
       {{"-i", "f", "--columns", "xmit_ar_db=a,"}, "--columns '': expected NAME=COLUMN"},
       {{"-i", "f", "--columns", "ratio=a"}, "--columns: 'ratio' is not a list column"},
       {{"-i", "f", "--columns", "XMIT_AR_DB=a"}, "--columns: 'XMIT_AR_DB' is not a list column"},
-      {{"-i", "f", "--columns", "xmit_ar_db=a,xmit_ar_db=b"}, "--columns: xmit_ar_db is mapped twice"},
+      {{"-i", "f", "--columns", "xmit_ar_db=a,xmit_ar_db=b"},
+       "--columns: xmit_ar_db is mapped twice"},
       {{"-i", "f", "--columns", "xmit_ar_db=a,recr_ar_db=A"},
        "--columns: the file's column 'A' is mapped twice"},
       {{"-i", "f", "--signed-ratios", "--columns", "recr_sense=pol"},

@@ -206,7 +206,6 @@ TEST(ColumnTable, NamesAreDistinctAndWordsFitTheirWidth) {
   }
 }
 
-
 // The keys of every JSON object in `document` that holds the key `member`
 // itself (not in an object within it).
 std::set<std::string> keysBeside(const std::string& document, const std::string& member) {
@@ -216,7 +215,7 @@ std::set<std::string> keysBeside(const std::string& document, const std::string&
     char c = document[at];
     if (c == '{') open.emplace_back();
     if (c == '}' && !open.empty()) {
-      if (open.back().count(member) > 0) keys.insert(open.back().begin(), open.back().end());
+      if (open.back().contains(member)) keys.insert(open.back().begin(), open.back().end());
       open.pop_back();
     }
     if (c != '"') continue;
@@ -259,10 +258,15 @@ TEST(ColumnTable, WrittenColumnsHoldEveryNameBesideACarriedColumn) {
       listed.insert("link");
 
       const std::vector<std::string> extras = {"up"};
-      polloss::SweepRow row{"3", "4", polloss::SenseRelation::same, true, polloss::Hand::right,
-                            polloss::Hand::right, extras,
-                            polloss::evaluateRow(9.542425f, 9.542425f,
-                                                 polloss::SenseRelation::opposite)};
+      polloss::SweepRow row{
+          "3",
+          "4",
+          polloss::SenseRelation::same,
+          true,
+          polloss::Hand::right,
+          polloss::Hand::right,
+          extras,
+          polloss::evaluateRow(9.542425f, 9.542425f, polloss::SenseRelation::opposite)};
       row.tiltText = "45";
       row.key = "up";
       row.line = 2;
@@ -284,7 +288,8 @@ TEST(ColumnTable, WrittenColumnsHoldEveryNameBesideACarriedColumn) {
       polloss::writeSummary(jsonSummary, OutputFormat::json, summary, true);
 
       std::set<std::string> written = keysBeside(document, "link");
-      for (const std::string& name : headingNames(csvSummary.substr(0, csvSummary.find('\n') + 1))) {
+      for (const std::string& name :
+           headingNames(csvSummary.substr(0, csvSummary.find('\n') + 1))) {
         written.insert(name);
       }
       for (const std::string& key : keysBeside(jsonSummary, "link")) written.insert(key);
@@ -309,20 +314,51 @@ TEST(ColumnTable, ACarriedColumnNamedLikeAWrittenOneClashes) {
     bool rowTilt;
     std::string clash;  // "" for none; else "carried>written@option"
   } cases[] = {
-      {{"link", "Loss_DB"}, 0, OutputFormat::csv, {ResultUnit::db, true, false}, false, false,
+      {{"link", "Loss_DB"},
+       0,
+       OutputFormat::csv,
+       {ResultUnit::db, true, false},
+       false,
+       false,
        "Loss_DB>loss_db@--tilt"},
-      {{"link", "loss_pct"}, 0, OutputFormat::csv, {ResultUnit::db, true, false}, false, false,
+      {{"link", "loss_pct"},
+       0,
+       OutputFormat::csv,
+       {ResultUnit::db, true, false},
+       false,
+       false,
        "loss_pct>loss_db@--tilt"},
       {{"link", "loss_db"}, 0, OutputFormat::csv, {}, false, false, ""},
-      {{"loss_db"}, 0, OutputFormat::csv, {ResultUnit::db, true, false}, false, true,
+      {{"loss_db"},
+       0,
+       OutputFormat::csv,
+       {ResultUnit::db, true, false},
+       false,
+       true,
        "loss_db>loss_db@the list's tilt_deg column"},
-      {{"TILT_DEG"}, 0, OutputFormat::table, {ResultUnit::ratio, true, false}, false, false,
+      {{"TILT_DEG"},
+       0,
+       OutputFormat::table,
+       {ResultUnit::ratio, true, false},
+       false,
+       false,
        "TILT_DEG>tilt_deg@--tilt"},
       {{"min_loss_pct"}, 0, OutputFormat::csv, {}, false, false, "min_loss_pct>min_loss_db@"},
       {{"Note"}, 0, OutputFormat::json, {}, false, false, "Note>note@"},
-      {{"a", "mean_loss_ratio"}, 0, OutputFormat::csv, {ResultUnit::percent, false, true}, false,
-       false, "mean_loss_ratio>mean_loss_pct@--mean"},
-      {{"Degenerate"}, 0, OutputFormat::json, {}, false, false, "Degenerate>degenerate@--format json"},
+      {{"a", "mean_loss_ratio"},
+       0,
+       OutputFormat::csv,
+       {ResultUnit::percent, false, true},
+       false,
+       false,
+       "mean_loss_ratio>mean_loss_pct@--mean"},
+      {{"Degenerate"},
+       0,
+       OutputFormat::json,
+       {},
+       false,
+       false,
+       "Degenerate>degenerate@--format json"},
       {{"degenerate"}, 0, OutputFormat::csv, {}, false, false, ""},
       {{"senses"}, 0, OutputFormat::csv, {}, false, false, ""},
       {{"xmit_sense"}, 0, OutputFormat::csv, {}, false, false, "xmit_sense>xmit_sense@--input"},
@@ -332,7 +368,12 @@ TEST(ColumnTable, ACarriedColumnNamedLikeAWrittenOneClashes) {
       {{"senses"}, 0, OutputFormat::csv, {}, true, false, "senses>senses@--summary"},
       {{"loss_ratio"}, 0, OutputFormat::csv, {}, true, false, "loss_ratio>loss_db@--summary"},
       {{"rows"}, 0, OutputFormat::table, {}, true, false, ""},
-      {{"rows_at_extreme"}, 0, OutputFormat::json, {}, true, false,
+      {{"rows_at_extreme"},
+       0,
+       OutputFormat::json,
+       {},
+       true,
+       false,
        "rows_at_extreme>rows_at_extreme@--summary"},
   };
   for (const auto& c : cases) {
