@@ -27,7 +27,7 @@ struct GridSpec {
 };
 
 // The axes of --xmit and --recr (and --tilt, unless empty); throws a usage
-// SweepFailure as parseAxis does, and for an axial ratio below 0 dB. The
+// SweepFailure as parseRatioAxis (and parseAxis for the tilt) does. The
 // columns follow the tilt (withTilt).
 //   "3", "0:2:1", {same}             -> 3 rows
 //   "3", "3", {same, opposite}, "0:90:45" -> 6 rows, columns.tilt
