@@ -116,7 +116,7 @@ void checkAxis(std::string_view text) {
   std::string expected;
   std::size_t points = 0;
   try {
-    points = polloss::parseAxis("--xmit", text, kFuzzAxisPoints).points.size();
+    points = polloss::parseRatioAxis("--xmit", text, kFuzzAxisPoints).points.size();
   } catch (const polloss::SweepFailure& failure) {
     expected = failure.message;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -31,10 +32,13 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
+char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + ('a' - 'A')) : c; }
+
+// Equal but for the case of ASCII letters: a header's names, and the names
+// --columns gives them, are matched so.
 bool equalFolded(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return (x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x) == y;
-         });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [](char x, char y) { return folded(x) == folded(y); });
 }
 
 // A quoted field holding a doubled quote: the one kind whose value is not
@@ -99,22 +103,52 @@ bool convertHand(std::string_view value, std::string_view column, Hand& hand, st
   return handOf(value, hand) || badSense(value, column, why);
 }
 
-bool convertExtra(const CsvField& field, std::string_view column, std::string& text,
-                  std::string& why) {
-  // Into the row's own text, whose room the next row read into it reuses.
+[[gnu::noinline]] bool notUtf8(std::string_view column, std::string& why) {
+  why = "column " + std::string(column) +
+        " is not UTF-8 text (--encoding latin-1 or cp1252 reads other text)";
+  return false;
+}
+
+bool controlCharacterIn(std::string_view column, std::string& why) {
+  why = "control character in column " + std::string(column);
+  return false;
+}
+
+// A carried field's value, UTF-8 text, in the row's own text (whose room the
+// next row read into it reuses). Flattened: the string's assignment, out of
+// line, cost 2 % of a plain list's instructions.
+[[gnu::flatten]] bool convertExtra(const CsvField& field, std::string_view column,
+                                   std::string& text, std::string& why) {
   if (holdsDoubledQuote(field)) {
     text = fieldText(field);
   } else {
     text.assign(field.raw);
   }
-  if (!isValidUtf8(text)) {
-    why = "column " + std::string(column) + " is not UTF-8 text";
+  if (!isValidUtf8(text)) return notUtf8(column, why);
+  if (hasControlCharacter(text)) return controlCharacterIn(column, why);
+  return true;
+}
+
+// convertExtra for text in the dialect's encoding, taken to UTF-8.
+bool convertEncodedExtra(const CsvField& field, std::string_view column, TextEncoding encoding,
+                         std::string& text, std::string& why) {
+  std::string converted;
+  std::string_view bytes = field.raw;
+  if (holdsDoubledQuote(field)) {
+    converted = fieldText(field);
+    bytes = converted;
+  }
+  text.clear();
+  if (encoding == TextEncoding::utf8) {
+    text.append(bytes);
+    if (!isValidUtf8(text)) return notUtf8(column, why);
+  } else if (unsigned char bad = appendAsUtf8(bytes, encoding, text)) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    why = std::string("byte 0x") + kHex[bad >> 4] + kHex[bad & 15] + " in column " +
+          std::string(column) + " is not cp1252 text";
     return false;
   }
-  if (hasControlCharacter(text)) {
-    why = "control character in column " + std::string(column);
-    return false;
-  }
+  if (hasControlCharacter(text)) return controlCharacterIn(column, why);
   return true;
 }
 
@@ -123,16 +157,65 @@ std::string fieldCountProblem(std::size_t got, std::size_t expected) {
          std::to_string(expected);
 }
 
-// The row of one record; false with the problem in `why`.
-bool convertRecord(ListReader& reader, ListRow& row, std::string& why) {
+// With signed ratios the sign is the hand: negative (-0 too) left-hand,
+// positive right-hand; the ratio is its magnitude.
+void takeSignedHand(float& number, RatioText& text, Hand& hand) {
+  hand = std::signbit(number) ? Hand::left : Hand::right;
+  if (hand == Hand::right) return;
+  number = -number;
+  std::memmove(text.text, text.text + 1, --text.length);
+  text.text[text.length] = '\0';
+}
+
+// Without signed ratios a ratio below 0 dB is refused: an axial ratio, the
+// major axis over the minor, is at least 1 (0 dB). -0 is 0.
+bool checkNotNegative(float number, const RatioText& text, std::string_view column,
+                      std::string& why) {
+  if (!(number < 0)) return true;
+  why = "axial ratio '" + std::string(text.text, text.length) + "' in column " +
+        std::string(column) +
+        " is below 0 dB: an axial ratio is at least 0 dB (--signed-ratios reads a negative "
+        "one as left-hand, a positive one as right-hand)";
+  return false;
+}
+
+// The hands of a row whose ratios are signed, or the check that they are
+// not negative; reached only in signed mode or for a ratio with its sign
+// bit set, so that common rows pay one test of two sign bits.
+bool takeSigns(bool signedRatios, ListRow& row, std::string& why) {
+  if (signedRatios) {
+    takeSignedHand(row.xmitDb, row.xmitText, row.xmitHand);
+    takeSignedHand(row.recrDb, row.recrText, row.recrHand);
+    return true;
+  }
+  return checkNotNegative(row.xmitDb, row.xmitText, kListFieldNames[0], why) &&
+         checkNotNegative(row.recrDb, row.recrText, kListFieldNames[1], why);
+}
+
+// The trailing fields the header leaves unnamed: empty in every row.
+bool checkUnnamedTail(const ListReader& reader, std::string& why) {
   const std::vector<CsvField>& fields = reader.record.fields;
-  if (fields.size() != reader.fieldCount) {
-    why = fieldCountProblem(fields.size(), reader.fieldCount);
+  for (std::size_t i = fields.size() - reader.unnamedTail; i < fields.size(); ++i) {
+    if (trimmed(fields[i].raw).empty()) continue;
+    why = "value '" + shownField(fields[i].raw) + "' in column " + std::to_string(i + 1) +
+          ", which the header leaves without a name";
     return false;
   }
+  return true;
+}
+
+std::string_view fieldName(ListField field) { return kListFieldNames[fieldIndex(field)]; }
+
+// The row of a record in a file that uses none of the dialect's features
+// but its delimiter: two ratios, two senses, UTF-8 carried text. Every row
+// of such a file comes here, so that it pays nothing for those features:
+// its helpers are called from here alone, and inlined.
+bool convertPlainRecord(ListReader& reader, ListRow& row, std::string& why) {
+  const std::vector<CsvField>& fields = reader.record.fields;
   auto value = [&](int column) { return valueOf(fields[reader.columnOf[column]], reader.scratch); };
   if (!convertNumber(value(0), kListColumns[0], row.xmitDb, row.xmitText, why) ||
       !convertNumber(value(1), kListColumns[1], row.recrDb, row.recrText, why) ||
+      ((std::signbit(row.xmitDb) || std::signbit(row.recrDb)) && !takeSigns(false, row, why)) ||
       !convertHand(value(2), kListColumns[2], row.xmitHand, why) ||
       !convertHand(value(3), kListColumns[3], row.recrHand, why)) {
     return false;
@@ -145,66 +228,223 @@ bool convertRecord(ListReader& reader, ListRow& row, std::string& why) {
   return true;
 }
 
-int knownColumn(std::string_view name) {
-  for (int c = 0; c < 4; ++c) {
-    if (equalFolded(name, kListColumns[c])) return c;
+// The row of a record with signed ratios, its own tilt, unnamed trailing
+// fields or carried text in another encoding. Kept out of line so that the
+// plain path, inlined where records are read, stays as small as it was.
+[[gnu::noinline]] bool convertDialectRecord(ListReader& reader, ListRow& row, std::string& why) {
+  const std::vector<CsvField>& fields = reader.record.fields;
+  auto value = [&](ListField field) {
+    return valueOf(fields[reader.columnOf[fieldIndex(field)]], reader.scratch);
+  };
+  constexpr ListField kXmit = ListField::xmitRatio;
+  constexpr ListField kRecr = ListField::recrRatio;
+  const bool signedRatios = reader.dialect.signedRatios;
+  if (!convertNumber(value(kXmit), fieldName(kXmit), row.xmitDb, row.xmitText, why) ||
+      !convertNumber(value(kRecr), fieldName(kRecr), row.recrDb, row.recrText, why) ||
+      !takeSigns(signedRatios, row, why)) {
+    return false;
+  }
+  for (ListField sense : {ListField::xmitSense, ListField::recrSense}) {
+    Hand& hand = sense == ListField::xmitSense ? row.xmitHand : row.recrHand;
+    if (!signedRatios && !handOf(value(sense), hand)) {
+      return badSense(value(sense), fieldName(sense), why);
+    }
+  }
+  if (reader.rowTilt && !convertNumber(value(ListField::tilt), fieldName(ListField::tilt),
+                                       row.tiltDeg, row.tiltText, why)) {
+    return false;
+  }
+  if (reader.unnamedTail > 0 && !checkUnnamedTail(reader, why)) return false;
+  row.extras.resize(reader.extraFields.size());
+  for (std::size_t i = 0; i < reader.extraFields.size(); ++i) {
+    const CsvField& field = fields[reader.extraFields[i]];
+    if (!convertEncodedExtra(field, reader.extraNames[i], reader.dialect.encoding, row.extras[i],
+                             why)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Whether the list's rows need convertDialectRecord: decided once, with its
+// columns.
+bool usesDialect(const ListReader& reader) {
+  return reader.dialect.signedRatios || reader.rowTilt || reader.unnamedTail > 0 ||
+         reader.dialect.encoding != TextEncoding::utf8;
+}
+
+// The row of one record; false with the problem in `why`.
+bool convertRecord(ListReader& reader, ListRow& row, std::string& why) {
+  const std::vector<CsvField>& fields = reader.record.fields;
+  if (fields.size() != reader.fieldCount) {
+    why = fieldCountProblem(fields.size(), reader.fieldCount);
+    return false;
+  }
+  return reader.dialectRows ? convertDialectRecord(reader, row, why)
+                            : convertPlainRecord(reader, row, why);
+}
+
+// The header's name of a field: the dialect's, or its own.
+std::string_view headerName(const ListDialect& dialect, std::size_t field) {
+  const std::string& mapped = dialect.names[field];
+  return mapped.empty() ? kListFieldNames[field] : std::string_view(mapped);
+}
+
+// Whether a field goes with these options: the senses not with signed ratios.
+bool isRead(const ListDialect& dialect, std::size_t field) {
+  auto which = static_cast<ListField>(field);
+  return !dialect.signedRatios || (which != ListField::xmitSense && which != ListField::recrSense);
+}
+
+bool isNeeded(const ListDialect& dialect, std::size_t field) {
+  return isRead(dialect, field) && static_cast<ListField>(field) != ListField::tilt;
+}
+
+// The ListField a header name names, or -1; with signed ratios a sense
+// column's own name too, so that it is refused rather than carried.
+int knownColumn(const ListDialect& dialect, std::string_view name) {
+  for (std::size_t f = 0; f < kListFieldCount; ++f) {
+    if (equalFolded(name, headerName(dialect, f))) return static_cast<int>(f);
   }
   return -1;
 }
 
-bool namesAColumn(const std::vector<CsvField>& fields) {
+bool namesAColumn(const ListDialect& dialect, const std::vector<CsvField>& fields) {
   std::string scratch;
   return std::any_of(fields.begin(), fields.end(), [&](const CsvField& field) {
-    return knownColumn(trimmed(valueOf(field, scratch))) >= 0;
+    return knownColumn(dialect, trimmed(valueOf(field, scratch))) >= 0;
   });
 }
 
-// Names the output's own columns take: a carried column may not take them.
-constexpr std::string_view kTakenNames[] = {"senses", "min_loss_db", "max_loss_db", "note"};
+// A first record that names no field, has the fields a row needs and
+// holds no number where the axial ratios go is a header of other names,
+// not a row of bad numbers (too few fields say more as a count).
+bool isForeignHeader(const ListDialect& dialect, const std::vector<CsvField>& fields) {
+  if (fields.size() < (dialect.signedRatios ? 2u : 4u)) return false;
+  std::string scratch;
+  for (std::size_t i = 0; i < 2 && i < fields.size(); ++i) {
+    if (isPlainDecimal(trimmed(valueOf(fields[i], scratch)))) return false;
+  }
+  return true;
+}
+
+// The header's trailing fields without a name (a spreadsheet's export
+// writes them): dropped, as long as every row leaves them empty.
+std::size_t unnamedTailOf(const std::vector<CsvField>& fields) {
+  std::size_t tail = 0;
+  while (tail < fields.size() && trimmed(fields[fields.size() - 1 - tail].raw).empty()) ++tail;
+  return tail;
+}
+
+// Names, joined with ", ", the list cut after `most`.
+std::string joinedNames(const std::vector<std::string>& names, std::size_t most) {
+  std::string joined;
+  for (std::size_t i = 0; i < names.size() && i < most; ++i) {
+    joined += (i > 0 ? ", " : "") + names[i];
+  }
+  if (names.size() > most) joined += ", ...";
+  return joined;
+}
+
+// One message for a header of the file's own names: what it holds, what a
+// list needs, and the option that maps the one to the other.
+std::string foreignHeaderProblem(const ListDialect& dialect, const std::vector<CsvField>& fields) {
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < fields.size() - unnamedTailOf(fields); ++i) {
+    found.push_back(shownField(trimmed(fieldText(fields[i]))));
+  }
+  std::vector<std::string> needed;
+  std::string hint;
+  for (std::size_t f = 0; f < kListFieldCount; ++f) {
+    if (!isNeeded(dialect, f)) continue;
+    needed.emplace_back(headerName(dialect, f));
+    hint += (hint.empty() ? "" : ",") + std::string(kListFieldNames[f]) + "=NAME";
+  }
+  return "header not recognised: it names " + joinedNames(found, 12) + "; a list needs " +
+         joinedNames(needed, kListFieldCount) + " (--columns " + hint +
+         " maps the file's own names)";
+}
 
 std::string checkExtraName(const ListReader& reader, const std::string& name) {
   if (name.empty()) return "a header column has no name";
   if (!isValidUtf8(name) || hasControlCharacter(name)) {
     return "header column '" + shownField(name) + "' is not plain UTF-8 text";
   }
-  bool taken = std::find(std::begin(kTakenNames), std::end(kTakenNames), name) != std::end(kTakenNames) ||
-               std::find(reader.extraNames.begin(), reader.extraNames.end(), name) != reader.extraNames.end();
-  return taken ? "header column '" + name + "' appears twice or is a column of the output" : "";
+  bool twice = std::find(reader.extraNames.begin(), reader.extraNames.end(), name) !=
+               reader.extraNames.end();
+  return twice ? "header column '" + name + "' appears twice" : "";
+}
+
+// A header's name, as UTF-8 text in the dialect's encoding.
+bool headerText(const ListDialect& dialect, const CsvField& field, std::string& name,
+                std::string& why) {
+  std::string text = fieldText(field);
+  if (dialect.encoding != TextEncoding::utf8) {
+    name.clear();
+    if (appendAsUtf8(text, dialect.encoding, name) != 0) {
+      why = "header column '" + shownField(text) + "' is not cp1252 text";
+      return false;
+    }
+  } else {
+    name = std::move(text);
+  }
+  name = std::string(trimmed(name));
+  return true;
 }
 
 // Takes a header's columns; returns a problem text.
 std::string takeHeader(ListReader& reader) {
+  const ListDialect& dialect = reader.dialect;
   const std::vector<CsvField>& fields = reader.record.fields;
-  bool seen[4] = {};
-  for (std::size_t i = 0; i < fields.size(); ++i) {
-    std::string name(trimmed(fieldText(fields[i])));
-    int column = knownColumn(name);
-    if (column >= 0 && seen[column]) return "header names " + std::string(kListColumns[column]) + " twice";
+  std::fill(std::begin(reader.columnOf), std::end(reader.columnOf), -1);
+  reader.unnamedTail = unnamedTailOf(fields);
+  const std::size_t named = fields.size() - reader.unnamedTail;
+  std::string why;
+  for (std::size_t i = 0; i < named; ++i) {
+    std::string name;
+    if (!headerText(dialect, fields[i], name, why)) return why;
+    int column = knownColumn(dialect, name);
+    if (column >= 0 && !isRead(dialect, static_cast<std::size_t>(column))) {
+      return "header names " + name +
+             ", but with --signed-ratios each hand is the sign of its axial ratio";
+    }
+    if (column >= 0 && reader.columnOf[column] >= 0) return "header names " + name + " twice";
     if (column >= 0) {
-      seen[column] = true;
       reader.columnOf[column] = static_cast<int>(i);
       continue;
     }
-    std::string why = checkExtraName(reader, name);
+    why = checkExtraName(reader, name);
     if (!why.empty()) return why;
     reader.extraNames.push_back(name);
     reader.extraFields.push_back(i);
   }
-  for (int c = 0; c < 4; ++c) {
-    if (!seen[c]) return "header has no column " + std::string(kListColumns[c]);
+  for (std::size_t f = 0; f < kListFieldCount; ++f) {
+    if (isNeeded(dialect, f) && reader.columnOf[f] < 0) {
+      return "header has no column " + std::string(headerName(dialect, f));
+    }
   }
+  reader.rowTilt = reader.columnOf[fieldIndex(ListField::tilt)] >= 0;
   reader.fieldCount = fields.size();
   return "";
 }
 
-// Without a header: the four columns first, the others named by position.
+// Without a header: the ratios and (unsigned) the senses first, the others
+// named by position.
 std::string takePositions(ListReader& reader) {
   std::size_t count = reader.record.fields.size();
-  if (count < 4) {
-    return fieldCountProblem(count, 4) +
-           " (xmit_ar_db,recr_ar_db,xmit_sense,recr_sense, or a header naming them)";
+  const bool signedRatios = reader.dialect.signedRatios;
+  const std::size_t first = signedRatios ? 2 : 4;
+  if (count < first) {
+    return fieldCountProblem(count, first) +
+           (signedRatios ? " (xmit_ar_db,recr_ar_db, or a header naming them)"
+                         : " (xmit_ar_db,recr_ar_db,xmit_sense,recr_sense, or a header naming "
+                           "them)");
   }
-  for (std::size_t i = 4; i < count; ++i) {
+  if (signedRatios) {
+    reader.columnOf[fieldIndex(ListField::xmitSense)] = -1;
+    reader.columnOf[fieldIndex(ListField::recrSense)] = -1;
+  }
+  for (std::size_t i = first; i < count; ++i) {
     reader.extraNames.push_back("column" + std::to_string(i + 1));
     reader.extraFields.push_back(i);
   }
@@ -270,16 +510,18 @@ const char* quotedTextEnd(const char* at, const char* end, int& lines) {
 }
 
 // The characters that end the text of an unquoted field, or are wrong in it.
+template <char Delimiter>
 constexpr auto kUnquotedStops = [] {
   std::array<bool, 256> stops{};
-  for (unsigned char c : {',', '\n', '\r', '"'}) stops[c] = true;
+  for (char c : {Delimiter, '\n', '\r', '"'}) stops[static_cast<unsigned char>(c)] = true;
   return stops;
 }();
 
-// The first of ',', LF, CR or '"' in [at, end), or end: most fields are
+// The first delimiter, LF, CR or '"' in [at, end), or end: most fields are
 // short unquoted numbers and words, read here in one tight loop.
+template <char Delimiter>
 const char* unquotedTextEnd(const char* at, const char* end) {
-  while (at != end && !kUnquotedStops[static_cast<unsigned char>(*at)]) ++at;
+  while (at != end && !kUnquotedStops<Delimiter>[static_cast<unsigned char>(*at)]) ++at;
   return at;
 }
 
@@ -291,7 +533,12 @@ const char* fieldTextEnd(CsvState state, const char* at) {
 
 }  // namespace
 
-void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
+namespace {
+
+// scanCsvRecord for one delimiter, known as it compiles: the scan of every
+// field of every record goes through this loop.
+template <char Delimiter>
+void scanRecordWith(const char* begin, const char* end, CsvRecord& record) {
   record.fields.clear();
   record.fields.push_back({std::string_view(begin, std::size_t{0}), false});
   record.stop = end;
@@ -331,7 +578,7 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
         [[fallthrough]];
       case CsvState::unquoted:
         state = CsvState::unquoted;
-        at = unquotedTextEnd(at, end);
+        at = unquotedTextEnd<Delimiter>(at, end);
         if (at == end) continue;
         c = *at;
         if (c == '"') {
@@ -349,7 +596,7 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
       record.ended = true;
       return;
     }
-    if (c == ',') {
+    if (c == Delimiter) {
       closeField(fieldEnd);
       record.fields.push_back({std::string_view(at + 1, std::size_t{0}), false});
       fieldStart = at + 1;
@@ -369,21 +616,65 @@ void scanCsvRecord(const char* begin, const char* end, CsvRecord& record) {
   closeField(fieldTextEnd(state, end));
 }
 
+}  // namespace
+
+void scanCsvRecord(const char* begin, const char* end, CsvRecord& record, char delimiter) {
+  switch (delimiter) {
+    case ';':
+      return scanRecordWith<';'>(begin, end, record);
+    case '\t':
+      return scanRecordWith<'\t'>(begin, end, record);
+    default:
+      return scanRecordWith<','>(begin, end, record);
+  }
+}
+
+char delimiterOf(std::string_view line) {
+  bool quoted = false;
+  bool semicolon = false;
+  bool tab = false;
+  for (char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (quoted) continue;
+    if (c == ',') return ',';
+    semicolon |= c == ';';
+    tab |= c == '\t';
+  }
+  return semicolon ? ';' : tab ? '\t' : ',';
+}
 
 namespace {
+
+// The delimiter of a list that names none: its first line that is not
+// empty decides (delimiterOf). False while that line has not all come.
+bool chooseDelimiter(ListReader& reader, const char* at, const char* end, bool last) {
+  std::string_view rest(at, static_cast<std::size_t>(end - at));
+  std::size_t begin = rest.find_first_not_of("\r\n");
+  std::size_t lineEnd = begin == std::string_view::npos ? begin : rest.find('\n', begin);
+  if (lineEnd == std::string_view::npos && !last && rest.size() <= kMaxRecordBytes) return false;
+  reader.dialect.delimiter =
+      begin == std::string_view::npos ? ',' : delimiterOf(rest.substr(begin, lineEnd - begin));
+  return true;
+}
+
+// Before the first record: skips a byte-order mark and chooses the
+// delimiter if the dialect has none. False while too few bytes have come.
+[[gnu::noinline]] bool startList(ListReader& reader, const char*& at, const char* end, bool last) {
+  if (!last && static_cast<std::size_t>(end - at) < kByteOrderMark.size()) return false;
+  bool mark = std::string_view(at, static_cast<std::size_t>(end - at)).starts_with(kByteOrderMark);
+  const char* text = mark ? at + kByteOrderMark.size() : at;
+  if (reader.dialect.delimiter == 0 && !chooseDelimiter(reader, text, end, last)) return false;
+  reader.started = true;
+  at = text;
+  return true;
+}
 
 // The next record of [at, end), or why there is none yet.
 ListStep nextRecord(ListReader& reader, const char*& at, const char* end, bool last,
                     ListProblem& problem) {
-  if (!reader.started) {
-    if (!last && static_cast<std::size_t>(end - at) < kByteOrderMark.size()) return ListStep::needMore;
-    reader.started = true;
-    if (std::string_view(at, static_cast<std::size_t>(end - at)).starts_with(kByteOrderMark)) {
-      at += kByteOrderMark.size();
-    }
-  }
+  if (!reader.started && !startList(reader, at, end, last)) return ListStep::needMore;
   if (at == end) return last ? ListStep::end : ListStep::needMore;
-  scanCsvRecord(at, end, reader.record);
+  scanCsvRecord(at, end, reader.record, reader.dialect.delimiter);
   const CsvRecord& record = reader.record;
   auto length = static_cast<std::size_t>(record.stop - at);
   if (length > kMaxRecordBytes) {
@@ -405,6 +696,34 @@ ListStep nextRecord(ListReader& reader, const char*& at, const char* end, bool l
   return ListStep::row;
 }
 
+// What the first record was: a header (taken), a row (its columns known
+// by position), or a problem.
+enum class FirstRecord { header, row, problem };
+
+// Takes the list's columns from its first record. Out of line, as
+// startList is: it runs once, and would only crowd the loop every record
+// goes through.
+[[gnu::noinline]] FirstRecord takeColumns(ListReader& reader, std::string& message) {
+  const std::vector<CsvField>& fields = reader.record.fields;
+  reader.columnsKnown = true;
+  bool header = namesAColumn(reader.dialect, fields);
+  if (!header && isForeignHeader(reader.dialect, fields)) {
+    reader.finished = true;
+    message = foreignHeaderProblem(reader.dialect, fields);
+    return FirstRecord::problem;
+  }
+  message = header ? takeHeader(reader) : takePositions(reader);
+  reader.dialectRows = usesDialect(reader);
+  if (!message.empty()) {
+    // A header that cannot be mapped leaves nothing to read; a first row
+    // too short to hold the needed columns leaves the next to decide.
+    reader.finished = header;
+    reader.columnsKnown = false;
+    return FirstRecord::problem;
+  }
+  return header ? FirstRecord::header : FirstRecord::row;
+}
+
 }  // namespace
 
 ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last,
@@ -416,17 +735,9 @@ ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool 
     const std::vector<CsvField>& fields = reader.record.fields;
     if (fields.size() == 1 && fields[0].raw.empty() && !fields[0].quoted) continue;
     if (!reader.columnsKnown) {
-      reader.columnsKnown = true;
-      bool header = namesAColumn(fields);
-      problem.message = header ? takeHeader(reader) : takePositions(reader);
-      if (!problem.message.empty()) {
-        // A header that cannot be mapped leaves nothing to read; a first row
-        // too short to hold the four columns leaves the next to decide.
-        reader.finished = header;
-        reader.columnsKnown = false;
-        return ListStep::problem;
-      }
-      if (header) continue;
+      FirstRecord first = takeColumns(reader, problem.message);
+      if (first == FirstRecord::problem) return ListStep::problem;
+      if (first == FirstRecord::header) continue;
     }
     row.line = problem.line;
     return convertRecord(reader, row, problem.message) ? ListStep::row : ListStep::problem;

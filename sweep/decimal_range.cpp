@@ -214,4 +214,18 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
   return axis;
 }
 
+GridAxis parseRatioAxis(std::string_view optionName, std::string_view axisText,
+                        std::size_t maxPoints) {
+  GridAxis axis = parseAxis(optionName, axisText, maxPoints);
+  for (const GridPoint& point : axis.points) {
+    if (point.value < 0) {
+      rejectAxis(optionName, axisText,
+                 point.text +
+                     " dB is below 0 dB, and an axial ratio is at least 0 dB (a list's ratios "
+                     "may carry their hand in the sign: --input with --signed-ratios)");
+    }
+  }
+  return axis;
+}
+
 }  // namespace polloss

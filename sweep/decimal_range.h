@@ -46,4 +46,12 @@ constexpr std::size_t kMaxAxisPoints = 1000000;
 GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
                    std::size_t maxPoints = kMaxAxisPoints);
 
+// parseAxis for an axis of axial ratios, which are at least 0 dB (the major
+// axis over the minor is at least 1): a point below 0 dB is a usage error
+// too, since a grid takes its hands from its senses and no sign may stand
+// for one. -0 is 0 dB.
+//   "0:6:1" -> 7 points   "-1" -> usage error   "3:-1:-1" -> usage error (-1 is below 0 dB)
+GridAxis parseRatioAxis(std::string_view optionName, std::string_view axisText,
+                        std::size_t maxPoints = kMaxAxisPoints);
+
 }  // namespace polloss

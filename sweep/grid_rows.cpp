@@ -7,7 +7,8 @@ namespace polloss {
 GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
                    std::vector<SenseRelation> relations, std::string_view tiltAxis,
                    ResultColumns columns) {
-  GridSpec grid{parseAxis("--xmit", xmitAxis), parseAxis("--recr", recrAxis), std::move(relations)};
+  GridSpec grid{parseRatioAxis("--xmit", xmitAxis), parseRatioAxis("--recr", recrAxis),
+                std::move(relations)};
   if (!tiltAxis.empty()) grid.tilt = parseTiltAxis(tiltAxis);
   grid.columns = withTilt(columns, grid.tilt);
   return grid;

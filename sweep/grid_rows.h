@@ -27,9 +27,11 @@ struct GridSpec {
 };
 
 // The axes of --xmit and --recr (and --tilt, unless empty); throws a usage
-// SweepFailure as parseAxis does. The columns follow the tilt (withTilt).
+// SweepFailure as parseRatioAxis (and parseAxis for the tilt) does. The
+// columns follow the tilt (withTilt).
 //   "3", "0:2:1", {same}             -> 3 rows
 //   "3", "3", {same, opposite}, "0:90:45" -> 6 rows, columns.tilt
+//   "-1", "3", {same}                -> usage error (below 0 dB)
 GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
                    std::vector<SenseRelation> relations, std::string_view tiltAxis = {},
                    ResultColumns columns = {});

@@ -8,6 +8,21 @@ namespace {
 // percent (both grow with the factor).
 float keyOf(float db, float factor, ResultUnit unit) { return unit == ResultUnit::db ? db : factor; }
 
+// The row becomes the extreme: its value and its place, the texts copied
+// into the room the earlier ones had. A new extreme is rare beside the rows
+// compared, so this stays out of the comparison every row goes through.
+[[gnu::noinline]] void takeRow(Extreme& extreme, const LossValue& loss, const SweepRow& row) {
+  extreme.found = true;
+  extreme.db = loss.db;
+  extreme.factor = loss.factor;
+  extreme.xmitText.assign(row.xmitText);
+  extreme.recrText.assign(row.recrText);
+  extreme.tiltText.assign(row.tiltText);
+  extreme.occurrences = 1;
+  extreme.line = row.line;
+  extreme.key.assign(row.key);
+}
+
 void consider(Extreme& extreme, const LossValue& loss, bool higher, const SweepRow& row,
               ResultUnit unit) {
   if (loss.fault != FactorFault::none) return;
@@ -18,15 +33,7 @@ void consider(Extreme& extreme, const LossValue& loss, bool higher, const SweepR
     return;
   }
   if (extreme.found && (higher ? !(key > held) : !(key < held))) return;
-  extreme = Extreme{true,
-                    loss.db,
-                    loss.factor,
-                    std::string(row.xmitText),
-                    std::string(row.recrText),
-                    std::string(row.tiltText),
-                    1,
-                    row.line,
-                    std::string(row.key)};
+  takeRow(extreme, loss, row);
 }
 
 void countNull(Extreme& null, const SweepRow& row) {
@@ -34,15 +41,7 @@ void countNull(Extreme& null, const SweepRow& row) {
     ++null.occurrences;
     return;
   }
-  null = Extreme{true,
-                 0,
-                 0,
-                 std::string(row.xmitText),
-                 std::string(row.recrText),
-                 std::string(row.tiltText),
-                 1,
-                 row.line,
-                 std::string(row.key)};
+  takeRow(null, LossValue{0, FactorFault::none, 0}, row);
 }
 
 // The later extreme into the earlier one, as consider() would have taken

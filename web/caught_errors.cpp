@@ -22,10 +22,13 @@ MathError mathErrorOf(float factor) {
 
 std::string readAxis(const char* option, std::string_view text, polloss::GridAxis& axis,
                      std::size_t maxPoints) {
+  // --xmit and --recr are axial ratios, at least 0 dB; --tilt is any angle.
+  const bool ratio = std::string_view(option) != "--tilt";
   const long control = firstControlCharacter(text);
   if (control >= 0) return controlCharacterMessage(option, control);
   try {
-    axis = polloss::parseAxis(option, text, maxPoints);
+    axis = ratio ? polloss::parseRatioAxis(option, text, maxPoints)
+                 : polloss::parseAxis(option, text, maxPoints);
   } catch (const polloss::SweepFailure& failure) {
     return failure.message;
   }

@@ -21,12 +21,15 @@ struct MathError {
 // The math error polloss ends with on a factor (factorToDb raises it).
 MathError mathErrorOf(float factor);
 
-// Reads an axis as polloss-sweep reads --xmit or --recr: "" and the axis,
-// or polloss-sweep's message for it; a text that holds a control character
-// (a NUL included: the text is all of its bytes) is refused first, with
+// Reads an axis as polloss-sweep reads --xmit, --recr (parseRatioAxis: at
+// least 0 dB) or --tilt (parseAxis): "" and the axis, or polloss-sweep's
+// message for it; a text that holds a control character (a NUL included:
+// the text is all of its bytes) is refused first, with
 // controlCharacterMessage. At most `maxPoints` points, as parseAxis.
 //   "--xmit", "0:1:0.5" -> "", 3 points
 //   "--xmit", "0:2:0"   -> "--xmit '0:2:0': STEP must not be 0"
+//   "--xmit", "-1"      -> "--xmit '-1': -1 dB is below 0 dB, ..."
+//   "--tilt", "-1"      -> "", 1 point
 //   "--recr", "3\t"     -> "--recr: the text holds the control character U+0009"
 std::string readAxis(const char* option, std::string_view text, polloss::GridAxis& axis,
                      std::size_t maxPoints = polloss::kMaxAxisPoints);

@@ -92,18 +92,33 @@ def decimal_texts():
 
 def test_a_decimal_is_read_as_polloss_reads_it(sweep_or_limit):
     # The decimals typed into polloss-sweep's list (polloss's reader) and the
-    # same decimals as Python floats: the same results, bit for bit.
+    # same decimals as Python floats: the same results, bit for bit. A list
+    # refuses a ratio below 0 dB unless --signed-ratios makes its sign the
+    # hand: every pair goes through that, the others through a plain list.
     texts = decimal_texts()
     pairs = [(texts[i], texts[(i * 7 + 3) % len(texts)]) for i in range(len(texts))]
-    listing = "".join(f"{x},{r},RI,{'RI' if i % 2 else 'LE'}\n" for i, (x, r) in enumerate(pairs))
+    plain = [(x, r) for x, r in pairs if np.float32(float(x)) >= 0 and np.float32(float(r)) >= 0]
+    assert 0 < len(plain) < len(pairs)
+    listing = "".join(f"{x},{r},RI,{'RI' if i % 2 else 'LE'}\n" for i, (x, r) in enumerate(plain))
     rows = sweep("--input", "-", stdin=listing)
-    assert len(rows) == len(pairs)
-    xmit = [float(x) for x, _ in pairs]
-    recr = [float(r) for _, r in pairs]
-    same = [i % 2 == 1 for i in range(len(pairs))]
+    assert len(rows) == len(plain)
+    xmit = [float(x) for x, _ in plain]
+    recr = [float(r) for _, r in plain]
+    same = [i % 2 == 1 for i in range(len(plain))]
     bounds = polloss.loss_bounds(xmit, recr, same)
     sweep_or_limit(bounds.min_loss_db, column(rows, "min_loss_db"), xmit, recr)
     sweep_or_limit(bounds.max_loss_db, column(rows, "max_loss_db"), xmit, recr)
+
+    signed = sweep("--input", "-", "--signed-ratios",
+                   stdin="".join(f"{x},{r}\n" for x, r in pairs))
+    assert len(signed) == len(pairs)
+    left = [[np.signbit(np.float32(float(t))) for t in pair] for pair in pairs]
+    bounds = polloss.loss_bounds([abs(float(x)) for x, _ in pairs],
+                                 [abs(float(r)) for _, r in pairs],
+                                 [x_left == r_left for x_left, r_left in left])
+    assert [row["xmit_sense"] for row in signed] == ["LHCP" if x else "RHCP" for x, _ in left]
+    same_floats(bounds.min_loss_db, column(signed, "min_loss_db"))
+    same_floats(bounds.max_loss_db, column(signed, "max_loss_db"))
 
 
 def test_scalars_give_float32_scalars_and_arrays_float32_arrays():

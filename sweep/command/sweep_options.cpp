@@ -3,8 +3,11 @@
 #include <getopt.h>
 
 #include <algorithm>
+#include <cctype>
+#include <iterator>
 #include <string_view>
 
+#include "sweep/command/sweep_texts.h"
 #include "sweep/decimal_range.h"
 #include "sweep/sweep_failure.h"
 
@@ -16,7 +19,20 @@ namespace polloss {
 
 namespace {
 
-enum LongOnly { kSvg = 256, kSummary, kSummaryFile, kFloor, kTilt, kMean, kUnits, kKey };
+enum LongOnly {
+  kSvg = 256,
+  kSummary,
+  kSummaryFile,
+  kFloor,
+  kTilt,
+  kMean,
+  kUnits,
+  kKey,
+  kColumnMap,
+  kDelimiter,
+  kEncoding,
+  kSignedRatios
+};
 
 constexpr option kLongOptions[] = {
     {"xmit", required_argument, nullptr, 'x'},
@@ -27,6 +43,10 @@ constexpr option kLongOptions[] = {
     {"units", required_argument, nullptr, kUnits},
     {"input", required_argument, nullptr, 'i'},
     {"key", required_argument, nullptr, kKey},
+    {"columns", required_argument, nullptr, kColumnMap},
+    {"delimiter", required_argument, nullptr, kDelimiter},
+    {"encoding", required_argument, nullptr, kEncoding},
+    {"signed-ratios", no_argument, nullptr, kSignedRatios},
     {"format", required_argument, nullptr, 'f'},
     {"output", required_argument, nullptr, 'o'},
     {"svg", required_argument, nullptr, kSvg},
@@ -63,6 +83,15 @@ constexpr char kHelp[] =
     "      --key COLUMN     the carried column that names a list's rows in the\n"
     "                       summary, first in the table and on the chart\n"
     "                       (default: the first)\n"
+    "      --columns MAP    the file's own names for the list's columns:\n"
+    "                       xmit_ar_db=NAME,recr_ar_db=NAME,xmit_sense=NAME,\n"
+    "                       recr_sense=NAME,tilt_deg=NAME (any of them)\n"
+    "      --delimiter D    ';', tab or ',' between fields (default: the first\n"
+    "                       line's, ',' unless it has none and has ';' or a tab)\n"
+    "      --encoding ENC   the list's text in utf-8 (default), latin-1 or cp1252\n"
+    "      --signed-ratios  a list's axial ratios carry the hand in their sign\n"
+    "                       (negative: left-hand, positive: right-hand), no\n"
+    "                       sense columns; otherwise a negative one is refused\n"
     "  -f, --format FORMAT  table, csv or json (default: table on a terminal, else csv)\n"
     "  -o, --output FILE    write the rows to FILE instead of standard output\n"
     "      --svg FILE       also draw the losses against the swept axial ratio\n"
@@ -140,6 +169,61 @@ unsigned jobsOf(std::string_view value) {
   return jobs;
 }
 
+char delimiterOption(std::string_view value) {
+  if (value == ";" || value == "," || value == "\t") return value[0];
+  if (value == "tab") return '\t';
+  raiseUsageError(textOf(SweepText::delimiterValue, {value}));
+}
+
+bool equalWithoutCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) ==
+                  std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+TextEncoding encodingOf(std::string_view value) {
+  const struct {
+    std::string_view name;
+    TextEncoding encoding;
+  } names[] = {{"utf-8", TextEncoding::utf8},         {"utf8", TextEncoding::utf8},
+               {"latin-1", TextEncoding::latin1},     {"latin1", TextEncoding::latin1},
+               {"iso-8859-1", TextEncoding::latin1},  {"cp1252", TextEncoding::cp1252},
+               {"windows-1252", TextEncoding::cp1252}};
+  for (const auto& n : names) {
+    if (equalWithoutCase(value, n.name)) return n.encoding;
+  }
+  raiseUsageError(textOf(SweepText::encodingValue, {value}));
+}
+
+// --columns NAME=COLUMN,...: each list field's name in the file's header.
+void takeColumnMap(ListDialect& dialect, std::string_view value) {
+  std::size_t from = 0;
+  for (;;) {
+    std::size_t comma = value.find(',', from);
+    std::string_view item =
+        value.substr(from, comma == std::string_view::npos ? comma : comma - from);
+    std::size_t equals = item.find('=');
+    if (equals == std::string_view::npos || equals == 0 || equals + 1 == item.size()) {
+      raiseUsageError(textOf(SweepText::columnsItem, {item}));
+    }
+    std::string_view name = item.substr(0, equals);
+    std::string_view column = item.substr(equals + 1);
+    const auto* field = std::find(std::begin(kListFieldNames), std::end(kListFieldNames), name);
+    if (field == std::end(kListFieldNames)) raiseUsageError(textOf(SweepText::columnsName, {name}));
+    std::string& mapped = dialect.names[field - std::begin(kListFieldNames)];
+    if (!mapped.empty()) raiseUsageError(textOf(SweepText::columnsTwice, {name}));
+    for (const std::string& other : dialect.names) {
+      if (equalWithoutCase(other, column)) {
+        raiseUsageError(textOf(SweepText::columnsSameColumn, {column}));
+      }
+    }
+    mapped = column;
+    if (comma == std::string_view::npos) return;
+    from = comma + 1;
+  }
+}
+
 std::string nonEmpty(std::string_view option, const char* value, std::string_view expected) {
   if (*value == '\0') rejectValue(option, value, expected);
   return value;
@@ -161,15 +245,37 @@ std::string nonEmpty(std::string_view option, const char* value, std::string_vie
   raiseUsageError(spelled + ": unknown option");
 }
 
-void checkCombination(const SweepOptions& options, bool sensesGiven) {
+// The options that say how a list is written, given for a grid.
+void checkListOnly(const ListDialect& d, bool encodingGiven) {
+  bool mapped = std::any_of(std::begin(d.names), std::end(d.names),
+                            [](const std::string& name) { return !name.empty(); });
+  const struct {
+    bool given;
+    std::string_view option;
+  } listOnly[] = {{mapped, "--columns"},
+                  {d.delimiter != 0, "--delimiter"},
+                  {d.encoding != TextEncoding::utf8 || encodingGiven, "--encoding"},
+                  {d.signedRatios, "--signed-ratios"}};
+  for (const auto& o : listOnly) {
+    if (o.given) raiseUsageError(textOf(SweepText::needsInput, {o.option}));
+  }
+}
+
+void checkCombination(const SweepOptions& options, bool sensesGiven, bool encodingGiven) {
   if (!options.inputPath.empty()) {
     if (!options.xmitAxis.empty() || !options.recrAxis.empty() || sensesGiven) {
       raiseUsageError("--input cannot be combined with --xmit, --recr or --senses");
     }
   } else {
     if (!options.keyColumn.empty()) raiseUsageError("--key needs --input");
+    checkListOnly(options.dialect, encodingGiven);
     if (options.xmitAxis.empty()) raiseUsageError("--xmit is missing (or give --input)");
     if (options.recrAxis.empty()) raiseUsageError("--recr is missing (or give --input)");
+  }
+  for (ListField sense : {ListField::xmitSense, ListField::recrSense}) {
+    if (options.dialect.signedRatios && !options.dialect.names[fieldIndex(sense)].empty()) {
+      raiseUsageError(textOf(SweepText::columnsSense, {kListFieldNames[fieldIndex(sense)]}));
+    }
   }
   if (options.floorDb && options.svgPath.empty()) raiseUsageError("--floor needs --svg");
   bool rowsToStdout = options.outputPath.empty() || options.outputPath == "-";
@@ -181,8 +287,14 @@ void checkCombination(const SweepOptions& options, bool sensesGiven) {
   }
 }
 
+// Options whose value alone does not say they were given.
+struct Given {
+  bool senses = false;
+  bool encoding = false;
+};
+
 // Takes one option getopt_long returned; false for one it does not know.
-bool take(SweepOptions& options, int c, const char* value, bool& sensesGiven) {
+bool take(SweepOptions& options, int c, const char* value, Given& given) {
   switch (c) {
     case 'x':
       options.xmitAxis = nonEmpty("--xmit", value, "a value or START:STOP:STEP");
@@ -192,7 +304,7 @@ bool take(SweepOptions& options, int c, const char* value, bool& sensesGiven) {
       return true;
     case 's':
       options.senses = senseChoiceOf(value);
-      sensesGiven = true;
+      given.senses = true;
       return true;
     case kTilt:
       options.tiltAxis = nonEmpty("--tilt", value, "a tilt in degrees or START:STOP:STEP");
@@ -208,6 +320,19 @@ bool take(SweepOptions& options, int c, const char* value, bool& sensesGiven) {
       return true;
     case kKey:
       options.keyColumn = nonEmpty("--key", value, "a column name");
+      return true;
+    case kColumnMap:
+      takeColumnMap(options.dialect, nonEmpty("--columns", value, "NAME=COLUMN,..."));
+      return true;
+    case kDelimiter:
+      options.dialect.delimiter = delimiterOption(value);
+      return true;
+    case kEncoding:
+      options.dialect.encoding = encodingOf(value);
+      given.encoding = true;
+      return true;
+    case kSignedRatios:
+      options.dialect.signedRatios = true;
       return true;
     case 'f':
       options.format = formatOf(value);
@@ -249,14 +374,14 @@ bool take(SweepOptions& options, int c, const char* value, bool& sensesGiven) {
 
 SweepOptions parseSweepOptions(int argc, char** argv) {
   SweepOptions options;
-  bool sensesGiven = false;
+  Given given;
   optind = 0;  // a full restart of getopt's scan
   opterr = 0;  // its messages are ours
   for (;;) {
     int index = optind == 0 ? 1 : optind;
     int c = getopt_long(argc, argv, kShortOptions, kLongOptions, nullptr);
     if (c == -1) break;
-    if (take(options, c, optarg, sensesGiven)) continue;
+    if (take(options, c, optarg, given)) continue;
     std::string_view word = argv[index];
     bool isLong = word.starts_with("--");
     std::string spelled = isLong ? std::string(word.substr(0, word.find('=')))
@@ -269,7 +394,7 @@ SweepOptions parseSweepOptions(int argc, char** argv) {
   if (optind < argc) {
     raiseUsageError(std::string("'") + argv[optind] + "': unexpected argument");
   }
-  checkCombination(options, sensesGiven);
+  checkCombination(options, given.senses, given.encoding);
   return options;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sweep/csv_list.h"
 #include "sweep/format/output_formats.h"
 #include "sweep/result_columns.h"
 
@@ -24,6 +25,9 @@ struct SweepOptions {
   ResultUnit unit = ResultUnit::db;    // --units
   std::string inputPath;               // --input FILE ("-": standard input); empty: a grid
   std::string keyColumn;               // --key COLUMN; empty: a list's first carried column
+  // --columns, --delimiter (unset: the list's first line decides),
+  // --encoding, --signed-ratios: how the list is written.
+  ListDialect dialect;
   std::optional<OutputFormat> format;  // unset: table at a terminal, csv otherwise
   std::string outputPath;              // -o FILE; empty or "-": standard output
   std::string svgPath;                 // --svg FILE; empty: no chart
@@ -40,9 +44,13 @@ struct SweepOptions {
 // argument: an unknown or ambiguous option (an abbreviation is listed with
 // what it could mean), a missing or bad value, a stray operand, --input
 // together with --xmit/--recr/--senses, a grid without both --xmit and
-// --recr, --key without --input, or two outputs both on standard output.
+// --recr, --key, --columns, --delimiter, --encoding or --signed-ratios
+// without --input, a sense column mapped with --signed-ratios, or two
+// outputs both on standard output.
 //   {"--xmit", "3", "--recr=0:6:1"}        -> a grid, senses both
 //   {"-i", "pairs.csv", "-f", "json"}      -> a list as json
+//   {"-i", "b.csv", "--columns", "xmit_ar_db=gs_ar,recr_ar_db=sat_ar", "--delimiter", ";"}
+//                                          -> a list of the file's own names, ';' between fields
 //   {"--xmit", "3"}                        -> usage error: --recr is missing
 //   {"-x", "3", "-r", "3", "--jobs", "0"}  -> usage error: --jobs '0': expected ...
 //   {"--s", "same"}  -> usage error: --s: ambiguous option (--senses, --svg, --summary, ...)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -11,6 +12,7 @@
 #include "base/platform.h"
 #include "sweep/command/grid_jobs.h"
 #include "sweep/command/output_files.h"
+#include "sweep/command/sweep_texts.h"
 #include "sweep/csv_list.h"
 #include "sweep/format/grid_sweep.h"
 #include "sweep/format/output_formats.h"
@@ -222,6 +224,7 @@ int endList(Run& run, const ListInput& in, long problems) {
   finishRows(run);
   if (run.chartTo != nullptr) {
     run.listChart.keyName = run.summary.keyName;
+    run.listChart.rowTilts = run.layout.rowTilt;
     run.listChart.floorDb = run.options.floorDb;
     Sink out{run.chartTo, renderListChart(run.listChart), false, -1};
     flushAll(out);
@@ -244,6 +247,7 @@ struct ListChunk {
   std::vector<std::pair<std::size_t, ListProblem>> problems;  // each found before record `first`
   bool anyRowBefore = false;  // an earlier chunk had a row (json's commas)
   bool headFirst = false;     // the list's first record: the head goes before it
+  ResultColumns columns;      // the rows' columns, as the chunk was filled
   RowChunk out;
 };
 
@@ -272,8 +276,11 @@ void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const Gri
   SweepRow row{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
   row.line = in_row.line;
   if (run.layout.key != kNoKey) row.key = in_row.extras[run.layout.key];
-  if (!columns.tilt) {
-    row.losses = rowLossesAt(pair, columns, 0);
+  if (!columns.tilt || run.layout.rowTilt) {
+    // A row's own tilt is read only where the list has a tilt column.
+    const float tiltDeg = run.layout.rowTilt ? in_row.tiltDeg : 0;
+    if (run.layout.rowTilt) row.tiltText = {in_row.tiltText.text, in_row.tiltText.length};
+    row.losses = rowLossesAt(pair, columns, tiltDeg);
     addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
     return;
   }
@@ -285,31 +292,78 @@ void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const Gri
   }
 }
 
-// The list's layout, its carried columns as wide as the first rows' values
-// need; the summary learns whose rows it names.
-RowLayout listLayout(Run& run, const ListReader& reader, const GridAxis& tilt,
-                     std::span<const ListRow> firstRows) {
-  std::size_t tiltWidth = 0;
-  for (const GridPoint& t : tilt.points) tiltWidth = std::max(tiltWidth, t.text.size());
-  RowLayout layout =
-      makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth, kListNumberWidth,
-                    withTilt(columnsOf(run.options), tilt), tiltWidth);
-  const std::string& key = run.options.keyColumn;
-  if (!key.empty() && !chooseKey(layout, key)) {
+// Why a list's layout cannot be: --key names no carried column, --tilt
+// beside the list's own tilts, or a carried column named like a column the
+// run writes beside it; "" when it can.
+std::string layoutProblem(const Run& run, const ListReader& reader, const RowLayout& layout,
+                          bool keyFound) {
+  const SweepOptions& options = run.options;
+  const std::string& key = options.keyColumn;
+  if (!keyFound) {
     std::string known;
     for (const std::string& name : reader.extraNames) known += (known.empty() ? "" : ", ") + name;
-    raiseUsageError(
-        "--key '" + key + "': the list has no such column (" +
-        (known.empty() ? std::string("it carries none besides the four") : "it carries " + known) +
-        ")");
+    return "--key '" + key + "': the list has no such column (" +
+           (known.empty() ? std::string("it carries none besides the four")
+                          : "it carries " + known) +
+           ")";
   }
+  if (reader.rowTilt && !options.tiltAxis.empty()) {
+    const std::string& mapped = reader.dialect.names[fieldIndex(ListField::tilt)];
+    return textOf(SweepText::tiltTwice,
+                  {mapped.empty() ? kListFieldNames[fieldIndex(ListField::tilt)] : mapped});
+  }
+  if (std::optional<NameClash> clash = findNameClash(layout, options.summary)) {
+    const std::string& carried = layout.extraNames[clash->carried];
+    if (clash->option.empty()) {
+      return textOf(SweepText::nameClashEveryRun, {carried, clash->written});
+    }
+    return textOf(SweepText::nameClash, {carried, clash->written, clash->option});
+  }
+  return "";
+}
+
+// The list's layout, its carried columns as wide as the first rows' values
+// need, and its tilt the rows' own where the list has a tilt column; the
+// summary learns whose rows it names. Sets `problem` (layoutProblem) instead
+// where it cannot be.
+RowLayout listLayout(Run& run, const ListReader& reader, const GridAxis& tilt,
+                     std::span<const ListRow> firstRows, std::string& problem) {
+  std::size_t tiltWidth = reader.rowTilt ? kListNumberWidth : 0;
+  for (const GridPoint& t : tilt.points) tiltWidth = std::max(tiltWidth, t.text.size());
+  ResultColumns columns = withTilt(columnsOf(run.options), tilt);
+  columns.tilt |= reader.rowTilt;
+  RowLayout layout = makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth,
+                                   kListNumberWidth, columns, tiltWidth);
+  layout.rowTilt = reader.rowTilt;
+  const std::string& key = run.options.keyColumn;
+  bool keyFound = key.empty() || chooseKey(layout, key);
+  problem = layoutProblem(run, reader, layout, keyFound);
+  if (!problem.empty()) return layout;
   for (const ListRow& row : firstRows) fitCarried(layout, row.extras);
   run.summary.list = true;
+  run.summary.columns = columns;
   if (layout.key != kNoKey) run.summary.keyName = layout.extraNames[layout.key];
   return layout;
 }
 
 void writeOrHold(void* context, std::string& /*bytes*/) { flushIfFull(*static_cast<Sink*>(context)); }
+
+// The list's layout, made once its first rows are read; a usage error
+// (layoutProblem) leaves the chunk empty, so that nothing of it is computed
+// or written after the error. Out of line: it runs once, and kept apart it
+// leaves the reading loop inlined where chunks are filled.
+[[gnu::noinline]] void takeLayout(ListRun& list, ListChunk& chunk) {
+  std::string why;
+  RowLayout layout = listLayout(list.run, list.reader, list.tilt,
+                                std::span<const ListRow>(chunk.rows.data(), chunk.count), why);
+  if (!why.empty()) {
+    chunk.count = 0;
+    chunk.problems.clear();
+    chunk.headFirst = false;
+    raiseUsageError(std::move(why));
+  }
+  list.run.layout = std::move(layout);
+}
 
 // Reads records into `chunk` until it holds its rows, the bytes they came
 // from reach the bound, or the list ends.
@@ -344,10 +398,8 @@ void loadListChunk(ListRun& list, ListChunk& chunk) {
       list.anyRowRead = true;
     }
   }
-  if (chunk.headFirst) {
-    list.run.layout = listLayout(list.run, list.reader, list.tilt,
-                                 std::span<const ListRow>(chunk.rows.data(), chunk.count));
-  }
+  if (chunk.headFirst) takeLayout(list, chunk);
+  chunk.columns = list.run.summary.columns;
 }
 
 bool fillList(void* context, std::size_t slot) {
@@ -365,7 +417,7 @@ bool fillList(void* context, std::size_t slot) {
 void computeList(void* context, std::size_t slot) {
   auto& list = *static_cast<ListRun*>(context);
   ListChunk& chunk = list.chunks[slot];
-  clearChunk(chunk.out, list.run.summary.columns);
+  clearChunk(chunk.out, chunk.columns);
   for (std::size_t i = 0; i < chunk.count; ++i) {
     const ListRow& in_row = chunk.rows[i];
     emitListRow(chunk.out, list.run, in_row, list.tilt,
@@ -391,6 +443,7 @@ void keepForChart(Run& run, const ListChunk& chunk, const std::vector<RowLosses>
     row.line = in_row.line;
     row.relation =
         in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
+    if (run.layout.rowTilt) row.tiltText.assign(in_row.tiltText.text, in_row.tiltText.length);
     row.losses = losses[i];
     chart.rows.push_back(std::move(row));
   }
@@ -434,9 +487,12 @@ int runList(Run& run) {
   std::size_t slots = slotsFor(jobs);
   std::size_t rowsPerRecord = std::max<std::size_t>(tilt.points.size(), 1);
   ListRun list{run, in, std::move(tilt), rowsPerRecord, {}, std::vector<ListChunk>(slots)};
+  list.reader.dialect = run.options.dialect;
   runChunks(ChunkSteps{&list, fillList, computeList, takeList}, slots, jobs);
   if (!list.headWritten) {
-    run.layout = listLayout(run, list.reader, list.tilt, {});
+    std::string problem;
+    run.layout = listLayout(run, list.reader, list.tilt, {}, problem);
+    if (!problem.empty()) raiseUsageError(std::move(problem));
     writeHead(run.rows.pending, run.layout);
   }
   if (in.fd != kStandardInput) closeFile(in.fd);

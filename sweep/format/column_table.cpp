@@ -22,13 +22,74 @@ std::string_view optionOf(AddedBy addedBy) {
   return "";
 }
 
-std::vector<WrittenColumn> writtenColumns(const RowLayout& layout) {
+namespace {
+
+// The option that adds a column to this layout's rows.
+std::string_view optionIn(const Column& column, const RowLayout& layout) {
+  if (column.addedBy == AddedBy::tilt && layout.rowTilt) return "the list's tilt_deg column";
+  return optionOf(column.addedBy);
+}
+
+// JSON's member of a degenerate row, beside its columns.
+constexpr std::string_view kDegenerateMember = "degenerate";
+
+bool equalWithoutCase(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                            [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// Whether `name` is the written column's name, in any unit for a loss.
+bool isNameOf(std::string_view name, const WrittenColumn& written) {
+  if (written.column == nullptr || written.column->kind != ValueKind::loss) {
+    return equalWithoutCase(name, written.name);
+  }
+  return std::any_of(std::begin(written.column->names), std::end(written.column->names),
+                     [&](std::string_view unitName) { return equalWithoutCase(name, unitName); });
+}
+
+}  // namespace
+
+std::vector<WrittenColumn> writtenColumns(const RowLayout& layout, bool summary) {
   std::vector<WrittenColumn> written;
+  const ResultUnit unit = layout.columns.unit;
   for (const Column& column : kColumns) {
     if (!isWritten(column, layout)) continue;
-    written.push_back({nameOf(column, layout.columns.unit), optionOf(column.addedBy)});
+    written.push_back({nameOf(column, unit), optionIn(column, layout), WrittenIn::row, &column});
+  }
+  if (layout.format == OutputFormat::json) {
+    written.push_back({kDegenerateMember, "--format json", WrittenIn::row, nullptr});
+  }
+  if (!summary || layout.format == OutputFormat::table) return written;
+  // The summary's own fields; its place columns and the bounds' names are
+  // row columns already.
+  const Column& loss = lossColumnOf(ResultColumn::atTilt);
+  const WrittenColumn fields[] = {
+      {kCaseField, "--summary", WrittenIn::summary, nullptr},
+      {nameOf(columnOf(ColumnId::senses), unit), "--summary", WrittenIn::summary, nullptr},
+      {nameOf(loss, unit), "--summary", WrittenIn::summary, &loss},
+      {kRowsAtExtremeField, "--summary", WrittenIn::summary, nullptr},
+      {kRowsField, "--summary", WrittenIn::summary, nullptr},
+      {kDegenerateRowsField, "--summary", WrittenIn::summary, nullptr},
+      {kLineField, "--summary", WrittenIn::summary, nullptr},
+  };
+  for (const WrittenColumn& field : fields) {
+    bool already = std::any_of(written.begin(), written.end(),
+                               [&](const WrittenColumn& w) { return w.name == field.name; });
+    if (!already) written.push_back(field);
   }
   return written;
+}
+
+std::optional<NameClash> findNameClash(const RowLayout& layout, bool summary) {
+  const std::vector<WrittenColumn> written = writtenColumns(layout, summary);
+  for (std::size_t i = 0; i < layout.extraNames.size(); ++i) {
+    for (const WrittenColumn& w : written) {
+      if (w.in == WrittenIn::summary && i != layout.key) continue;
+      if (isNameOf(layout.extraNames[i], w)) return NameClash{i, w.name, w.option};
+    }
+  }
+  return std::nullopt;
 }
 
 char* writeLossText(char* at, const LossValue& loss) {

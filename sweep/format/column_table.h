@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -227,23 +228,54 @@ struct RowLayout {
   std::size_t widths[kColumnCount] = {};  // table: at least each heading and widest value
   std::size_t key = kNoKey;               // list only: the key column, an index of extraNames
   std::vector<std::size_t> extraWidths;   // table: each carried column's width
+  bool rowTilt = false;  // list only: the tilt columns come from the list's tilt_deg column
 };
 
 inline bool isWritten(const Column& column, const RowLayout& layout) {
   return isAdded(column.addedBy, layout.list, layout.columns);
 }
 
-// Every column the layout writes, in order, with the option that adds it;
-// the carried columns of a list are not among them.
+// Where a written name sits: among a row's columns or members (beside
+// every carried column), or in the summary's table or cases (beside the
+// key column alone).
+enum class WrittenIn { row, summary };
+
+// Every name the run writes where a carried column's name could sit beside
+// it, with the option that adds it: the layout's columns in order, then
+// JSON's "degenerate" member, then (with `summary`, in CSV and JSON) the
+// summary's fields that are not row columns. The carried columns of a list
+// are not among them. A list's tilt columns are added by --tilt, or by the
+// list's tilt_deg column (rowTilt).
 //   a grid, --tilt: xmit_ar_db "", recr_ar_db "", senses "--xmit and --recr",
 //     tilt_deg "--tilt", min_loss_db "", max_loss_db "", loss_db "--tilt", note ""
 //   a list, --units ratio, --mean: ..., xmit_sense "--input", recr_sense "--input",
 //     min_loss_ratio "", max_loss_ratio "", mean_loss_ratio "--mean", note ""
+//   json adds degenerate "--format json"; a csv list with the summary adds
+//     case, senses, loss_db, rows_at_extreme, rows, degenerate_rows, line "--summary"
 struct WrittenColumn {
   std::string_view name;
   std::string_view option;
+  WrittenIn in = WrittenIn::row;
+  const Column* column = nullptr;  // its row of kColumns, when it has one
 };
-std::vector<WrittenColumn> writtenColumns(const RowLayout& layout);
+std::vector<WrittenColumn> writtenColumns(const RowLayout& layout, bool summary = false);
+
+// A carried column that has the name of a column the run writes beside it,
+// and that column. Names are compared without case (a spreadsheet takes
+// Loss_dB and loss_db for one column), and a loss's name in every unit
+// (--units only renames it).
+struct NameClash {
+  std::size_t carried;       // an index of layout.extraNames
+  std::string_view written;  // the written column's name, in the run's unit
+  std::string_view option;   // what adds it ("" every run)
+};
+
+// The first clash of the layout's carried columns, in their order, or none.
+//   a list carrying "Loss_DB", --tilt      -> {0, "loss_db", "--tilt"}
+//   a list carrying "min_loss_pct", in dB  -> {0, "min_loss_db", ""}
+//   key "line", --summary, csv             -> {key, "line", "--summary"}
+//   a list carrying "line", no summary     -> none
+std::optional<NameClash> findNameClash(const RowLayout& layout, bool summary);
 
 // The written columns of a row, each handed to `step` with its value, in
 // order: step.number(column, text), step.word(column, text),

@@ -629,6 +629,14 @@ std::string cutLabel(std::string_view label) {
   return std::string(label);
 }
 
+// Whether the rows have a loss at a tilt: one for all, or each its own.
+bool marksTilt(const ListChart& chart) { return chart.rowTilts || !chart.tiltText.empty(); }
+
+// The tilt a row's marker is at.
+const std::string& tiltOf(const ListChart& chart, const ListChartRow& row) {
+  return chart.rowTilts ? row.tiltText : chart.tiltText;
+}
+
 // The loss axis of a list: every row's bounds but a null's noise (and the
 // loss at the tilt), or from the floor given.
 Ticks listRange(const ListChart& chart) {
@@ -636,7 +644,7 @@ Ticks listRange(const ListChart& chart) {
   double high = 0;
   bool any = false;
   for (const ListChartRow& row : chart.rows) {
-    widenRange(row.losses, !chart.tiltText.empty(), low, high, any);
+    widenRange(row.losses, marksTilt(chart), low, high, any);
   }
   if (!any) low = -1, high = 0;
   if (!chart.floorDb) return niceTicks(low, high, 8, true);
@@ -651,8 +659,8 @@ std::string listHoverTitle(const ListChart& chart, const ListChartRow& row) {
                       std::to_string(row.line) + ", " + std::string(relationName(row.relation)) +
                       " senses: min " + lossText(row.losses.min) + " dB, max " +
                       lossText(row.losses.max) + " dB";
-  if (!chart.tiltText.empty()) {
-    title += ", at " + chart.tiltText + " deg " + lossText(row.losses.atTilt) + " dB";
+  if (marksTilt(chart)) {
+    title += ", at " + tiltOf(chart, row) + " deg " + lossText(row.losses.atTilt) + " dB";
   }
   if (row.losses.null) title += " (a cross-polar null)";
   return title;
@@ -685,7 +693,7 @@ bool drawListRow(std::string& out, const ListChart& chart, const ListChartRow& r
   } else {
     text(out, kListLeft + 6, y + 4.5, "degenerate (-inf or nan)", "class=\"note\"");
   }
-  if (!chart.tiltText.empty() && l.atTilt.fault == FactorFault::none) {
+  if (marksTilt(chart) && l.atTilt.fault == FactorFault::none) {
     out += R"(<circle class="tilt-loss" cx=")" + px(listX(x, l.atTilt.db)) + "\" cy=\"" + px(y) +
            "\" r=\"4\"/>\n";
     clipped |= l.atTilt.db < x.low;
@@ -730,7 +738,11 @@ std::string renderListChart(const ListChart& chart) {
   text(out, 24, 30, "Polarization loss of each listed pair", "class=\"title\"");
   std::string subtitle = std::to_string(chart.rows.size()) +
                          (chart.rows.size() == 1 ? " row" : " rows") + ", minimum to maximum loss";
-  if (!chart.tiltText.empty()) subtitle += "; the marker: the loss at " + chart.tiltText + " deg";
+  if (chart.rowTilts) {
+    subtitle += "; the marker: the loss at the row's own tilt";
+  } else if (!chart.tiltText.empty()) {
+    subtitle += "; the marker: the loss at " + chart.tiltText + " deg";
+  }
   text(out, 24, 54, subtitle, "class=\"subtitle\"");
   text(out, kListLeft - 8, top - 10, chart.keyName.empty() ? "line" : chart.keyName,
        R"(class="note" text-anchor="end")");

@@ -55,13 +55,15 @@ struct ListChartRow {
   long line = 0;
   SenseRelation relation = SenseRelation::same;
   RowLosses losses = {};  // min, max, null; atTilt and tiltNull with a tilt
+  std::string tiltText;   // with the rows' own tilts: this row's, as its tilt column is shown
 };
 
 struct ListChart {
   std::vector<ListChartRow> rows;
   std::string keyName;            // "" without a key column
-  std::string tiltText;           // with a tilt: the tilt, as written; else ""
+  std::string tiltText;           // with one tilt for all rows: the tilt, as written; else ""
   std::optional<double> floorDb;  // the lowest loss drawn; unset: chosen from the losses
+  bool rowTilts = false;          // each row has its own tilt (ListChartRow::tiltText)
 };
 
 // The whole document: a <g class="list-row"> per row, holding one

@@ -121,7 +121,9 @@ TEST(SweepCommand, HelpVersionAndUsageErrors) {
       {{"--frobnicate"}, "--frobnicate: unknown option"},
       {{"--xmit", "1"}, "--recr is missing"},
       {{"-x", "1", "-r", "1", "-f", "yaml"}, "--format 'yaml'"},
-      {{"--s", "same"}, "--s: ambiguous option (could be --senses, --svg, --summary, --summary-file)"},
+      {{"--s", "same"},
+       "--s: ambiguous option (could be --senses, --signed-ratios, --svg, --summary, "
+       "--summary-file)"},
       {{"--xmit", "1e41", "--recr", "1"}, "--xmit '1e41': the axial ratio is out of range"},
   };
   for (const auto& c : usage) {

@@ -105,7 +105,7 @@ void expectPollossStops(const Pass& p) {
 }
 
 TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndStopsAt) {
-  std::vector<std::string> grid = {"--xmit", "0:9:0.5", "--recr", "-1:8:0.5"};
+  std::vector<std::string> grid = {"--xmit", "0:9:0.5", "--recr", "0:8.5:0.5"};
   std::vector<std::string> table = grid;
   std::vector<std::string> csv = grid;
   table.insert(table.end(), {"-f", "table"});
@@ -115,7 +115,7 @@ TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndStopsAt) {
   ASSERT_EQ(tableRun.exitCode, 3) << "0/0 with opposite senses is degenerate";
   std::vector<std::string> tableLines = linesOf(tableRun.out);
   std::vector<std::string> csvLines = linesOf(csvRun.out);
-  ASSERT_EQ(tableLines.size(), 1u + 19u * 19u * 2u);
+  ASSERT_EQ(tableLines.size(), 1u + 19u * 18u * 2u);
   ASSERT_EQ(csvLines.size(), tableLines.size());
   std::size_t minAt = lossFieldAt(tableLines[0], "Min Loss (dB)");
   std::size_t maxAt = lossFieldAt(tableLines[0], "Max Loss (dB)");
@@ -135,6 +135,14 @@ TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndStopsAt) {
   }
   EXPECT_GT(degenerate, 0) << "the grid holds 0/0 with opposite senses";
   expectPollossAgrees(passes);
+
+  // A zero factor at a positive sum, where polloss itself stops.
+  Outcome zero = runSweep({"-x", "9.542425", "-r", "9.542425", "-s", "opposite", "-f", "csv"});
+  ASSERT_EQ(zero.exitCode, 3) << zero.describe();
+  std::vector<std::string> f = split(linesOf(zero.out).at(1));
+  ASSERT_EQ(f.size(), 6u);
+  EXPECT_EQ(f[5], "degenerate");
+  expectPollossStops({f[0], f[1], "RI", "LE", "", "", f[3], f[4]});
 }
 
 // Sense words of any spelling mean a hand; polloss compares its two codes,

@@ -9,6 +9,7 @@
 #include "support/float_bits.h"
 
 #include "console/number_conversion.h"
+#include "sweep/grid_rows.h"
 
 namespace {
 
@@ -80,9 +81,11 @@ struct Reading {
   std::vector<std::string> extraNames;
 };
 
-Reading readAll(const std::string& input, std::size_t piece = 0) {
+Reading readAll(const std::string& input, std::size_t piece = 0,
+                const polloss::ListDialect& dialect = {}) {
   Reading reading;
   polloss::ListReader reader;
+  reader.dialect = dialect;
   polloss::ListRow row;
   polloss::ListProblem problem;
   std::string bytes;
@@ -126,7 +129,7 @@ TEST(CsvList, RowsConvertLikePollossAndKeepTheirLines) {
       "3,3,RI,LE\r\n"
       "\r\n"
       " 0.3 , 2e1 ,\"RIGHT\", rhcp\r\n"
-      "\"1\",-1.5,l,LHCP\r\n"
+      "\"1\",+1.5,l,LHCP\r\n"
       "40,40,RH,Lh";
   for (std::size_t piece : {0, 1, 5}) {
     Reading reading = readAll(input, piece);
@@ -202,13 +205,23 @@ TEST(CsvList, BadRowsNameTheirLineAndTheProblem) {
       {"3,3,,LE\n", 1, "bad sense '' in column xmit_sense"},
       {"3,3,R,X\n", 1, "bad sense 'X' in column recr_sense (expected R, RH, RHCP, RI or RIGHT"},
       {"3,3,R\xE9,LE\n", 1, "bad sense 'R\\xE9' in column xmit_sense"},
-      {"3,3,R,L,\xE9\n", 1, "column column5 is not UTF-8 text"},
+      {"3,3,R,L,\xE9\n", 1,
+       "column column5 is not UTF-8 text (--encoding latin-1 or cp1252 reads other text)"},
       {"3,3,R,L,a\x1b[2J\n", 1, "control character in column column5"},
       {"3,3,R,L,\xC2\x9B\n", 1, "control character in column column5"},
       {"xmit_ar_db,recr_ar_db,xmit_sense\n3,3,R\n", 1, "header has no column recr_sense"},
-      {"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,note\n", 1, "header column 'note' appears twice"},
       {"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,a,a\n", 1, "header column 'a' appears twice"},
-      {"xmit,recr,xs,rs\n3,3,R,L\n", 1, "bad number 'xmit' in column xmit_ar_db"},
+      {"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,,a\n", 1, "a header column has no name"},
+      {"abc,3,R,L\n", 1, "bad number 'abc' in column xmit_ar_db"},
+      {"-3,3,R,L\n", 1,
+       "axial ratio '-3' in column xmit_ar_db is below 0 dB: an axial ratio is at least 0 dB "
+       "(--signed-ratios reads"},
+      {"3,3,R,L\n3,-1e-3,R,L\n", 2, "axial ratio '-0.001' in column recr_ar_db is below 0 dB"},
+      {"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,\n3,3,R,L,x\n", 2,
+       "value 'x' in column 5, which the header leaves without a name"},
+      {"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,\n3,3,R,L\n", 2, "4 fields, expected 5"},
+      {"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,tilt_deg\n3,3,R,L,x\n", 2,
+       "bad number 'x' in column tilt_deg"},
       {"3,3,RI,LE\n\"3,3,RI,LE\n4,4,RI,LE\n", 2, "unterminated quoted field"},
   };
   for (const auto& c : cases) {
@@ -261,6 +274,228 @@ TEST(CsvList, RepeatedNumbersConvertLikeFreshOnes) {
     const std::string& xmit = texts[i % 1500];
     float fresh = polloss::convertNumberToken(xmit.data(), xmit.data() + xmit.size()).value;
     ASSERT_EQ(testsupport::bitsOf(reading.rows[i].xmitDb), testsupport::bitsOf(fresh)) << xmit;
+  }
+}
+
+TEST(CsvList, TheFirstLineChoosesTheDelimiter) {
+  const struct {
+    std::string line;
+    char delimiter;
+  } cases[] = {
+      {"a;b;c", ';'},     {"a,b;c", ','}, {"a\tb", '\t'}, {"a;b\tc", ';'},      {"\"x;y\",z", ','},
+      {"\"x,y\";z", ';'}, {"abc", ','},   {"", ','},      {"\"a,b\"\tc", '\t'},
+  };
+  for (const auto& c : cases) EXPECT_EQ(polloss::delimiterOf(c.line), c.delimiter) << c.line;
+}
+
+// One list written in the ways files hold it: each reads as the same row,
+// whether the bytes come at once or one at a time.
+TEST(CsvList, DialectsReadTheSameList) {
+  polloss::ListDialect mapped;
+  mapped.names[0] = "gs_ar";
+  mapped.names[1] = "SAT_AR";
+  mapped.names[2] = "gs_pol";
+  mapped.names[3] = "sat_pol";
+  polloss::ListDialect semicolon;
+  semicolon.delimiter = ';';
+  polloss::ListDialect comma;
+  comma.delimiter = ',';
+  const struct {
+    std::string input;
+    polloss::ListDialect dialect;
+  } cases[] = {
+      {"link,xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\nup,3,1.5,R,L\n", {}},
+      {"link;xmit_ar_db;recr_ar_db;xmit_sense;recr_sense\nup;3;1.5;R;L\n", {}},
+      {"link\txmit_ar_db\trecr_ar_db\txmit_sense\trecr_sense\r\nup\t3\t1.5\tR\tL\r\n", {}},
+      {"\xEF\xBB\xBF\n\r\nlink;xmit_ar_db;recr_ar_db;xmit_sense;recr_sense\nup;3;1.5;R;L\n", {}},
+      {"link;xmit_ar_db;recr_ar_db;xmit_sense;recr_sense\nup;3;1.5;R;L\n", semicolon},
+      {"link,xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,\nup,3,1.5,R,L,\n", {}},
+      {"link;xmit_ar_db;recr_ar_db;xmit_sense;recr_sense; ;\nup;3;1.5;R;L;;\n", {}},
+      {"link,gs_ar,sat_ar,gs_pol,sat_pol\nup,3,1.5,R,L\n", mapped},
+      {"LINK;Gs_Ar;sat_ar;GS_POL;sat_pol\n\"up\";3;1.5;R;L\n", mapped},
+      {"link,xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n\"up\",\"3\",1.5,R,L\n", comma},
+  };
+  for (const auto& c : cases) {
+    for (std::size_t piece : {std::size_t{0}, std::size_t{1}}) {
+      SCOPED_TRACE(c.input + " piece " + std::to_string(piece));
+      Reading reading = readAll(c.input, piece, c.dialect);
+      ASSERT_EQ(firstProblem(reading), "");
+      ASSERT_EQ(reading.rows.size(), 1u);
+      const polloss::ListRow& row = reading.rows[0];
+      EXPECT_EQ(row.line, 2 + (c.input.find("\n\r\n") != std::string::npos ? 2 : 0));
+      EXPECT_EQ(row.xmitDb, 3.0f);
+      EXPECT_EQ(row.recrDb, 1.5f);
+      EXPECT_EQ(row.xmitHand, Hand::right);
+      EXPECT_EQ(row.recrHand, Hand::left);
+      EXPECT_EQ(reading.extraNames.size(), 1u);
+      EXPECT_EQ(row.extras, std::vector<std::string>{"up"});
+    }
+  }
+  // A comma given is a comma, even where the first line has none.
+  EXPECT_EQ(firstProblem(readAll("3;3;R;L\n", 0, comma)).rfind("1 field, expected 4", 0), 0u);
+}
+
+// A header of the file's own names is one problem, at its line, saying
+// what it holds, what a list needs and the option that maps them; nothing
+// after it is read.
+TEST(CsvList, AHeaderOfOtherNamesIsOneProblem) {
+  polloss::ListDialect signedRatios;
+  signedRatios.signedRatios = true;
+  polloss::ListDialect mappedTilt;
+  mappedTilt.names[4] = "angle";
+  const struct {
+    std::string input;
+    polloss::ListDialect dialect;
+    std::string message;
+  } cases[] = {
+      {"link,gs_ar,sat_ar,gs_pol,sat_pol\nup,3,3,R,L\ndown,x,3,R,L\n",
+       {},
+       "header not recognised: it names link, gs_ar, sat_ar, gs_pol, sat_pol; a list needs "
+       "xmit_ar_db, recr_ar_db, xmit_sense, recr_sense (--columns xmit_ar_db=NAME,"
+       "recr_ar_db=NAME,xmit_sense=NAME,recr_sense=NAME maps the file's own names)"},
+      {"a,b\n-3,2\n", signedRatios,
+       "header not recognised: it names a, b; a list needs xmit_ar_db, recr_ar_db (--columns "
+       "xmit_ar_db=NAME,recr_ar_db=NAME maps the file's own names)"},
+      {"tilt_deg,a,b,c,d\n", {}, "header has no column xmit_ar_db"},
+      {"angle,a,b,c,d\n", mappedTilt, "header has no column xmit_ar_db"},
+      {"xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,Xmit_AR_dB\n",
+       {},
+       "header names Xmit_AR_dB twice"},
+      {"xmit_ar_db,recr_ar_db,xmit_sense\n", signedRatios,
+       "header names xmit_sense, but with --signed-ratios each hand is the sign of its axial "
+       "ratio"},
+  };
+  for (const auto& c : cases) {
+    Reading reading = readAll(c.input, 0, c.dialect);
+    ASSERT_EQ(reading.problems.size(), 1u) << c.input;
+    EXPECT_EQ(reading.problems[0].line, 1) << c.input;
+    EXPECT_EQ(reading.problems[0].message, c.message) << c.input;
+    EXPECT_TRUE(reading.rows.empty()) << c.input;
+  }
+  // Many names are cut after twelve.
+  std::string wide;
+  for (int i = 0; i < 15; ++i) wide += (i > 0 ? "," : "") + std::string("c") + std::to_string(i);
+  EXPECT_NE(firstProblem(readAll(wide + "\n")).find("c10, c11, ...; a list needs"),
+            std::string::npos);
+}
+
+// With signed ratios each ratio's sign is its hand and its magnitude the
+// ratio, converted as the unsigned text would be.
+TEST(CsvList, SignedRatiosCarryTheHand) {
+  polloss::ListDialect dialect;
+  dialect.signedRatios = true;
+  const struct {
+    std::string text;
+    std::string magnitude;  // the shortest text of the ratio read
+    Hand hand;
+  } cases[] = {
+      {"-3", "3", Hand::left},
+      {"3", "3", Hand::right},
+      {"-0", "0", Hand::left},
+      {"0", "0", Hand::right},
+      {"+1.5", "1.5", Hand::right},
+      {" -1e-3 ", "0.001", Hand::left},
+      {"-9.542425", "9.542425", Hand::left},
+  };
+  for (const auto& c : cases) {
+    Reading reading = readAll(c.text + ",2,name\n", 0, dialect);
+    ASSERT_EQ(firstProblem(reading), "") << c.text;
+    ASSERT_EQ(reading.rows.size(), 1u);
+    const polloss::ListRow& row = reading.rows[0];
+    std::string magnitude(c.magnitude);
+    float expected =
+        polloss::convertNumberToken(magnitude.data(), magnitude.data() + magnitude.size()).value;
+    EXPECT_EQ(testsupport::bitsOf(row.xmitDb), testsupport::bitsOf(expected)) << c.text;
+    EXPECT_EQ(std::string(row.xmitText.text, row.xmitText.length), c.magnitude) << c.text;
+    EXPECT_EQ(row.xmitHand, c.hand) << c.text;
+    EXPECT_EQ(row.recrHand, Hand::right);
+    EXPECT_EQ(reading.extraNames, std::vector<std::string>{"column3"});
+  }
+  Reading named = readAll("recr_ar_db,link,xmit_ar_db\n-2,up,4\n", 0, dialect);
+  ASSERT_EQ(named.rows.size(), 1u);
+  EXPECT_EQ(named.rows[0].recrHand, Hand::left);
+  EXPECT_EQ(named.rows[0].recrDb, 2.0f);
+  EXPECT_EQ(named.rows[0].xmitHand, Hand::right);
+  EXPECT_EQ(named.rows[0].extras, std::vector<std::string>{"up"});
+  EXPECT_EQ(firstProblem(readAll("3\n", 0, dialect)).rfind("1 field, expected 2", 0), 0u);
+  // Without them -0 is 0 dB, not below it.
+  Reading zero = readAll("-0,3,R,L\n");
+  ASSERT_EQ(zero.rows.size(), 1u);
+  EXPECT_EQ(zero.rows[0].xmitHand, Hand::right);
+}
+
+// A tilt_deg column gives each row its tilt, converted as --tilt converts
+// the same decimal.
+TEST(CsvList, ATiltColumnGivesEachRowItsTilt) {
+  polloss::ListDialect mapped;
+  mapped.names[4] = "Angle";
+  for (const polloss::ListDialect& dialect : {polloss::ListDialect{}, mapped}) {
+    std::string header = dialect.names[4].empty() ? "tilt_deg" : "angle";
+    Reading reading = readAll(header +
+                                  ",xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
+                                  "30,3,3,R,L\n 1.23456789e1 ,3,3,R,L\n-45.5,3,3,R,L\n",
+                              0, dialect);
+    ASSERT_EQ(firstProblem(reading), "") << header;
+    ASSERT_EQ(reading.rows.size(), 3u);
+    EXPECT_TRUE(reading.extraNames.empty());
+    const char* texts[] = {"30", "1.23456789e1", "-45.5"};
+    const char* shortest[] = {"30", "12.345679", "-45.5"};
+    for (std::size_t i = 0; i < 3; ++i) {
+      std::string text = texts[i];
+      polloss::GridAxis axis = polloss::parseTiltAxis(text);
+      EXPECT_EQ(testsupport::bitsOf(reading.rows[i].tiltDeg),
+                testsupport::bitsOf(axis.points[0].value))
+          << text;
+      EXPECT_EQ(std::string(reading.rows[i].tiltText.text, reading.rows[i].tiltText.length),
+                shortest[i]);
+    }
+  }
+}
+
+// Carried text in latin-1 or cp1252 becomes UTF-8, the header's names too;
+// bytes the encoding leaves undefined, and controls, are problems of their
+// record.
+TEST(CsvList, CarriedTextIsReadInItsEncoding) {
+  const struct {
+    std::string field;
+    polloss::TextEncoding encoding;
+    std::string text;     // the carried value, UTF-8
+    std::string problem;  // or the problem
+  } cases[] = {
+      {"caf\xE9", polloss::TextEncoding::latin1, "caf\xC3\xA9", ""},
+      {"caf\xE9", polloss::TextEncoding::cp1252, "caf\xC3\xA9", ""},
+      {"\x80 5", polloss::TextEncoding::cp1252, "\xE2\x82\xAC 5", ""},
+      {"\"\x93q\"\"\x94\"", polloss::TextEncoding::cp1252, "\xE2\x80\x9Cq\"\xE2\x80\x9D", ""},
+      {"caf\xC3\xA9", polloss::TextEncoding::utf8, "caf\xC3\xA9", ""},
+      {"a\x81", polloss::TextEncoding::cp1252, "",
+       "byte 0x81 in column Libell\xC3\xA9 is not cp1252 text"},
+      {"a\x9D", polloss::TextEncoding::cp1252, "",
+       "byte 0x9D in column Libell\xC3\xA9 is not cp1252 text"},
+      {"a\x85", polloss::TextEncoding::latin1, "", "control character in column Libell\xC3\xA9"},
+      {"caf\xE9", polloss::TextEncoding::utf8, "", "column Libell\xE9 is not UTF-8 text"},
+  };
+  for (const auto& c : cases) {
+    polloss::ListDialect dialect;
+    dialect.encoding = c.encoding;
+    // The header's own name is in the file's encoding too.
+    std::string header = c.encoding == polloss::TextEncoding::utf8 && c.problem.empty()
+                             ? "Libell\xC3\xA9"
+                             : "Libell\xE9";
+    Reading reading = readAll(
+        "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense," + header + "\n3,3,R,L," + c.field + "\n", 0,
+        dialect);
+    if (!c.problem.empty() && c.encoding == polloss::TextEncoding::utf8) {
+      EXPECT_EQ(firstProblem(reading), "header column 'Libell\\xE9' is not plain UTF-8 text");
+      continue;
+    }
+    ASSERT_EQ(reading.extraNames, std::vector<std::string>{"Libell\xC3\xA9"}) << c.field;
+    if (!c.problem.empty()) {
+      EXPECT_EQ(firstProblem(reading), c.problem) << c.field;
+      EXPECT_EQ(reading.problems[0].line, 2);
+      continue;
+    }
+    ASSERT_EQ(firstProblem(reading), "") << c.field;
+    EXPECT_EQ(reading.rows[0].extras, std::vector<std::string>{c.text});
   }
 }
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "support/float_bits.h"
+#include "sweep/sweep_failure.h"
 
 namespace {
 
@@ -104,6 +105,34 @@ TEST(GridRows, TheTiltAxisAloneTurnsTheTiltOn) {
   EXPECT_TRUE(kept.tilt);
   EXPECT_EQ(kept.unit, polloss::ResultUnit::percent);
   EXPECT_TRUE(kept.mean);
+}
+
+// An axial ratio is at least 0 dB: a grid whose axis reaches below it is a
+// usage error naming the option, its axis and the first point below 0 dB;
+// -0 is 0 dB.
+TEST(GridRows, AnAxisBelowZeroDecibelsIsRefused) {
+  const struct {
+    const char* xmit;
+    const char* recr;
+    const char* message;  // "" for a grid that is taken
+  } cases[] = {
+      {"-1", "3", "--xmit '-1': -1 dB is below 0 dB, and an axial ratio is at least 0 dB"},
+      {"3", "-2:2:1", "--recr '-2:2:1': -2 dB is below 0 dB"},
+      {"3", "2:-0.5:-0.5", "--recr '2:-0.5:-0.5': -0.5 dB is below 0 dB"},
+      {"-1e-3", "3", "--xmit '-1e-3': -0.001 dB is below 0 dB"},
+      {"-0", "3", ""},
+      {"3", "2:0:-0.5", ""},
+  };
+  for (const auto& c : cases) {
+    try {
+      polloss::parseGrid(c.xmit, c.recr, {SenseRelation::same});
+      EXPECT_EQ(std::string(c.message), "") << c.xmit << " " << c.recr << ": taken";
+    } catch (const polloss::SweepFailure& failure) {
+      EXPECT_EQ(failure.exitStatus, polloss::kSweepUsage);
+      EXPECT_NE(std::string(c.message), "") << failure.message;
+      EXPECT_EQ(failure.message.rfind(c.message, 0), 0u) << failure.message;
+    }
+  }
 }
 
 }  // namespace

@@ -145,6 +145,8 @@ const INVALID = [
   ['1.00000000000000000000000000001',
     '“1.00000000000000000000000000001” has more than 27 significant digits, which polloss would cut.'],
   ['', 'Enter the axial ratio in dB.'],
+  ['-1', '-1 dB is below 0 dB: an axial ratio, the major axis over the minor, is at least 0 dB.'],
+  [' -0.5e1 ', '-0.5e1 dB is below 0 dB: an axial ratio, the major axis over the minor, is at least 0 dB.'],
 ];
 
 test('invalid input is marked beside its own field, the last figures kept but greyed', async () => {
@@ -636,7 +638,7 @@ test('a tilt in the sweep adds its column, its loss and the tilt of each case', 
 });
 
 test('a sweep axis that polloss-sweep refuses is marked with its message', async () => {
-  for (const [xmit, recr] of [['0:2:0', '3'], ['3', '5:1:1'], ['3', '1-2'], ['2D1', '3']]) {
+  for (const [xmit, recr] of [['0:2:0', '3'], ['3', '5:1:1'], ['3', '1-2'], ['2D1', '3'], ['-1', '3'], ['3', '-2:2:1']]) {
     await enterSweep(xmit, recr, 'both');
     const native = runSweep(xmit, recr, 'both');
     assert.equal(native.status, 2);

@@ -30,7 +30,15 @@ function fieldMessage(reason, t, what, unit) {
   }
 }
 
-const readRatio = (polloss, text) => readNumber(polloss, text, 'axial ratio', 'dB');
+// An axial ratio is the major axis over the minor, at least 1: 0 dB or
+// more. polloss takes a negative one all the same and gives figures that
+// mean nothing (its minimum and maximum change places), so the page refuses
+// it, as polloss-sweep does.
+function readRatio(polloss, text) {
+  const read = readNumber(polloss, text, 'axial ratio', 'dB');
+  if (read.error || !(read.value < 0)) return read;
+  return { error: `${text.replace(/^ +| +$/g, '')} dB is below 0 dB: an axial ratio, the major axis over the minor, is at least 0 dB.` };
+}
 
 function markField(input, errorElement, error) {
   errorElement.textContent = error || '';

@@ -59,6 +59,44 @@ TEST(SweepOptions, GridsListsAndTheirSettings) {
   EXPECT_TRUE(parsed({"--version"}).version);
 }
 
+// How a list is written: its names, its delimiter, its encoding, its signs.
+TEST(SweepOptions, ListDialects) {
+  SweepOptions plain = parsed({"-i", "f.csv"});
+  EXPECT_EQ(plain.dialect.delimiter, 0) << "unset: the first line decides";
+  EXPECT_EQ(plain.dialect.encoding, polloss::TextEncoding::utf8);
+  EXPECT_FALSE(plain.dialect.signedRatios);
+  for (const std::string& name : plain.dialect.names) EXPECT_EQ(name, "");
+
+  SweepOptions mapped =
+      parsed({"-i", "f.csv", "--columns", "recr_sense=Sat Pol,xmit_ar_db=gs=ar,tilt_deg=angle"});
+  EXPECT_EQ(mapped.dialect.names[0], "gs=ar") << "the first '=' splits an item";
+  EXPECT_EQ(mapped.dialect.names[1], "");
+  EXPECT_EQ(mapped.dialect.names[3], "Sat Pol");
+  EXPECT_EQ(mapped.dialect.names[4], "angle");
+
+  const struct {
+    const char* value;
+    char delimiter;
+  } delimiters[] = {{";", ';'}, {",", ','}, {"tab", '\t'}, {"\t", '\t'}};
+  for (const auto& d : delimiters) {
+    EXPECT_EQ(parsed({"-i", "f", "--delimiter", d.value}).dialect.delimiter, d.delimiter)
+        << d.value;
+  }
+  const struct {
+    const char* value;
+    polloss::TextEncoding encoding;
+  } encodings[] = {
+      {"utf-8", polloss::TextEncoding::utf8},     {"UTF8", polloss::TextEncoding::utf8},
+      {"latin-1", polloss::TextEncoding::latin1}, {"ISO-8859-1", polloss::TextEncoding::latin1},
+      {"cp1252", polloss::TextEncoding::cp1252},  {"Windows-1252", polloss::TextEncoding::cp1252}};
+  for (const auto& e : encodings) {
+    EXPECT_EQ(parsed({"-i", "f", "--encoding", e.value}).dialect.encoding, e.encoding) << e.value;
+  }
+  SweepOptions signedRatios =
+      parsed({"-i", "f", "--signed-ratios", "--columns", "xmit_ar_db=a,recr_ar_db=b"});
+  EXPECT_TRUE(signedRatios.dialect.signedRatios);
+}
+
 TEST(SweepOptions, UsageErrorsNameTheBadArgument) {
   const struct {
     std::vector<std::string> words;
@@ -83,7 +121,27 @@ TEST(SweepOptions, UsageErrorsNameTheBadArgument) {
       {{"-x", "1", "-r", "2", "--svg", "-"}, "--svg '-': the rows already go to standard output"},
       {{"-x", "", "-r", "2"}, "--xmit '': expected a value or START:STOP:STEP"},
       {{"--s", "same"},
-       "--s: ambiguous option (could be --senses, --svg, --summary, --summary-file)"},
+       "--s: ambiguous option (could be --senses, --signed-ratios, --svg, --summary, "
+       "--summary-file)"},
+      {{"-x", "1", "-r", "2", "--columns", "xmit_ar_db=a"}, "--columns needs --input"},
+      {{"-x", "1", "-r", "2", "--delimiter", ";"}, "--delimiter needs --input"},
+      {{"-x", "1", "-r", "2", "--encoding", "utf-8"}, "--encoding needs --input"},
+      {{"-x", "1", "-r", "2", "--signed-ratios"}, "--signed-ratios needs --input"},
+      {{"-i", "f", "--delimiter", "|"}, "--delimiter '|': expected ';', tab or ','"},
+      {{"-i", "f", "--delimiter", ";;"}, "--delimiter ';;': expected"},
+      {{"-i", "f", "--encoding", "ascii"}, "--encoding 'ascii': expected latin-1, cp1252 or utf-8"},
+      {{"-i", "f", "--columns", "xmit_ar_db"}, "--columns 'xmit_ar_db': expected NAME=COLUMN"},
+      {{"-i", "f", "--columns", "xmit_ar_db="}, "--columns 'xmit_ar_db=': expected NAME=COLUMN"},
+      {{"-i", "f", "--columns", "=a"}, "--columns '=a': expected NAME=COLUMN"},
+      {{"-i", "f", "--columns", "xmit_ar_db=a,"}, "--columns '': expected NAME=COLUMN"},
+      {{"-i", "f", "--columns", "ratio=a"}, "--columns: 'ratio' is not a list column"},
+      {{"-i", "f", "--columns", "XMIT_AR_DB=a"}, "--columns: 'XMIT_AR_DB' is not a list column"},
+      {{"-i", "f", "--columns", "xmit_ar_db=a,xmit_ar_db=b"},
+       "--columns: xmit_ar_db is mapped twice"},
+      {{"-i", "f", "--columns", "xmit_ar_db=a,recr_ar_db=A"},
+       "--columns: the file's column 'A' is mapped twice"},
+      {{"-i", "f", "--signed-ratios", "--columns", "recr_sense=pol"},
+       "--columns: recr_sense cannot be mapped with --signed-ratios"},
       {{"--sum"}, "--sum: ambiguous option (could be --summary, --summary-file)"},
       {{"--form=csv", "--bogus"}, "--bogus: unknown option"},
       {{"-x", "1", "-r", "2", "--floor", "-60"}, "--floor needs --svg"},

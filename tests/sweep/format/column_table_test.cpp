@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "sweep/format/json_format.h"
 #include "sweep/format/output_formats.h"
 #include "sweep/format/table_format.h"
+#include "sweep/sweep_summary.h"
 
 namespace {
 
@@ -201,6 +203,189 @@ TEST(ColumnTable, NamesAreDistinctAndWordsFitTheirWidth) {
     std::size_t longest = 0;
     for (std::string_view text : w.texts) longest = std::max(longest, text.size());
     EXPECT_EQ(polloss::columnOf(w.id).widest, longest) << polloss::columnOf(w.id).names[0];
+  }
+}
+
+// The keys of every JSON object in `document` that holds the key `member`
+// itself (not in an object within it).
+std::set<std::string> keysBeside(const std::string& document, const std::string& member) {
+  std::set<std::string> keys;
+  std::vector<std::set<std::string>> open;  // the keys of each object not yet closed
+  for (std::size_t at = 0; at < document.size(); ++at) {
+    char c = document[at];
+    if (c == '{') open.emplace_back();
+    if (c == '}' && !open.empty()) {
+      if (open.back().contains(member)) keys.insert(open.back().begin(), open.back().end());
+      open.pop_back();
+    }
+    if (c != '"') continue;
+    std::size_t end = at + 1;
+    while (document[end] != '"') end += document[end] == '\\' ? 2 : 1;
+    if (document.compare(end + 1, 1, ":") == 0 && !open.empty()) {
+      open.back().insert(document.substr(at + 1, end - at - 1));
+    }
+    at = end;
+  }
+  return keys;
+}
+
+std::set<std::string> headingNames(const std::string& line) {
+  std::set<std::string> names;
+  std::size_t from = 0;
+  for (std::size_t comma; (comma = line.find_first_of(",\n", from)) != std::string::npos;
+       from = comma + 1) {
+    names.insert(line.substr(from, comma - from));
+  }
+  return names;
+}
+
+// writtenColumns holds every name a carried column could sit beside: the
+// members of a degenerate JSON row, and the fields of the summary's CSV
+// table and of its JSON cases, as the writers write them, in each unit,
+// with and without a tilt.
+TEST(ColumnTable, WrittenColumnsHoldEveryNameBesideACarriedColumn) {
+  for (ResultUnit unit : {ResultUnit::db, ResultUnit::ratio, ResultUnit::percent}) {
+    for (bool tilt : {false, true}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(unit)) + (tilt ? " tilt" : ""));
+      ResultColumns columns{unit, tilt, true};
+      polloss::RowLayout json =
+          polloss::makeRowLayout(OutputFormat::json, true, {"link"}, 8, 8, columns, 8);
+      polloss::RowLayout csv =
+          polloss::makeRowLayout(OutputFormat::csv, true, {"link"}, 8, 8, columns, 8);
+      std::set<std::string> listed;
+      for (const auto& w : polloss::writtenColumns(json, true)) listed.emplace(w.name);
+      for (const auto& w : polloss::writtenColumns(csv, true)) listed.emplace(w.name);
+      listed.insert("link");
+
+      const std::vector<std::string> extras = {"up"};
+      polloss::SweepRow row{
+          "3",
+          "4",
+          polloss::SenseRelation::same,
+          true,
+          polloss::Hand::right,
+          polloss::Hand::right,
+          extras,
+          polloss::evaluateRow(9.542425f, 9.542425f, polloss::SenseRelation::opposite)};
+      row.tiltText = "45";
+      row.key = "up";
+      row.line = 2;
+      ASSERT_TRUE(polloss::isDegenerate(row.losses));
+      std::string document;
+      polloss::writeRow(document, json, row, true);
+      ASSERT_NE(document.find("\"degenerate\":"), std::string::npos) << document;
+
+      polloss::SweepSummary summary;
+      summary.columns = columns;
+      summary.list = true;
+      summary.keyName = "link";
+      row.losses = polloss::evaluateRow(3, 4, polloss::SenseRelation::same);
+      if (tilt) row.losses.atTilt = row.losses.min;
+      polloss::addToSummary(summary, row);
+      std::string csvSummary;
+      polloss::writeSummary(csvSummary, OutputFormat::csv, summary, true);
+      std::string jsonSummary;
+      polloss::writeSummary(jsonSummary, OutputFormat::json, summary, true);
+
+      std::set<std::string> written = keysBeside(document, "link");
+      for (const std::string& name :
+           headingNames(csvSummary.substr(0, csvSummary.find('\n') + 1))) {
+        written.insert(name);
+      }
+      for (const std::string& key : keysBeside(jsonSummary, "link")) written.insert(key);
+      EXPECT_EQ(written.count("degenerate"), 1u) << document;
+      EXPECT_EQ(written.count("rows_at_extreme"), 1u) << jsonSummary;
+      EXPECT_EQ(written.count("case"), 1u) << csvSummary;
+      for (const std::string& name : written) EXPECT_EQ(listed.count(name), 1u) << name;
+    }
+  }
+}
+
+// A carried column may not have the name of a column written beside it,
+// whatever its case, a loss in any unit; the summary's fields sit beside
+// the key column alone, and only in CSV and JSON.
+TEST(ColumnTable, ACarriedColumnNamedLikeAWrittenOneClashes) {
+  const struct {
+    std::vector<std::string> carried;
+    std::size_t key;
+    OutputFormat format;
+    ResultColumns columns;
+    bool summary;
+    bool rowTilt;
+    std::string clash;  // "" for none; else "carried>written@option"
+  } cases[] = {
+      {{"link", "Loss_DB"},
+       0,
+       OutputFormat::csv,
+       {ResultUnit::db, true, false},
+       false,
+       false,
+       "Loss_DB>loss_db@--tilt"},
+      {{"link", "loss_pct"},
+       0,
+       OutputFormat::csv,
+       {ResultUnit::db, true, false},
+       false,
+       false,
+       "loss_pct>loss_db@--tilt"},
+      {{"link", "loss_db"}, 0, OutputFormat::csv, {}, false, false, ""},
+      {{"loss_db"},
+       0,
+       OutputFormat::csv,
+       {ResultUnit::db, true, false},
+       false,
+       true,
+       "loss_db>loss_db@the list's tilt_deg column"},
+      {{"TILT_DEG"},
+       0,
+       OutputFormat::table,
+       {ResultUnit::ratio, true, false},
+       false,
+       false,
+       "TILT_DEG>tilt_deg@--tilt"},
+      {{"min_loss_pct"}, 0, OutputFormat::csv, {}, false, false, "min_loss_pct>min_loss_db@"},
+      {{"Note"}, 0, OutputFormat::json, {}, false, false, "Note>note@"},
+      {{"a", "mean_loss_ratio"},
+       0,
+       OutputFormat::csv,
+       {ResultUnit::percent, false, true},
+       false,
+       false,
+       "mean_loss_ratio>mean_loss_pct@--mean"},
+      {{"Degenerate"},
+       0,
+       OutputFormat::json,
+       {},
+       false,
+       false,
+       "Degenerate>degenerate@--format json"},
+      {{"degenerate"}, 0, OutputFormat::csv, {}, false, false, ""},
+      {{"senses"}, 0, OutputFormat::csv, {}, false, false, ""},
+      {{"xmit_sense"}, 0, OutputFormat::csv, {}, false, false, "xmit_sense>xmit_sense@--input"},
+      {{"link", "line"}, 1, OutputFormat::csv, {}, true, false, "line>line@--summary"},
+      {{"link", "line"}, 0, OutputFormat::csv, {}, true, false, ""},
+      {{"Case"}, 0, OutputFormat::json, {}, true, false, "Case>case@--summary"},
+      {{"senses"}, 0, OutputFormat::csv, {}, true, false, "senses>senses@--summary"},
+      {{"loss_ratio"}, 0, OutputFormat::csv, {}, true, false, "loss_ratio>loss_db@--summary"},
+      {{"rows"}, 0, OutputFormat::table, {}, true, false, ""},
+      {{"rows_at_extreme"},
+       0,
+       OutputFormat::json,
+       {},
+       true,
+       false,
+       "rows_at_extreme>rows_at_extreme@--summary"},
+  };
+  for (const auto& c : cases) {
+    polloss::RowLayout layout =
+        polloss::makeRowLayout(c.format, true, c.carried, 8, 8, c.columns, 8);
+    layout.key = c.key;
+    layout.rowTilt = c.rowTilt;
+    std::optional<polloss::NameClash> clash = polloss::findNameClash(layout, c.summary);
+    std::string shown = clash ? c.carried[clash->carried] + ">" + std::string(clash->written) +
+                                    "@" + std::string(clash->option)
+                              : "";
+    EXPECT_EQ(shown, c.clash) << c.carried.back();
   }
 }
 

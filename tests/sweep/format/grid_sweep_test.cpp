@@ -32,7 +32,7 @@ TEST(GridSweep, AGridBecomesTheCommandsBytes) {
 // Handed out in blocks, the bytes are the same as all at once, and the
 // totals count what the rows hold.
 TEST(GridSweep, BlocksHandedToASinkMakeTheSameBytes) {
-  polloss::GridSpec grid = polloss::parseGrid("0:9:0.5", "-1:8:0.5", kBoth);
+  polloss::GridSpec grid = polloss::parseGrid("0:9:0.5", "0:8.5:0.5", kBoth);
   polloss::RowLayout layout = polloss::gridLayout(grid, OutputFormat::table);
   struct Collected {
     std::string bytes;
@@ -64,8 +64,8 @@ TEST(GridSweep, ChunksCutAnywhereJoinToOnePass) {
   // Without a tilt, and with a tilt and every column in percent: a chunk
   // may begin or end among a pair's tilts.
   const polloss::GridSpec grids[] = {
-      polloss::parseGrid("9.542425:0:-0.5", "9.542425:-1:-0.25", kBoth),
-      polloss::parseGrid("9.542425:0:-1.5", "9.542425:-1:-0.75", kBoth, "0:90:22.5",
+      polloss::parseGrid("9.542425:0:-0.5", "9.542425:0:-0.25", kBoth),
+      polloss::parseGrid("9.542425:0:-1.5", "9.542425:0:-0.75", kBoth, "0:90:22.5",
                          polloss::ResultColumns{polloss::ResultUnit::percent, true, true}),
   };
   const OutputFormat formats[] = {OutputFormat::csv, OutputFormat::table, OutputFormat::json};
