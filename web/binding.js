@@ -344,6 +344,19 @@ function pollossInterface(wasm) {
     return [`run-time error M${number}: MATH`, `- ${wasm.UTF8ToString(wasm._polloss_web_math_text(factor))}`];
   }
 
+  // The report polloss's dialogue ends with for a pair, or null: from its
+  // own model, which has no value where the library gives a physical limit
+  // (an axial ratio of 800 dB is linear here, NaN there).
+  //   pollossReport(800, 3, true) -> ['run-time error M6201: MATH', '- log10: DOMAIN error']
+  //   pollossReport(3, 3, true) -> null
+  function pollossReport(xmitDb, recrDb, sameSense) {
+    const r = pair((x, y, same, plus, minus) => {
+      wasm._polloss_web_model_factors(x, y, same, plus, minus);
+      return 0;
+    }, xmitDb, recrDb, sameSense);
+    return mathReport(r.a) || mathReport(r.b);
+  }
+
   // The senses of a sweep, looked up as the map's own keys only.
   const SENSES = new Map([['both', 0], ['same', 1], ['opposite', 2]]);
 
@@ -447,7 +460,7 @@ function pollossInterface(wasm) {
   }
 
   return Object.freeze({
-    version, toFloat, lossBounds, lossFactors, lossAtTilt, meanLoss, lossBoundsArray, fixedField, mathReport,
+    version, toFloat, lossBounds, lossFactors, lossAtTilt, meanLoss, lossBoundsArray, fixedField, mathReport, pollossReport,
     sweep, sweepCsv, toAxialRatio, stateLoss,
   });
 }

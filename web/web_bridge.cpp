@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "calc/loss_model.h"
 #include "console/fixed_field.h"
 #include "sweep/format/grid_sweep.h"
 #include "sweep/format/svg_chart.h"
@@ -129,6 +130,16 @@ const char* polloss_web_fixed_field(float value, int width, int decimals) {
 int polloss_web_math_number(float factor) { return web::mathErrorOf(factor).number; }
 
 const char* polloss_web_math_text(float factor) { return web::mathErrorOf(factor).text; }
+
+void polloss_web_model_factors(float xmitDb, float recrDb, int sameSense, float* factorPlus,
+                               float* factorMinus) {
+  constexpr polloss::SenseCode kRight = 0x4952;  // "RI": only equality matters
+  constexpr polloss::SenseCode kLeft = 0x454C;   // "LE"
+  const polloss::LossFactors factors =
+      polloss::computeLossFactors(xmitDb, recrDb, kRight, sameSense != 0 ? kRight : kLeft);
+  *factorPlus = factors.factorPlus;
+  *factorMinus = factors.factorMinus;
+}
 
 int polloss_web_is_null(float factorPlus, float factorMinus) {
   return polloss::isCrossPolarNull(polloss::LossFactors{factorPlus, factorMinus}) ? 1 : 0;

@@ -39,6 +39,13 @@ const char* polloss_web_fixed_field(float value, int width, int decimals);
 int polloss_web_math_number(float factor);
 const char* polloss_web_math_text(float factor);
 
+// The two factors of polloss's own model for a pair (the C API gives the
+// physical limits where this model has no value: 800 dB, opposite circular
+// antennas): what polloss's dialogue stops on. Writes both; never fails.
+//   800, 3, same -> NaN, NaN (polloss: DOMAIN error)    3, 3, same -> 1 - 2^-24, 0.8895907
+void polloss_web_model_factors(float xmitDb, float recrDb, int sameSense, float* factorPlus,
+                               float* factorMinus);
+
 // Whether the two factors of a pair make a cross-polar null, a maximum loss
 // deeper than the float model resolves (polloss-sweep's rule): 1 or 0.
 //   3, 3 dB, opposite senses (0.1104, 1.954e-17) -> 1    3, 3 dB, same -> 0

@@ -95,12 +95,13 @@ const PAIRS = [
     tilt: '270', atTilt: '−∞', tiltDetail: 'infinite loss: the polarization factor is zero',
     mean: '-4.95', meanDetail: 'power ratio 0.3200 (32.00 %)',
     report: ['run-time error M6202: MATH', '- log10: SING error'] },
-  // 10^40 overflows the float: both factors are NaN, the plus one judged first.
-  { xmit: '800', xmitSense: 'R', recr: '3', recrSense: 'R', min: 'none', max: 'none',
-    minDetail: 'no loss can be given: the polarization factor is not a number',
-    maxDetail: 'no loss can be given: the polarization factor is not a number',
-    tilt: '10', atTilt: 'none', tiltDetail: 'no loss can be given: the polarization factor is not a number',
-    mean: 'none', meanDetail: 'no loss can be given: the polarization factor is not a number',
+  // 10^40 overflows the float: polloss's factors are NaN (the plus one
+  // judged first, its report below), the page gives the limit, a linear
+  // antenna against a 3 dB one.
+  { xmit: '800', xmitSense: 'R', recr: '3', recrSense: 'R', min: '-1.76', max: '-4.76',
+    minDetail: 'power ratio 0.6661 (66.61 %)', maxDetail: 'power ratio 0.3339 (33.39 %)',
+    tilt: '10', atTilt: '-1.83', tiltDetail: 'power ratio 0.6561 (65.61 %)',
+    mean: '-3.01', meanDetail: 'power ratio 0.5000 (50.00 %)',
     report: ['run-time error M6201: MATH', '- log10: DOMAIN error'] },
 ];
 

@@ -105,16 +105,17 @@ function updatePair(polloss) {
     showBound(polloss, 'tilt', atTilt.lossDb, atTilt.factor);
   }
 
-  showReport(polloss, xmit.value, recr.value, factors);
+  showReport(polloss, xmit.value, recr.value, same);
 }
 
 // Where polloss would not print the two fields: its stop rule (its dialogue
 // ends on axial ratios whose sum is not positive; two floats' sum in double
-// has the sign of the exact sum) or a math error, the plus factor judged
-// first, as polloss does.
-function showReport(polloss, xmitDb, recrDb, factors) {
+// has the sign of the exact sum) or a math error of its own model, the plus
+// factor judged first, as polloss does (the figures above give the physical
+// limit where that model has no value).
+function showReport(polloss, xmitDb, recrDb, same) {
   const stops = xmitDb + recrDb <= 0;
-  const report = stops ? null : polloss.mathReport(factors.factorPlus) || polloss.mathReport(factors.factorMinus);
+  const report = stops ? null : polloss.pollossReport(xmitDb, recrDb, same);
   byId('pair-report').hidden = !stops && report === null;
   byId('pair-report-lead').textContent = stops
     ? 'polloss computes nothing here: axial ratios whose sum is 0 dB or less are its stop signal (0,0 stop). The figures above are the model\'s.'
