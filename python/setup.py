@@ -20,9 +20,11 @@ flags = ["-ffp-contract=off", "-fno-fast-math"]
 if platform.machine() in ("x86_64", "AMD64", "i386", "i686"):
     flags += ["-mfpmath=sse", "-msse2"]
 
-# The model's sources: polloss_model in ../CMakeLists.txt.
-model = ["hand_words", "loss_model", "orientation_distribution", "physical_limits",
-         "polarization_state", "polarization_vectors"]
+# The model's sources: polloss_model in ../CMakeLists.txt, with the array
+# steps (fast_steps, pair_blocks) built here without SLEEF: one value at a
+# time, the same bits; the build in the tree (python.cmake) has the vector ones.
+model = ["fast_steps", "hand_words", "loss_model", "orientation_distribution", "pair_blocks",
+         "physical_limits", "polarization_state", "polarization_vectors"]
 
 module = Pybind11Extension(
     "polloss",
