@@ -52,10 +52,10 @@ bool roundsSurely(double value, float* rounded) {
 constexpr std::size_t kBlock = 256;
 using Block = std::array<double, kBlock>;
 
-bool hasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma");
-  return has;
-}
+// Asked each block (a read of what libgcc found at start-up): a function-
+// local static would need the C++ run-time's guard, which the library, linked
+// as C, does not have.
+bool hasAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
 
 void exp10Of(const Block& in, Block& out, std::size_t n) {
   if (hasAvx2()) return avx2::exp10Of(in.data(), out.data(), n);

@@ -117,8 +117,9 @@ def test_a_decimal_is_read_as_polloss_reads_it(sweep_or_limit):
                                  [abs(float(r)) for _, r in pairs],
                                  [x_left == r_left for x_left, r_left in left])
     assert [row["xmit_sense"] for row in signed] == ["LHCP" if x else "RHCP" for x, _ in left]
-    same_floats(bounds.min_loss_db, column(signed, "min_loss_db"))
-    same_floats(bounds.max_loss_db, column(signed, "max_loss_db"))
+    magnitudes = ([abs(float(x)) for x, _ in pairs], [abs(float(r)) for _, r in pairs])
+    sweep_or_limit(bounds.min_loss_db, column(signed, "min_loss_db"), *magnitudes)
+    sweep_or_limit(bounds.max_loss_db, column(signed, "max_loss_db"), *magnitudes)
 
 
 def test_scalars_give_float32_scalars_and_arrays_float32_arrays():
