@@ -90,12 +90,14 @@ void linearRatiosOf(const float* db, float* linear, std::size_t n) {
   for (std::size_t start = 0; start < n; start += kBlock) {
     const std::size_t count = std::min(kBlock, n - start);
     // The quotient is the scalar step's own IEEE division.
-    for (std::size_t i = 0; i < count; ++i) exponents[i] = static_cast<double>(db[start + i]) / 20.0;
+    for (std::size_t i = 0; i < count; ++i)
+      exponents[i] = static_cast<double>(db[start + i]) / 20.0;
     exp10Of(exponents, powers, lanesFor(count));
     for (std::size_t i = 0; i < count; ++i) {
       float rounded = 0;
       const float value = db[start + i];
-      const bool sure = std::fabs(exponents[i]) <= kExponentLimit && roundsSurely(powers[i], &rounded);
+      const bool sure =
+          std::fabs(exponents[i]) <= kExponentLimit && roundsSurely(powers[i], &rounded);
       linear[start + i] = sure ? rounded : linearRatioOf(value);
     }
   }

@@ -9,13 +9,12 @@
 // (of double) of the exact value, as glibc's pow, log10, cos and sin lie
 // within 2 ulp; so the double the scalar step rounds lies within 2^-48
 // (relative) of the one computed here (the factor at a tilt is a sum of two
-// positive products of a square of them, which keeps that relative bound). When every double within that margin rounds to the same
-// float, that float is the scalar step's result. Otherwise (about one value
-// in 2^19 lies that near a float rounding boundary), and for every input the
-// vector routines are not used on (NaN, infinities, zero and negative
-// factors, exponents past 10^+-60), the value is computed by the scalar step
-// itself. Both steps take a float argument, so the claim is checked for every
-// one of the 2^32 floats (tests/calc/fast_path_check.cpp), not argued alone;
+// positive products of a square of them, which keeps that relative bound). When every double within
+// that margin rounds to the same float, that float is the scalar step's result. Otherwise (about
+// one value in 2^19 lies that near a float rounding boundary), and for every input the vector
+// routines are not used on (NaN, infinities, zero and negative factors, exponents past 10^+-60),
+// the value is computed by the scalar step itself. Both steps take a float argument, so the claim
+// is checked for every one of the 2^32 floats (tests/calc/fast_path_check.cpp), not argued alone;
 // the factor at a tilt, of three floats, is checked on 10^8 random pairs.
 //
 // Built without SLEEF (the WebAssembly page, a machine without

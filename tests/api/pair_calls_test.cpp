@@ -28,15 +28,17 @@ struct Inputs {
   std::vector<float> recr;
   std::vector<unsigned char> same;
   std::vector<float> tilt;
-  polloss::calls::Pairs pairs() const { return {xmit.size(), xmit.data(), recr.data(), same.data()}; }
+  polloss::calls::Pairs pairs() const {
+    return {xmit.size(), xmit.data(), recr.data(), same.data()};
+  }
 };
 
 // Every pair of the edge values in both sense relations, then random pairs
 // (one in eight of any float at all), at a length past several blocks.
 Inputs inputsOf(std::size_t randomCount) {
   Inputs in;
-  const float edges[] = {0,    5.177193e-7f, 0.5f, 3, 9.542425f, 40, 156.5356f, 200, 800,
-                         kInf, -kInf,        kNaN, -3};
+  const float edges[] = {0,   5.177193e-7f, 0.5f, 3,     9.542425f, 40, 156.5356f,
+                         200, 800,          kInf, -kInf, kNaN,      -3};
   const float tilts[] = {0, 30, 45, 90, -270, kNaN, kInf, 1e30f};
   std::size_t k = 0;
   for (float x : edges) {
@@ -66,14 +68,22 @@ TEST(PairCalls, EachResultAndStatusIsTheOnePairCalls) {
   for (std::size_t randomCount : {0u, 1u, 255u, 3000u}) {
     const Inputs in = inputsOf(randomCount);
     const std::size_t n = in.xmit.size();
-    std::vector<float> low(n), high(n), atTilt(n), mean(n);
-    std::vector<polloss_status> boundsStatus(n), tiltStatus(n), meanStatus(n);
+    std::vector<float> low(n);
+    std::vector<float> high(n);
+    std::vector<float> atTilt(n);
+    std::vector<float> mean(n);
+    std::vector<polloss_status> boundsStatus(n);
+    std::vector<polloss_status> tiltStatus(n);
+    std::vector<polloss_status> meanStatus(n);
     const polloss::EnvironmentGuard held;
     polloss::calls::lossBoundsOfPairs(in.pairs(), low.data(), high.data(), boundsStatus.data());
     polloss::calls::lossAtTiltOfPairs(in.pairs(), in.tilt.data(), atTilt.data(), tiltStatus.data());
     polloss::calls::meanLossOfPairs(in.pairs(), mean.data(), meanStatus.data());
     for (std::size_t i = 0; i < n; ++i) {
-      float wantLow = 0, wantHigh = 0, wantTilt = 0, wantMean = 0;
+      float wantLow = 0;
+      float wantHigh = 0;
+      float wantTilt = 0;
+      float wantMean = 0;
       const int same = in.same[i];
       SCOPED_TRACE(testing::Message() << in.xmit[i] << " " << in.recr[i] << " same " << same
                                       << " tilt " << in.tilt[i]);
@@ -95,7 +105,9 @@ TEST(PairCalls, EachResultAndStatusIsTheOnePairCalls) {
 TEST(PairCalls, ResultsInPlaceOfTheirInputs) {
   const Inputs in = inputsOf(1000);
   const std::size_t n = in.xmit.size();
-  std::vector<float> low(n), high(n), atTilt(n);
+  std::vector<float> low(n);
+  std::vector<float> high(n);
+  std::vector<float> atTilt(n);
   std::vector<polloss_status> status(n);
   const polloss::EnvironmentGuard held;
   polloss::calls::lossBoundsOfPairs(in.pairs(), low.data(), high.data(), status.data());

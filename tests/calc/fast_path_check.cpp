@@ -2,8 +2,8 @@
 // test runs: every one of the 2^32 floats through both array steps (the
 // proof, by exhaustion, that the vector path's margin is enough on this
 // machine's SLEEF and glibc), then 10^8 random pairs through the whole array
-// path to the bounds and the loss at a random tilt in dB. Prints what it checked and exits 1 at the first
-// difference, naming it.
+// path to the bounds and the loss at a random tilt in dB. Prints what it checked and exits 1 at the
+// first difference, naming it.
 //
 // `polloss_fast_path_check` alone checks a sample: every 4099th float and 10^6
 // pairs (ctest's calc.fast_path_check); `polloss_fast_path_check all` checks
@@ -91,8 +91,10 @@ bool checkRandomPairs(std::mt19937_64& random, std::vector<float>& x, std::vecto
   std::vector<float> tilt(kPairBlock);
   for (std::size_t i = 0; i < kPairBlock; ++i) {
     const std::uint64_t draw = random();
-    x[i] = (draw & 7) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 32)) : db(random);
-    r[i] = (draw & 56) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 8)) : db(random);
+    x[i] =
+        (draw & 7) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 32)) : db(random);
+    r[i] =
+        (draw & 56) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 8)) : db(random);
     opposite[i] = (draw >> 6) & 1;
     tilt[i] = (draw & 448) == 0 ? std::bit_cast<float>(static_cast<std::uint32_t>(draw >> 16))
                                 : angle(random);
@@ -169,7 +171,8 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(kAll), path);
   if (floats.failed || floats.checked < kAll / scope.floatStride) return 1;
   const Tally pairs = onEveryCore(checkPairShare);
-  std::printf("%llu random pairs checked to their bounds and their loss at a random tilt in dB (%s path)\n",
-              static_cast<unsigned long long>(pairs.checked), path);
+  std::printf(
+      "%llu random pairs checked to their bounds and their loss at a random tilt in dB (%s path)\n",
+      static_cast<unsigned long long>(pairs.checked), path);
   return pairs.failed || pairs.checked < scope.pairs ? 1 : 0;
 }

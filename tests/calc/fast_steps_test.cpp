@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <random>
@@ -26,10 +27,10 @@ constexpr float kTiny = std::numeric_limits<float>::denorm_min();
 // vector path's exponent range (+-1200 dB is 10^+-60), the float range of
 // the linear ratio (770.63684 dB overflows), zero and one as factors.
 const std::vector<float> kEdges = {
-    0.0f,     -0.0f,      1.0f,   -1.0f,  3.0f,        20.0f,      0.5f,       kNaN,
-    -kNaN,    kInf,       -kInf,  kMax,   -kMax,       kTiny,      -kTiny,     1e-38f,
-    1199.99f, 1200.0f,    1200.1f, -1200.0f, -1200.1f, 770.63678f, 770.63684f, -898.0f,
-    -900.0f,  156.5356f,  1e-30f, 0.99999994f, 1.0000001f, 5.177193e-7f, 2e-45f, 3.4e38f};
+    0.0f,     -0.0f,     1.0f,    -1.0f,       3.0f,       20.0f,        0.5f,       kNaN,
+    -kNaN,    kInf,      -kInf,   kMax,        -kMax,      kTiny,        -kTiny,     1e-38f,
+    1199.99f, 1200.0f,   1200.1f, -1200.0f,    -1200.1f,   770.63678f,   770.63684f, -898.0f,
+    -900.0f,  156.5356f, 1e-30f,  0.99999994f, 1.0000001f, 5.177193e-7f, 2e-45f,     3.4e38f};
 
 // Runs both steps over `in` and compares each result with the scalar step's.
 void expectBothStepsMatch(const std::vector<float>& in) {
@@ -83,7 +84,7 @@ TEST(FastSteps, ConsecutiveFloatsInTheRangesUsed) {
 
 TEST(FastSteps, InPlaceAndShortArrays) {
   for (std::size_t n : {0u, 1u, 2u, 3u, 7u}) {
-    std::vector<float> in(kEdges.begin(), kEdges.begin() + n);
+    std::vector<float> in(kEdges.begin(), kEdges.begin() + static_cast<std::ptrdiff_t>(n));
     std::vector<float> apart(n);
     polloss::linearRatiosOf(in.data(), apart.data(), n);
     std::vector<float> same = in;
@@ -110,8 +111,9 @@ TEST(FastSteps, FactorsAtTiltAreTheScalarFactors) {
       pairs.push_back(polloss::computePolarizationTerms(x, r, kRI, kLE));
     }
   }
-  std::vector<float> tilts = {0.0f, -0.0f,  30.0f, 45.0f,  45.000004f, 44.999996f, 60.0f,
-                              90.0f, 89.99999f, 180.0f, -270.0f, 1e30f, kTiny, kInf, -kInf, kNaN};
+  std::vector<float> tilts = {0.0f,  -0.0f, 30.0f,     45.0f,  45.000004f, 44.999996f,
+                              60.0f, 90.0f, 89.99999f, 180.0f, -270.0f,    1e30f,
+                              kTiny, kInf,  -kInf,     kNaN};
   std::mt19937 random(2026);
   std::uniform_real_distribution<float> any(-360.0f, 360.0f);
   while (tilts.size() < 4001) tilts.push_back(any(random));

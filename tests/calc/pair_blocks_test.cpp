@@ -49,8 +49,8 @@ void expectLimitTerms(const Pairs& pairs) {
 // where the sense rule's comparison ties.
 TEST(PairBlocks, LimitsAndEdges) {
   Pairs pairs;
-  const float values[] = {0, 5.177193e-7f, 3, 9.542425f, 40, 156.5356f, 200, 770.63684f,
-                          kInf, -kInf, kNaN, -1, -40, 1e-30f};
+  const float values[] = {0,          5.177193e-7f, 3,     9.542425f, 40, 156.5356f, 200,
+                          770.63684f, kInf,         -kInf, kNaN,      -1, -40,       1e-30f};
   for (float x : values) {
     for (float r : values) {
       pairs.add(x, r, false);
