@@ -745,11 +745,11 @@ py::object stateResult(const py::object& stateType, const std::vector<polloss_st
     hands.append(handName(static_cast<std::uint8_t>(states[i].hand)));
   }
   const py::module_ numpy = py::module_::import("numpy");
-  const py::array handArray = numpy.attr("array")(hands).attr("reshape")(py::cast(shape));
+  const py::array handNames = numpy.attr("array")(hands).attr("reshape")(py::cast(shape));
   const bool scalar = shape.empty();
   return stateType(
       resultOf(ratios, scalar), resultOf(tilts, scalar),
-      scalar ? py::object(handArray[py::tuple()].attr("item")()) : py::object(handArray));
+      scalar ? py::object(handNames[py::tuple()].attr("item")()) : py::object(handNames));
 }
 
 py::object statesOfJones(const py::object& value, const std::string& handedness,

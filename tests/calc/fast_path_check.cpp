@@ -45,7 +45,7 @@ bool sameBits(float a, float b) { return testsupport::bitsOf(a) == testsupport::
 bool checkBlock(std::uint32_t first, std::vector<float>& in, std::vector<float>& out) {
   for (std::uint32_t k = 0; k < kBlock; ++k) {
     in[k] = std::bit_cast<float>(static_cast<std::uint32_t>(
-        (std::uint64_t{first} + std::uint64_t{k}) * scope.floatStride % kAll));
+        (static_cast<std::uint64_t>(first) + k) * scope.floatStride % kAll));
   }
   polloss::linearRatiosOf(in.data(), out.data(), kBlock);
   for (std::uint32_t k = 0; k < kBlock; ++k) {
@@ -70,8 +70,8 @@ void checkShare(unsigned share, unsigned shares, Tally* tally) {
   std::vector<float> in(kBlock);
   std::vector<float> out(kBlock);
   const std::uint64_t count = kAll / scope.floatStride;
-  for (std::uint64_t first = std::uint64_t{share} * kBlock; first < count;
-       first += std::uint64_t{shares} * kBlock) {
+  for (std::uint64_t first = static_cast<std::uint64_t>(share) * kBlock; first < count;
+       first += static_cast<std::uint64_t>(shares) * kBlock) {
     if (!checkBlock(static_cast<std::uint32_t>(first), in, out)) {
       tally->failed = true;
       return;
