@@ -11,9 +11,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include <limits>
 #include <string_view>
+#include <type_traits>
 
 #include "api/environment_guard.h"
 #include "api/model_calls.h"
@@ -101,10 +103,14 @@ polloss_status writeFactor(float factor, bool inDb, float* out) {
 
 // A C state as the model's. A hand value that is none of the three is no
 // hand: a fault for a finite axial ratio, ignored for a linear one.
+// A C caller may store any int there, which C++ may not load as the enum:
+// its bytes are read as the enum's underlying integer instead.
 polloss::PolarizationState stateOf(const polloss_state& state) {
+  std::underlying_type_t<polloss_hand> code = 0;
+  std::memcpy(&code, &state.hand, sizeof code);
   polloss::Hand hand = polloss::Hand::none;
-  if (state.hand == POLLOSS_HAND_RIGHT) hand = polloss::Hand::right;
-  if (state.hand == POLLOSS_HAND_LEFT) hand = polloss::Hand::left;
+  if (code == POLLOSS_HAND_RIGHT) hand = polloss::Hand::right;
+  if (code == POLLOSS_HAND_LEFT) hand = polloss::Hand::left;
   return {state.axial_ratio_db, state.tilt_deg, hand};
 }
 
@@ -136,8 +142,11 @@ polloss_status pairStatus(const polloss_state& xmit, const polloss_state& recr) 
 }
 
 bool handednessOf(polloss_handedness handedness, polloss::Handedness& out) {
-  if (handedness != POLLOSS_IEEE && handedness != POLLOSS_OPTICS) return false;
-  out = handedness == POLLOSS_OPTICS ? polloss::Handedness::optics : polloss::Handedness::ieee;
+  // Read as its integer, as a state's hand is: a C caller may pass any int.
+  std::underlying_type_t<polloss_handedness> code = 0;
+  std::memcpy(&code, &handedness, sizeof code);
+  if (code != POLLOSS_IEEE && code != POLLOSS_OPTICS) return false;
+  out = code == POLLOSS_OPTICS ? polloss::Handedness::optics : polloss::Handedness::ieee;
   return true;
 }
 
