@@ -1,4 +1,6 @@
-// The Python module `polloss`: the library's C API over NumPy arrays.
+// The extension module `polloss._polloss`: the library's C API over NumPy arrays,
+// under the package python/polloss/, which gives it signatures, hand words,
+// pandas and xarray.
 //
 // Each call turns its arguments into NumPy arrays (float32 and float64 used
 // in place, other real types converted to float64 once), broadcasts them as
@@ -1127,7 +1129,7 @@ The orientation-averaged linear factor behind mean_loss, float32.
 
 }  // namespace
 
-PYBIND11_MODULE(polloss, module) {
+PYBIND11_MODULE(_polloss, module) {
   module.doc() = kModuleDoc;
   module.attr("__version__") = polloss_version();
   const py::object namedTuple = py::module_::import("collections").attr("namedtuple");
@@ -1291,6 +1293,14 @@ PYBIND11_MODULE(polloss, module) {
         return statesOfJones(jones, handedness, stateType);
       },
       py::arg("jones"), py::kw_only(), py::arg("handedness") = "ieee", kStateOfJonesDoc);
+  // The hand vocabulary for the package's pair calls, which compare two hands.
+  module.def(
+      "_hand_codes",
+      [](const py::object& words, const std::string& name) {
+        return handArray(words, name.c_str());
+      },
+      py::arg("words"), py::arg("name"),
+      "The polloss_hand codes (0 linear, 1 right, 2 left) of hand words, uint8.");
   module.def(
       "state_of_stokes",
       [stateType](const py::object& stokes) { return statesOfStokes(stokes, stateType); },

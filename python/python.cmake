@@ -56,11 +56,25 @@ if(polloss_python_reason)
   return()
 endif()
 
+# The package as pip lays it out: build/.../python/polloss/ holds the
+# extension (_polloss) beside copies of python/polloss/'s pure-Python files.
 # The module links the static library, whose objects are position-independent.
 pybind11_add_module(polloss_python MODULE ${CMAKE_CURRENT_LIST_DIR}/polloss_module.cpp)
-set_target_properties(polloss_python PROPERTIES OUTPUT_NAME polloss
-  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/python)
+set_target_properties(polloss_python PROPERTIES OUTPUT_NAME _polloss
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/python/polloss)
 target_link_libraries(polloss_python PRIVATE polloss_api)
+file(GLOB polloss_python_files CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/polloss/*.py
+  ${CMAKE_CURRENT_LIST_DIR}/polloss/*.pyi ${CMAKE_CURRENT_LIST_DIR}/polloss/py.typed)
+set(polloss_python_copies "")
+foreach(file ${polloss_python_files})
+  get_filename_component(name ${file} NAME)
+  set(copy ${CMAKE_BINARY_DIR}/python/polloss/${name})
+  add_custom_command(OUTPUT ${copy} DEPENDS ${file}
+    COMMAND ${CMAKE_COMMAND} -E copy_if_different ${file} ${copy} VERBATIM)
+  list(APPEND polloss_python_copies ${copy})
+endforeach()
+add_custom_target(polloss_python_package ALL DEPENDS ${polloss_python_copies})
+add_dependencies(polloss_python polloss_python_package)
 
 if(POLLOSS_TESTS)
   # pytest with the Python the module was built for, against the module in
