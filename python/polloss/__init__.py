@@ -35,7 +35,7 @@ _LINEAR, _RIGHT = 0, 1
 # From this axial ratio up the model's antenna is linear (docs/python.md).
 _LINEAR_FROM_DB = 770.63684
 # Where an operand was NA, the walk reads a placeholder and the result is NaN.
-_PLACEHOLDER = {"real": np.nan, "sense": "same", "hand": "R"}
+_PLACEHOLDER = {"real": np.nan, "sense": "R", "hand": "R"}
 
 _PARAMETERS = {
     "xmit_db": "axial ratio of the transmitting antenna in dB (>= 0; inf: linear)",
@@ -465,3 +465,7 @@ for _function in (jones_of_state, stokes_of_state, stokes_of_jones, state_of_jon
                   state_of_stokes):
     _document(_function, getattr(_polloss, _function.__name__), containers=False)
 del _function, _name
+
+__all__ = sorted(name for name, value in globals().items()
+                 if getattr(value, "__module__", None) in (__name__, _polloss.__name__, "polloss")
+                 and not name.startswith("_") and name != "ArrayLike")

@@ -272,13 +272,17 @@ def test_factors_are_the_bounds_before_the_logarithm():
 
 @pytest.mark.parametrize("arguments, error, message", [
     (([1, 2], [1, 2, 3], True), ValueError, "broadcast"),
-    ((["3"], 3, True), TypeError, "xmit_db must be real numbers"),
-    ((3, np.array([1, None], dtype=object), True), TypeError, "recr_db must be real numbers"),
-    ((3 + 1j, 3, True), TypeError, "complex128"),
-    ((None, 3, True), TypeError, "xmit_db"),
-    ((3, 3, 0.5), TypeError, "same_sense must be bool"),
-    ((3, 3, "yes"), TypeError, "same_sense must be bool"),
-    ((np.datetime64("2026-01-01"), 3, True), TypeError, "xmit_db"),
+    # Python's type names, not NumPy's (str32, complex128).
+    ((["3"], 3, True), TypeError, "xmit_db must be real numbers .*, not str$"),
+    ((3, np.array([1, None], dtype=object), True), TypeError,
+     "recr_db must be real numbers .*, not NoneType$"),
+    ((3 + 1j, 3, True), TypeError, "xmit_db .*, not complex$"),
+    ((None, 3, True), TypeError, "xmit_db .*, not NoneType$"),
+    ((3, [b"3"], True), TypeError, "recr_db .*, not bytes$"),
+    ((3, 3, 0.5), TypeError, "same_sense must be bool .*, not float$"),
+    ((3, 3, [1.5 + 1j]), TypeError, "same_sense must be bool .*, not complex$"),
+    ((3, 3, "yes"), ValueError, "same_sense: 'yes' names no hand"),
+    ((np.datetime64("2026-01-01"), 3, True), TypeError, "xmit_db .*, not datetime64$"),
 ])
 def test_bad_arguments_raise_clear_errors(arguments, error, message):
     with pytest.raises(error, match=message):
