@@ -64,7 +64,7 @@ done
 for kind in guarded unguarded; do
   extra=""
   [ "$kind" = unguarded ] && extra="-I$PWD/bench/unguarded"
-  (cd python && CFLAGS="$extra" "$BENCH_PYTHON" setup.py -q build_ext --force \
+  (cd python && CFLAGS="$extra" "$BENCH_PYTHON" setup.py -q build --force \
     --build-lib "$work/py-$kind" --build-temp "$work/py-build-$kind") >"$work/py-$kind.log" 2>&1 || {
     row "Python module, guarded / unguarded" "not built" "see $work/py-$kind.log"
     exit 0

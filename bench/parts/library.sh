@@ -23,7 +23,7 @@ while read -r call ns _; do
   row "ns per call, $call" "$ns" "CPU time, best of 3, $pairs calls of 0 to 40 dB"
 done < <("$BENCH_WORK/library_states" "$pairs")
 
-if ! ls "$BENCH_BUILD"/python/polloss.*.so >/dev/null 2>&1; then
+if ! ls "$BENCH_BUILD"/python/polloss/_polloss.*.so >/dev/null 2>&1; then
   row "Python module" "not built" "needs python3-dev, python3-pybind11, python3-numpy"
   exit 0
 fi
