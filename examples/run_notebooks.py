@@ -3,7 +3,7 @@
 the figures written to a folder of the caller's choosing. A notebook asserts
 its own results; a cell that raises fails the run, naming the notebook.
 
-    run_notebooks.py [--figures DIR] [--require] [NOTEBOOK...]
+    run_notebooks.py [--figures DIR] [--require[=0|1]] [NOTEBOOK...]
 
 --figures docs/images regenerates the documentation's copies (by default a
 temporary folder, removed afterwards). Without nbclient, ipykernel or
@@ -20,7 +20,7 @@ HERE = pathlib.Path(__file__).resolve().parent
 def main() -> int:
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--figures", type=pathlib.Path)
-    parser.add_argument("--require", action="store_true")
+    parser.add_argument("--require", type=int, choices=(0, 1), nargs="?", const=1, default=0)
     parser.add_argument("notebooks", nargs="*", type=pathlib.Path)
     options = parser.parse_args()
     try:

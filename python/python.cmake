@@ -101,7 +101,7 @@ if(POLLOSS_TESTS)
   # python3-matplotlib); skipped without them unless the module is required.
   add_test(NAME python.notebooks
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/examples/run_notebooks.py
-            $<$<BOOL:${POLLOSS_REQUIRE_PYTHON}>:--require>)
+            --require=$<BOOL:${POLLOSS_REQUIRE_PYTHON}>)
   set_tests_properties(python.notebooks PROPERTIES SKIP_RETURN_CODE 77 LABELS slow TIMEOUT 900
     ENVIRONMENT "PYTHONPATH=${CMAKE_BINARY_DIR}/python;PYTHONDONTWRITEBYTECODE=1")
 endif()
