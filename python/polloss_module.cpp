@@ -848,7 +848,8 @@ decimal typed at its prompt; a finite value beyond the float32 range raises
 ValueError, as polloss refuses it. NaN and infinities are computed as
 polloss computes them.
 same_sense: True where the two antennas have the same polarization sense
-(bool or integers, nonzero for True).
+(bool or integers, nonzero for True); the package polloss also reads hand
+words here (see Parameters).
 The three broadcast together as in NumPy.
 
 Returns LossBounds(min_loss_db, max_loss_db): two float32 arrays of the

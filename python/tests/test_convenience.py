@@ -179,3 +179,17 @@ def test_the_command_line_reports_the_version_and_runs_the_examples():
     assert run.stdout.startswith("polloss self-test: ") and run.stdout.endswith(" 0 failed\n")
     run = subprocess.run([sys.executable, "-m", "polloss"], capture_output=True, text=True)
     assert run.returncode == 2 and run.stderr.startswith("usage: python3 -m polloss")
+
+
+def test_the_documented_package_session_runs_as_shown():
+    import doctest
+
+    text = (pathlib.Path(__file__).resolve().parents[2] / "docs/python.md").read_text()
+    section = text[text.index("## The package"):text.index("## Installing and checking")]
+    session = "\n".join(line[4:] for line in section.splitlines() if line.startswith("    "))
+    test = doctest.DocTestParser().get_doctest(session, {"polloss": polloss}, "python.md",
+                                               "docs/python.md", 0)
+    runner = doctest.DocTestRunner()
+    runner.run(test)
+    assert runner.summarize(verbose=False) == (0, len(test.examples))
+    assert len(test.examples) >= 2
