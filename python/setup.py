@@ -18,7 +18,7 @@ import sys
 import threading
 import time
 
-import setuptools  # before distutils: its distutils is the one patched below
+import setuptools  # noqa: F401  (before distutils: its distutils is the one patched below)
 from pybind11.setup_helpers import ParallelCompile, Pybind11Extension
 from setuptools import setup
 
@@ -50,7 +50,8 @@ def say(line):
     print(f"polloss build: {line}", file=sys.stderr, flush=True)
 
 
-def compile_saying(compiler, obj, src, *rest, _compile=distutils.unixccompiler.UnixCCompiler._compile):
+def compile_saying(compiler, obj, src, *rest,
+                   _compile=distutils.unixccompiler.UnixCCompiler._compile):
     begun = time.monotonic()
     _compile(compiler, obj, src, *rest)
     with lock:

@@ -222,6 +222,8 @@ class _Operand(NamedTuple):
 
 
 def _finish(result: Any, result_type: Any, mask: Any, dtype: Any, wrap: Callable) -> Any:
+    if mask is None and dtype is None and wrap is _identity:
+        return result  # NumPy in, NumPy out: the extension's own result
     fields = tuple(result) if result_type is not None else (result,)
     done = []
     for field in fields:
