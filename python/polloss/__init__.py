@@ -73,6 +73,8 @@ index (several Series must share one index); nullable dtypes are read as
 their values, and an NA in any argument gives NaN (False for a null flag)
 in that element. xarray DataArrays give DataArrays with their coordinates,
 broadcast by dimension name. Other types raise TypeError naming them.
+The results are polloss's float32 bits ("exact": see help(polloss)), not
+more accurate than float64.
 """
 
 
