@@ -210,6 +210,9 @@ def _from_series(value: Any, kind: str):
         data = value.to_numpy(dtype=getattr(dtype, "numpy_dtype", bool), na_value=0)
     else:  # object, string, categorical
         data = value.to_numpy(dtype=object, na_value=None)
+        if kind == "sense" and all(isinstance(item, (bool, np.bool_)) for item in data[~mask]):
+            return np.where(mask, False, data).astype(bool), (mask if mask.any() else None), \
+                value.index
         if mask.any():
             data[mask] = _PLACEHOLDER[kind]
         if kind != "real" and data.size:

@@ -148,6 +148,9 @@ def test_a_series_gives_series_on_its_index_and_na_gives_nan():
     tilt = polloss.loss_at_tilt(3, 3, flags, pd.Series([0.0, 0.0, 30.0]))
     same_bits(tilt.to_numpy()[[0, 2]], _polloss.loss_at_tilt(3, 3, [True, False], [0, 30]))
     assert np.isnan(tilt.iloc[1])
+    objects = pd.Series([True, None, False], dtype=object)  # booleans with a missing one
+    same_bits(polloss.mean_loss(3, 10, objects).to_numpy()[[0, 2]],
+              _polloss.mean_loss(3, 10, [True, False]))
 
 
 def test_series_on_other_indexes_or_shapes_are_refused():
