@@ -464,6 +464,18 @@ polloss_status floatFromDouble(double value, float* result) noexcept {
   return outOfRange ? POLLOSS_OUT_OF_RANGE : POLLOSS_OK;
 }
 
+std::size_t floatsFromDoubles(const char* at, std::ptrdiff_t stride, std::size_t n,
+                              float* out) noexcept {
+  for (std::size_t i = 0; i < n; ++i) {
+    double value = 0;
+    std::memcpy(&value, at + static_cast<std::ptrdiff_t>(i) * stride, sizeof value);
+    const float rounded = roundToFloat(value);
+    if (std::isinf(rounded) && std::isfinite(value)) return i;
+    out[i] = rounded;
+  }
+  return n;
+}
+
 }  // namespace polloss::calls
 
 // Each entry point: its work inside a guard.

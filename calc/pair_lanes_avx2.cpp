@@ -57,10 +57,8 @@ __m256d rhoOf(__m256d linear) {
       _mm256_div_pd(_mm256_sub_pd(linear, all(1.0)), _mm256_add_pd(linear, all(1.0))));
 }
 
-// The reciprocal where `invert` is set: reciprocal(), rounded to float.
-__m256d invertedWhere(Mask invert, __m256d rho) {
-  return _mm256_blendv_pd(rho, throughFloat(_mm256_div_pd(all(1.0), rho)), invert);
-}
+// reciprocal(): 1 / rho, rounded to float.
+__m256d reciprocalOf(__m256d rho) { return throughFloat(_mm256_div_pd(all(1.0), rho)); }
 
 struct Terms {
   __m256d rhoXmit;
@@ -90,8 +88,10 @@ Terms termsAt(const Pairs& pairs, std::size_t i) {
   // The sense rule: a NaN comparison counts as the transmitter's.
   const Mask opposite = oppositeAt(pairs.opposite + i);
   const Mask recrLarger = _mm256_cmp_pd(xmitDb, recrDb, _CMP_LT_OQ);
-  rhoRecr = invertedWhere(_mm256_and_pd(opposite, recrLarger), rhoRecr);
-  rhoXmit = invertedWhere(_mm256_andnot_pd(recrLarger, opposite), rhoXmit);
+  // One division for the rho a lane inverts, whichever it is.
+  const __m256d inverse = reciprocalOf(_mm256_blendv_pd(rhoXmit, rhoRecr, recrLarger));
+  rhoRecr = _mm256_blendv_pd(rhoRecr, inverse, _mm256_and_pd(opposite, recrLarger));
+  rhoXmit = _mm256_blendv_pd(rhoXmit, inverse, _mm256_andnot_pd(recrLarger, opposite));
   const __m256d infinity = all(__builtin_inf());
   sure = _mm256_and_pd(sure, _mm256_cmp_pd(magnitudeOf(rhoXmit), infinity, _CMP_LT_OQ));
   sure = _mm256_and_pd(sure, _mm256_cmp_pd(magnitudeOf(rhoRecr), infinity, _CMP_LT_OQ));
