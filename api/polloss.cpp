@@ -199,17 +199,9 @@ namespace polloss::calls {
 
 namespace {
 
-// Pairs go through the array steps this many at a time: the terms and
-// factors of a block stay on the stack.
+// Pairs go through the array steps this many at a time: a block's senses and
+// statuses stay on the stack.
 constexpr std::size_t kBlock = 256;
-
-// A block of pairs' terms, with every input of the block read (so that an
-// output may be an input array: the block's inputs are all taken before its
-// outputs are written).
-struct TermsBlock {
-  std::array<PolarizationTerms, kBlock> terms;
-  std::size_t count;
-};
 
 std::array<unsigned char, kBlock> oppositeOfBlock(const Pairs& pairs, std::size_t start,
                                                   std::size_t count) {
@@ -235,15 +227,6 @@ polloss_status statusOfDb(float minLossDb, float maxLossDb) {
   return faultOfDb(maxLossDb, POLLOSS_ZERO_MINUS_FACTOR, POLLOSS_NAN_MINUS_FACTOR);
 }
 
-TermsBlock termsOfBlock(const Pairs& pairs, std::size_t start) {
-  TermsBlock block{};
-  block.count = std::min(kBlock, pairs.n - start);
-  const std::array<unsigned char, kBlock> opposite = oppositeOfBlock(pairs, start, block.count);
-  limitTermsOfPairs({pairs.xmitDb + start, pairs.recrDb + start, opposite.data(), block.count},
-                    block.terms.data());
-  return block;
-}
-
 }  // namespace
 
 void lossBoundsOfPairs(const Pairs& pairs, float* minLossDb, float* maxLossDb,
@@ -262,14 +245,13 @@ void lossBoundsOfPairs(const Pairs& pairs, float* minLossDb, float* maxLossDb,
 void lossAtTiltOfPairs(const Pairs& pairs, const float* tiltDeg, float* lossDb,
                        polloss_status* status) noexcept {
   for (std::size_t start = 0; start < pairs.n; start += kBlock) {
-    const TermsBlock block = termsOfBlock(pairs, start);
-    std::array<float, kBlock> tilt{};
-    std::copy_n(tiltDeg + start, block.count, tilt.begin());
-    factorsAtTilt(block.terms.data(), tilt.data(), lossDb + start, block.count);
-    for (std::size_t i = 0; i < block.count; ++i) {
-      status[start + i] = faultStatus(lossDb[start + i], POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
+    const std::size_t count = std::min(kBlock, pairs.n - start);
+    const std::array<unsigned char, kBlock> opposite = oppositeOfBlock(pairs, start, count);
+    lossAtTiltDbOfPairs({pairs.xmitDb + start, pairs.recrDb + start, opposite.data(), count},
+                        tiltDeg + start, lossDb + start);
+    for (std::size_t i = start; i < start + count; ++i) {
+      status[i] = faultOfDb(lossDb[i], POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
     }
-    factorsToDbQuiet(lossDb + start, lossDb + start, block.count);
   }
 }
 

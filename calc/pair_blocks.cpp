@@ -111,6 +111,23 @@ bool meanByLanes(const BlockInputs& block, float* db) {
 #endif
 }
 
+bool tiltByLanes(const BlockInputs& block, const float* tiltDeg, float* db) {
+#if POLLOSS_HAVE_SLEEF
+  if (!avx2LanesRun()) return false;
+  std::array<float, kBlock> loss{};
+  std::array<unsigned char, kBlock> sure{};
+  lanes::lossAtTiltDb(lanesOf(block), tiltDeg, loss.data(), sure.data());
+  for (std::size_t i = 0; i < block.count; ++i) {
+    db[i] =
+        sure[i] != 0 ? loss[i] : factorToDbQuiet(factorAtTilt(scalarTerms(block, i), tiltDeg[i]));
+  }
+  return true;
+#else
+  (void)block, (void)tiltDeg, (void)db;
+  return false;
+#endif
+}
+
 bool termsByLanes(const BlockInputs& block, PolarizationTerms* terms) {
 #if POLLOSS_HAVE_SLEEF
   if (!avx2LanesRun()) return false;
@@ -165,6 +182,22 @@ void meanLossDbOfPairs(const PairArrays& pairs, float* db) {
     if (meanByLanes(block, db + start)) continue;
     termsOfBlock(block, terms.data());
     for (std::size_t i = 0; i < block.count; ++i) db[start + i] = meanFactor(terms[i]);
+    factorsToDbQuiet(db + start, db + start, block.count);
+  }
+}
+
+void lossAtTiltDbOfPairs(const PairArrays& pairs, const float* tiltDeg, float* db) {
+  BlockInputs block;
+  std::array<PolarizationTerms, kBlock> terms{};
+  std::array<float, kBlock> tilt{};
+  for (std::size_t start = 0; start < pairs.n; start += kBlock) {
+    readBlock(pairs, start, block);
+    // Read before any output is written, padded to whole lanes.
+    std::copy_n(tiltDeg + start, block.count, tilt.begin());
+    std::fill(tilt.begin() + static_cast<std::ptrdiff_t>(block.count), tilt.end(), 0.0f);
+    if (tiltByLanes(block, tilt.data(), db + start)) continue;
+    termsOfBlock(block, terms.data());
+    factorsAtTilt(terms.data(), tilt.data(), db + start, block.count);
     factorsToDbQuiet(db + start, db + start, block.count);
   }
 }

@@ -40,4 +40,9 @@ void lossBoundsDbOfPairs(const PairArrays& pairs, float* minDb, float* maxDb);
 //   {3, 200}, {3, 200}, {1, 0} -> {-12.58025, -3.0103}
 void meanLossDbOfPairs(const PairArrays& pairs, float* db);
 
+// db[i] = factorToDbQuiet(factorAtTilt(limitTermsOf(pair i), tiltDeg[i]));
+// the same aliasing rule.
+//   {3}, {3}, {1}, tilt {30} -> {-10.81933}
+void lossAtTiltDbOfPairs(const PairArrays& pairs, const float* tiltDeg, float* db);
+
 }  // namespace polloss

@@ -150,6 +150,43 @@ void meanLossDb(const Pairs& pairs, float* db, unsigned char* sure) {
   }
 }
 
+void lossAtTiltDb(const Pairs& pairs, const float* tiltDeg, float* db, unsigned char* sure) {
+  for (std::size_t i = 0; i < pairs.n; i += 4) {
+    Terms terms = termsAt(pairs, i);
+    // foldedTiltOf. Below 360 degrees fmod(a, 180) is a, or a - 180 from 180
+    // on (exact by Sterbenz's lemma, as fmod is); larger tilts, infinities
+    // and NaN are left to the scalar step.
+    const __m256d size = magnitudeOf(_mm256_cvtps_pd(_mm_loadu_ps(tiltDeg + i)));
+    terms.sure = _mm256_and_pd(terms.sure, _mm256_cmp_pd(size, all(360.0), _CMP_LT_OQ));
+    __m256d folded = _mm256_blendv_pd(size, _mm256_sub_pd(size, all(180.0)),
+                                      _mm256_cmp_pd(size, all(180.0), _CMP_GE_OQ));
+    folded = _mm256_blendv_pd(folded, _mm256_sub_pd(all(180.0), folded),
+                              _mm256_cmp_pd(folded, all(90.0), _CMP_GT_OQ));
+    const Mask nearCrossed = _mm256_cmp_pd(folded, all(45.0), _CMP_GT_OQ);
+    const __m256d angle =
+        _mm256_mul_pd(_mm256_blendv_pd(folded, _mm256_sub_pd(all(90.0), folded), nearCrossed),
+                      all(kRadiansPerDegree));
+
+    // factorAtTiltUnrounded, with SLEEF's sine and cosine: its sum of two
+    // positive products keeps their relative bound (fast_steps.h).
+    const Sleef___m256d_2 sineCosine = Sleef_sincosd4_u10avx2(angle);
+    const __m256d cosSquared = _mm256_mul_pd(sineCosine.y, sineCosine.y);
+    const __m256d sinSquared = _mm256_mul_pd(sineCosine.x, sineCosine.x);
+    const __m256d weightPlus = _mm256_blendv_pd(cosSquared, sinSquared, nearCrossed);
+    const __m256d weightMinus = _mm256_blendv_pd(sinSquared, cosSquared, nearCrossed);
+    const __m256d p = _mm256_mul_pd(terms.rhoXmit, terms.rhoRecr);
+    const __m256d plus = _mm256_add_pd(p, all(1.0));
+    const __m256d minus = _mm256_sub_pd(all(1.0), p);
+    const __m256d sum = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(plus, plus), weightPlus),
+                                      _mm256_mul_pd(_mm256_mul_pd(minus, minus), weightMinus));
+    __m256d factor;
+    terms.sure =
+        _mm256_and_pd(terms.sure, roundsSurely(_mm256_div_pd(sum, terms.normProduct), &factor));
+    _mm_storeu_ps(db + i, dbOf(factor, &terms.sure));
+    storeSure(terms.sure, sure + i);
+  }
+}
+
 void termsOf(const Pairs& pairs, float* rhoXmit, float* rhoRecr, float* normProduct,
              unsigned char* sure) {
   for (std::size_t i = 0; i < pairs.n; i += 4) {

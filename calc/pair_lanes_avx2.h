@@ -26,6 +26,7 @@
 #pragma once
 
 #include <cstddef>
+#include <numbers>
 
 namespace polloss::lanes {
 
@@ -35,6 +36,9 @@ namespace polloss::lanes {
 constexpr double kMargin = 0x1p-48;
 constexpr double kExponentLimit = 60.0;
 constexpr double kPlainRounding = 0x1p127;
+// The model's degree in radians, as loss_model.cpp writes it (its header's
+// inline functions may not be compiled here).
+constexpr double kRadiansPerDegree = std::numbers::pi / 180.0;
 
 struct Pairs {
   const float* xmitDb;  // clamped (limitAxialRatioDb)
@@ -51,6 +55,12 @@ void lossBoundsDb(const Pairs& pairs, float* minDb, float* maxDb, unsigned char*
 // factorToDbQuiet(meanFactor(limitTermsOfRatios(...))).
 //   3, 3, opposite -> -12.58025, sure
 void meanLossDb(const Pairs& pairs, float* db, unsigned char* sure);
+
+// factorToDbQuiet(factorAtTilt(limitTermsOfRatios(...), tiltDeg[i])), for
+// tilts below 360 degrees in size (the others: not sure).
+//   3, 3, opposite, 30 -> -10.81933, sure
+//   3, 3, opposite, 90 -> -167.0914, sure
+void lossAtTiltDb(const Pairs& pairs, const float* tiltDeg, float* db, unsigned char* sure);
 
 // The terms limitTermsOfRatios gives, as three arrays.
 //   3, 3, opposite -> 5.848043, 0.1709974, 36.22885, sure
