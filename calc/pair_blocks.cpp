@@ -44,14 +44,6 @@ void readBlock(const PairArrays& pairs, std::size_t start, BlockInputs& block) {
   }
 }
 
-// limitTermsOf of a clamped pair (clamping twice changes nothing).
-PolarizationTerms scalarTerms(const BlockInputs& block, std::size_t i) {
-  const float xmit = block.xmitDb[i];
-  const float recr = block.recrDb[i];
-  return limitTermsOfRatios({xmit, linearRatioOf(xmit)}, {recr, linearRatioOf(recr)},
-                            block.opposite[i] != 0);
-}
-
 // The array steps' way, where the lanes do not run: linear ratios a block
 // at a time, the rest one pair at a time.
 void termsOfBlock(const BlockInputs& block, PolarizationTerms* terms) {
@@ -66,6 +58,14 @@ void termsOfBlock(const BlockInputs& block, PolarizationTerms* terms) {
 }
 
 #if POLLOSS_HAVE_SLEEF
+// limitTermsOf of a clamped pair (clamping twice changes nothing).
+PolarizationTerms scalarTerms(const BlockInputs& block, std::size_t i) {
+  const float xmit = block.xmitDb[i];
+  const float recr = block.recrDb[i];
+  return limitTermsOfRatios({xmit, linearRatioOf(xmit)}, {recr, linearRatioOf(recr)},
+                            block.opposite[i] != 0);
+}
+
 lanes::Pairs lanesOf(const BlockInputs& block) {
   return {block.xmitDb.data(), block.recrDb.data(), block.opposite.data(), block.lanes};
 }
