@@ -68,4 +68,11 @@ polloss_status stateOfStokes(polloss_stokes stokes, polloss_state* state) noexce
 polloss_status handOfText(const char* text, std::size_t length, polloss_hand* hand) noexcept;
 polloss_status floatFromDouble(double value, float* result) noexcept;
 
+// floatFromDouble over n doubles `stride` bytes apart from `at` (unaligned
+// and strided NumPy views alike) into out[0 .. n): the number read before the
+// first one out of range (n when none is), whose float is not written.
+//   {3, 1e300, 4}, stride 8 -> 1, out {3}
+std::size_t floatsFromDoubles(const char* at, std::ptrdiff_t stride, std::size_t n,
+                              float* out) noexcept;
+
 }  // namespace polloss::calls

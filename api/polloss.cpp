@@ -199,28 +199,32 @@ namespace polloss::calls {
 
 namespace {
 
-// Pairs go through the array steps this many at a time: the terms and
-// factors of a block stay on the stack.
+// Pairs go through the array steps this many at a time: a block's senses and
+// statuses stay on the stack.
 constexpr std::size_t kBlock = 256;
 
-// A block of pairs' terms, with every input of the block read (so that an
-// output may be an input array: the block's inputs are all taken before its
-// outputs are written).
-struct TermsBlock {
-  std::array<PolarizationTerms, kBlock> terms;
-  std::size_t count;
-};
-
-TermsBlock termsOfBlock(const Pairs& pairs, std::size_t start) {
-  TermsBlock block{};
-  block.count = std::min(kBlock, pairs.n - start);
+std::array<unsigned char, kBlock> oppositeOfBlock(const Pairs& pairs, std::size_t start,
+                                                  std::size_t count) {
   std::array<unsigned char, kBlock> opposite{};
-  for (std::size_t i = 0; i < block.count; ++i) {
-    opposite[i] = pairs.sameSense[start + i] != 0 ? 0 : 1;
-  }
-  limitTermsOfPairs({pairs.xmitDb + start, pairs.recrDb + start, opposite.data(), block.count},
-                    block.terms.data());
-  return block;
+  for (std::size_t i = 0; i < count; ++i) opposite[i] = pairs.sameSense[start + i] != 0 ? 0 : 1;
+  return opposite;
+}
+
+// A status from the loss in dB that factorToDbQuiet gave for a factor:
+// -infinity exactly for a zero factor (the least positive float's loss is
+// -453 dB), NaN exactly for a NaN or negative one, as factorFaultOf judges
+// the factor itself (an infinite factor is +infinity dB and no fault).
+polloss_status faultOfDb(float db, polloss_status zero, polloss_status notANumber) {
+  if (std::isnan(db)) return notANumber;
+  return db == -std::numeric_limits<float>::infinity() ? zero : POLLOSS_OK;
+}
+
+// statusOf from the two losses: the plus factor's (the least loss) first.
+polloss_status statusOfDb(float minLossDb, float maxLossDb) {
+  const polloss_status plus =
+      faultOfDb(minLossDb, POLLOSS_ZERO_PLUS_FACTOR, POLLOSS_NAN_PLUS_FACTOR);
+  if (plus != POLLOSS_OK) return plus;
+  return faultOfDb(maxLossDb, POLLOSS_ZERO_MINUS_FACTOR, POLLOSS_NAN_MINUS_FACTOR);
 }
 
 }  // namespace
@@ -228,41 +232,38 @@ TermsBlock termsOfBlock(const Pairs& pairs, std::size_t start) {
 void lossBoundsOfPairs(const Pairs& pairs, float* minLossDb, float* maxLossDb,
                        polloss_status* status) noexcept {
   for (std::size_t start = 0; start < pairs.n; start += kBlock) {
-    const TermsBlock block = termsOfBlock(pairs, start);
-    for (std::size_t i = 0; i < block.count; ++i) {
-      const LossFactors factors = lossFactorsOf(block.terms[i]);
-      minLossDb[start + i] = factors.factorPlus;
-      maxLossDb[start + i] = factors.factorMinus;
-      status[start + i] = statusOf(factors);
+    const std::size_t count = std::min(kBlock, pairs.n - start);
+    const std::array<unsigned char, kBlock> opposite = oppositeOfBlock(pairs, start, count);
+    lossBoundsDbOfPairs({pairs.xmitDb + start, pairs.recrDb + start, opposite.data(), count},
+                        minLossDb + start, maxLossDb + start);
+    for (std::size_t i = start; i < start + count; ++i) {
+      status[i] = statusOfDb(minLossDb[i], maxLossDb[i]);
     }
-    factorsToDbQuiet(minLossDb + start, minLossDb + start, block.count);
-    factorsToDbQuiet(maxLossDb + start, maxLossDb + start, block.count);
   }
 }
 
 void lossAtTiltOfPairs(const Pairs& pairs, const float* tiltDeg, float* lossDb,
                        polloss_status* status) noexcept {
   for (std::size_t start = 0; start < pairs.n; start += kBlock) {
-    const TermsBlock block = termsOfBlock(pairs, start);
-    std::array<float, kBlock> tilt{};
-    std::copy_n(tiltDeg + start, block.count, tilt.begin());
-    factorsAtTilt(block.terms.data(), tilt.data(), lossDb + start, block.count);
-    for (std::size_t i = 0; i < block.count; ++i) {
-      status[start + i] = faultStatus(lossDb[start + i], POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
+    const std::size_t count = std::min(kBlock, pairs.n - start);
+    const std::array<unsigned char, kBlock> opposite = oppositeOfBlock(pairs, start, count);
+    lossAtTiltDbOfPairs({pairs.xmitDb + start, pairs.recrDb + start, opposite.data(), count},
+                        tiltDeg + start, lossDb + start);
+    for (std::size_t i = start; i < start + count; ++i) {
+      status[i] = faultOfDb(lossDb[i], POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
     }
-    factorsToDbQuiet(lossDb + start, lossDb + start, block.count);
   }
 }
 
 void meanLossOfPairs(const Pairs& pairs, float* lossDb, polloss_status* status) noexcept {
   for (std::size_t start = 0; start < pairs.n; start += kBlock) {
-    const TermsBlock block = termsOfBlock(pairs, start);
-    for (std::size_t i = 0; i < block.count; ++i) {
-      const float factor = meanFactor(block.terms[i]);
-      lossDb[start + i] = factor;
-      status[start + i] = faultStatus(factor, POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
+    const std::size_t count = std::min(kBlock, pairs.n - start);
+    const std::array<unsigned char, kBlock> opposite = oppositeOfBlock(pairs, start, count);
+    meanLossDbOfPairs({pairs.xmitDb + start, pairs.recrDb + start, opposite.data(), count},
+                      lossDb + start);
+    for (std::size_t i = start; i < start + count; ++i) {
+      status[i] = faultOfDb(lossDb[i], POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
     }
-    factorsToDbQuiet(lossDb + start, lossDb + start, block.count);
   }
 }
 
@@ -445,13 +446,25 @@ polloss_status floatFromDouble(double value, float* result) noexcept {
   return outOfRange ? POLLOSS_OUT_OF_RANGE : POLLOSS_OK;
 }
 
+std::size_t floatsFromDoubles(const char* at, std::ptrdiff_t stride, std::size_t n,
+                              float* out) noexcept {
+  for (std::size_t i = 0; i < n; ++i) {
+    double value = 0;
+    std::memcpy(&value, at + static_cast<std::ptrdiff_t>(i) * stride, sizeof value);
+    const float rounded = roundToFloat(value);
+    if (std::isinf(rounded) && std::isfinite(value)) return i;
+    out[i] = rounded;
+  }
+  return n;
+}
+
 }  // namespace polloss::calls
 
 // Each entry point: its work inside a guard.
 extern "C" {
 
-polloss_status polloss_loss_bounds(float xmit_db, float recr_db, int same_sense,
-                                   float* min_loss_db, float* max_loss_db) noexcept {
+polloss_status polloss_loss_bounds(float xmit_db, float recr_db, int same_sense, float* min_loss_db,
+                                   float* max_loss_db) noexcept {
   const polloss::EnvironmentGuard held;
   return polloss::calls::lossBounds(xmit_db, recr_db, same_sense, min_loss_db, max_loss_db);
 }
@@ -468,8 +481,8 @@ polloss_status polloss_loss_at_tilt(float xmit_db, float recr_db, int same_sense
   return polloss::calls::lossAtTilt(xmit_db, recr_db, same_sense, tilt_deg, loss_db);
 }
 
-polloss_status polloss_factor_at_tilt(float xmit_db, float recr_db, int same_sense,
-                                      float tilt_deg, float* factor) noexcept {
+polloss_status polloss_factor_at_tilt(float xmit_db, float recr_db, int same_sense, float tilt_deg,
+                                      float* factor) noexcept {
   const polloss::EnvironmentGuard held;
   return polloss::calls::factorAtTilt(xmit_db, recr_db, same_sense, tilt_deg, factor);
 }
@@ -490,8 +503,8 @@ size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* re
                                  const unsigned char* same_sense, float* min_loss_db,
                                  float* max_loss_db) noexcept {
   if (n == 0) return 0;
-  if (xmit_db == nullptr || recr_db == nullptr || same_sense == nullptr ||
-      min_loss_db == nullptr || max_loss_db == nullptr) {
+  if (xmit_db == nullptr || recr_db == nullptr || same_sense == nullptr || min_loss_db == nullptr ||
+      max_loss_db == nullptr) {
     return POLLOSS_BAD_ARRAY;
   }
   // One guard for the whole array: its elements pay nothing for it. Every
@@ -505,9 +518,9 @@ size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* re
     const size_t count = std::min(kChunk, n - start);
     polloss::calls::lossBoundsOfPairs({count, xmit_db + start, recr_db + start, same_sense + start},
                                       min_loss_db + start, max_loss_db + start, status.data());
-    degenerate += static_cast<size_t>(
-        std::count_if(status.begin(), status.begin() + count,
-                      [](polloss_status each) { return each != POLLOSS_OK; }));
+    degenerate +=
+        static_cast<size_t>(std::count_if(status.begin(), status.begin() + count,
+                                          [](polloss_status each) { return each != POLLOSS_OK; }));
   }
   return degenerate;
 }

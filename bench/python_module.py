@@ -1,7 +1,7 @@
 """The Python module on a million pairs against the same formulas written by
 hand in vectorized NumPy (float64), the yardstick a Python user would
 otherwise write: the bounds (loss_bounds), the loss at a tilt
-(loss_at_tilt), the loss between two polarization states (state_loss), a
+(loss_at_tilt), the mean over a random tilt (mean_loss), the loss between two polarization states (state_loss), a
 quantile of the loss over a random orientation (loss_quantile) and the
 probability of a worse loss (probability_worse). Prints one line per
 function: module CPU seconds, NumPy CPU seconds (best of five each, process
@@ -38,6 +38,11 @@ def numpy_at_tilt(xmit_db, recr_db, same_sense, tilt_deg):
     tilt = np.radians(tilt_deg)
     return (10.0 * np.log10(((1.0 + p) ** 2 * np.cos(tilt) ** 2
                              + (1.0 - p) ** 2 * np.sin(tilt) ** 2) / norm),)
+
+
+def numpy_mean(xmit_db, recr_db, same_sense):
+    p, norm = numpy_terms(xmit_db, recr_db, same_sense)
+    return (10.0 * np.log10((1.0 + p * p) / norm),)
 
 
 def numpy_factors(xmit_db, recr_db, same_sense):
@@ -95,6 +100,8 @@ def main():
          lambda: numpy_bounds(xmit, recr, same)),
         ("tilt", lambda: (polloss.loss_at_tilt(xmit, recr, same, tilt),),
          lambda: numpy_at_tilt(xmit, recr, same, tilt)),
+        ("mean", lambda: (polloss.mean_loss(xmit, recr, same),),
+         lambda: numpy_mean(xmit, recr, same)),
         ("state", lambda: (polloss.state_loss(xmit, tilt, "RHCP", recr, recr_tilt, recr_hand),),
          lambda: numpy_at_tilt(xmit, recr, same, tilt - recr_tilt)),
         ("quantile", lambda: (polloss.loss_quantile(xmit, recr, same, q),),

@@ -11,6 +11,7 @@
 #include <sleef.h>
 
 #include "calc/fast_steps_avx2.h"
+#include "calc/pair_lanes_avx2.h"
 #endif
 
 namespace polloss {
@@ -22,17 +23,17 @@ namespace {
 // SLEEF's exp10, log10, sin and cos (u10) are within 1 ulp of the exact
 // value, glibc's pow, log10, sin and cos within 2: two doubles 3 ulp apart,
 // 3 * 2^-52 relative, and the product by 10 of the loss adds one rounding to
-// each. 2^-48 is more than five times that.
-constexpr double kMargin = 0x1p-48;
-
-// Past 10^+-60 a float result is 0 or infinity whatever the error, but the
-// relative bound above holds only for normal doubles: those exponents go the
-// scalar way, as NaN does (the comparison fails).
-constexpr double kExponentLimit = 60.0;
-
-// Below this a double rounds to a finite float by a plain conversion, as
-// roundToFloat rounds it; above it the scalar step decides.
-constexpr double kPlainRounding = 0x1p127;
+// each. The margin, 2^-48, is more than five times that.
+//
+// Past 10^+-60 (kExponentLimit) a float result is 0 or infinity whatever the
+// error, but the relative bound above holds only for normal doubles: those
+// exponents go the scalar way, as NaN does (the comparison fails).
+//
+// Below kPlainRounding a double rounds to a finite float by a plain
+// conversion, as roundToFloat rounds it; above it the scalar step decides.
+using lanes::kExponentLimit;
+using lanes::kMargin;
+using lanes::kPlainRounding;
 
 // Whether every double within kMargin of `value` rounds to one float, and
 // which. Rounding is monotonic, so the two ends decide; NaN never does.
@@ -52,27 +53,22 @@ bool roundsSurely(double value, float* rounded) {
 constexpr std::size_t kBlock = 256;
 using Block = std::array<double, kBlock>;
 
-// Asked each block (a read of what libgcc found at start-up): a function-
-// local static would need the C++ run-time's guard, which the library, linked
-// as C, does not have.
-bool hasAvx2() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
-
 void exp10Of(const Block& in, Block& out, std::size_t n) {
-  if (hasAvx2()) return avx2::exp10Of(in.data(), out.data(), n);
+  if (avx2LanesRun()) return avx2::exp10Of(in.data(), out.data(), n);
   for (std::size_t i = 0; i < n; i += 2) {
     _mm_storeu_pd(&out[i], Sleef_exp10d2_u10(_mm_loadu_pd(&in[i])));
   }
 }
 
 void log10Of(const Block& in, Block& out, std::size_t n) {
-  if (hasAvx2()) return avx2::log10Of(in.data(), out.data(), n);
+  if (avx2LanesRun()) return avx2::log10Of(in.data(), out.data(), n);
   for (std::size_t i = 0; i < n; i += 2) {
     _mm_storeu_pd(&out[i], Sleef_log10d2_u10(_mm_loadu_pd(&in[i])));
   }
 }
 
 void sinCosOf(const Block& in, Block& sines, Block& cosines, std::size_t n) {
-  if (hasAvx2()) return avx2::sinCosOf(in.data(), sines.data(), cosines.data(), n);
+  if (avx2LanesRun()) return avx2::sinCosOf(in.data(), sines.data(), cosines.data(), n);
   for (std::size_t i = 0; i < n; i += 2) {
     const Sleef___m128d_2 both = Sleef_sincosd2_u10(_mm_loadu_pd(&in[i]));
     _mm_storeu_pd(&sines[i], both.x);
@@ -151,6 +147,8 @@ void factorsAtTilt(const PolarizationTerms* terms, const float* tiltDeg, float* 
 
 bool fastStepsAreVectorized() { return true; }
 
+bool avx2LanesRun() { return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("fma"); }
+
 #else
 
 void linearRatiosOf(const float* db, float* linear, std::size_t n) {
@@ -167,6 +165,8 @@ void factorsAtTilt(const PolarizationTerms* terms, const float* tiltDeg, float* 
 }
 
 bool fastStepsAreVectorized() { return false; }
+
+bool avx2LanesRun() { return false; }
 
 #endif
 

@@ -48,4 +48,11 @@ void factorsAtTilt(const PolarizationTerms* terms, const float* tiltDeg, float* 
 // Whether the vector path is built in (false: one scalar step per value).
 bool fastStepsAreVectorized();
 
+// Whether the four-lane AVX2 routines (fast_steps_avx2.h, pair_lanes_avx2.h)
+// run here: built with SLEEF, on a processor with AVX2 and FMA. Asked each
+// block (a read of what libgcc found at start-up): a function-local static
+// would need the C++ run-time's guard, which the library, linked as C, does
+// not have.
+bool avx2LanesRun();
+
 }  // namespace polloss

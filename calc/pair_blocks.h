@@ -1,7 +1,11 @@
-// The physical-limit terms of many pairs at once (physical_limits.h), their
-// linear ratios formed by the array step of fast_steps.h: for the faces that
-// take arrays (the library's array calls, the Python module). Bit for bit
-// limitTermsOf of each pair; never fails.
+// The model's pairs many at once, for the faces that take arrays (the
+// library's array calls, the Python module, polloss-sweep's grids): the
+// physical-limit terms (physical_limits.h), and the bounds and the mean loss
+// in dB from them. On a processor with AVX2 the pairs go four at a time
+// through pair_lanes_avx2.h, the rare pair it leaves (a limit, a zero factor,
+// a value near a float rounding boundary) through the scalar model; elsewhere
+// the linear ratios and logarithms go through the array steps of
+// fast_steps.h. Bit for bit the scalar model's for every pair; never fails.
 #pragma once
 
 #include <cstddef>
@@ -24,5 +28,21 @@ struct PairArrays {
 //   {3, 0}, {3, 0}, {1, 1} -> limitTermsOf(3, 3, RI, LE), {0, 0, +inf}
 //   {+inf}, {3}, {0}       -> limitTermsOf(200, 3, RI, RI)
 void limitTermsOfPairs(const PairArrays& pairs, PolarizationTerms* terms);
+
+// minDb[i], maxDb[i] = factorToDbQuiet of the two factors of
+// lossFactorsOf(limitTermsOf(pair i)). An output may be the very array of an
+// input, but must not overlap one otherwise (nor the other output).
+//   {3, 0}, {3, 0}, {1, 1} -> min {-9.569945, -inf}, max {-167.0914, -inf}
+void lossBoundsDbOfPairs(const PairArrays& pairs, float* minDb, float* maxDb);
+
+// db[i] = factorToDbQuiet(meanFactor(limitTermsOf(pair i))); the same
+// aliasing rule.
+//   {3, 200}, {3, 200}, {1, 0} -> {-12.58025, -3.0103}
+void meanLossDbOfPairs(const PairArrays& pairs, float* db);
+
+// db[i] = factorToDbQuiet(factorAtTilt(limitTermsOf(pair i), tiltDeg[i]));
+// the same aliasing rule.
+//   {3}, {3}, {1}, tilt {30} -> {-10.81933}
+void lossAtTiltDbOfPairs(const PairArrays& pairs, const float* tiltDeg, float* db);
 
 }  // namespace polloss

@@ -7,11 +7,6 @@ namespace polloss {
 
 namespace {
 
-// An axial ratio whose rho the model rounds to exactly 1, as it does every
-// float from 156.5356 dB to 770.63678 dB; its linear ratio 1e10 is far from
-// float overflow.
-constexpr float kRhoOneDb = 200;
-
 // (2^-23)^2: the squared ratio (1 - p) / (1 + p) at |1 - p| = 2^-22.
 constexpr double kNullFactorRatio = 0x1p-46;
 
@@ -24,13 +19,6 @@ float circularBesideNorm(float otherRho) {
 }
 
 }  // namespace
-
-// Clamping at kRhoOneDb changes no rho the model computes (every one above it
-// is 1 or NaN); the opposite-sense rule may then invert the other of two rho
-// of 1, which changes nothing either. NaN compares false and stays.
-float limitAxialRatioDb(float axialRatioDb) {
-  return axialRatioDb > kRhoOneDb ? kRhoOneDb : axialRatioDb;
-}
 
 PolarizationTerms limitTermsOf(float axialRatioXmitDb, float axialRatioRecrDb, SenseCode senseXmit,
                                SenseCode senseRecr) {

@@ -41,7 +41,16 @@ PolarizationTerms limitTermsOf(float axialRatioXmitDb, float axialRatioRecrDb, S
 // The axial ratio limitTermsOf computes with: 200 dB above 200 dB (where rho
 // is exactly 1 and the linear ratio far from overflow), the value otherwise.
 //   3 -> 3    800 -> 200    +inf -> 200    NaN -> NaN
-float limitAxialRatioDb(float axialRatioDb);
+// Inline: an array of pairs clamps two values a pair.
+inline float limitAxialRatioDb(float axialRatioDb) {
+  // The model rounds every rho from 156.5356 dB to 770.63678 dB to exactly
+  // 1, and 200 dB's linear ratio 1e10 is far from float overflow. Clamping
+  // changes no rho the model computes (every one above 200 dB is 1 or NaN); the opposite-sense rule
+  // may then invert the other of two rho of 1, which changes nothing either. NaN compares false and
+  // stays.
+  constexpr float kRhoOneDb = 200;
+  return axialRatioDb > kRhoOneDb ? kRhoOneDb : axialRatioDb;
+}
 
 // limitTermsOf from each antenna's limitAxialRatioDb and its linear ratio
 // (linearRatioOf of that), for callers that formed many linear ratios at once

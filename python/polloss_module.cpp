@@ -20,6 +20,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <complex>
@@ -147,7 +148,7 @@ constexpr std::size_t kOperands = 6;
 
 // What went wrong first, found with the GIL released and raised after.
 struct Fault {
-  py::ssize_t index = -1;  // flat (C-order) index in the broadcast shape; -1: none
+  py::ssize_t index = -1;   // flat (C-order) index in the broadcast shape; -1: none
   std::size_t operand = 0;  // the operand out of range
   polloss_status status = POLLOSS_OK;
   double value = 0;                      // the value out of range
@@ -393,6 +394,63 @@ bool gatherElement(Walk& walk, Gathered& gathered, const std::array<const char*,
   return computeGathered(walk, gathered);
 }
 
+// Reads `count` elements of one row, operand k's first at at[k], into the
+// gathered block after its elements (it has room for them), each operand in
+// one tight loop; false when a value is out of range, with nothing noted
+// (the caller then reads them one element at a time, which finds the first
+// fault in the walk's order).
+bool gatherRun(const Walk& walk, const std::array<const char*, kOperands>& at,
+               const std::array<py::ssize_t, kOperands>& step, std::size_t count,
+               Gathered& gathered) {
+  const std::size_t to = gathered.count;
+  for (std::size_t k = 0; k < walk.count; ++k) {
+    const std::size_t slot = walk.slot[k];
+    if (walk.kinds[k] != Kind::real) {
+      if (slot != 2) continue;
+      for (std::size_t j = 0; j < count; ++j) {
+        gathered.same[to + j] =
+            static_cast<unsigned char>(at[k][static_cast<py::ssize_t>(j) * step[k]]);
+      }
+      continue;
+    }
+    float* into = (slot == 0 ? gathered.xmit : slot == 1 ? gathered.recr : gathered.tilt).data();
+    into += to;
+    if (walk.in[k].isDouble) {
+      if (polloss::calls::floatsFromDoubles(at[k], step[k], count, into) != count) return false;
+      continue;
+    }
+    for (std::size_t j = 0; j < count; ++j) {
+      std::memcpy(into + j, at[k] + static_cast<py::ssize_t>(j) * step[k], sizeof *into);
+    }
+  }
+  return true;
+}
+
+// One row of `inner` elements, results first .. first + inner - 1, into the
+// gathered block a run at a time; false when the walk must stop.
+bool gatherRow(Walk& walk, Gathered& gathered, const std::array<const char*, kOperands>& row,
+               const std::array<py::ssize_t, kOperands>& step, py::ssize_t inner,
+               py::ssize_t first) {
+  for (py::ssize_t i = 0; i < inner;) {
+    const auto room = static_cast<py::ssize_t>(kGathered - gathered.count);
+    const py::ssize_t count = std::min(room, inner - i);
+    std::array<const char*, kOperands> at{};
+    for (std::size_t k = 0; k < walk.count; ++k) at[k] = row[k] + i * step[k];
+    if (gathered.count == 0) gathered.first = first + i;
+    if (gatherRun(walk, at, step, static_cast<std::size_t>(count), gathered)) {
+      gathered.count += static_cast<std::size_t>(count);
+      if (gathered.count == kGathered && !computeGathered(walk, gathered)) return false;
+    } else {
+      for (py::ssize_t j = 0; j < count; ++j) {
+        for (std::size_t k = 0; k < walk.count; ++k) at[k] = row[k] + (i + j) * step[k];
+        if (!gatherElement(walk, gathered, at, first + i + j)) return false;
+      }
+    }
+    i += count;
+  }
+  return true;
+}
+
 // The start of the next row: the outer dimensions counted up, last fastest.
 void nextRow(const std::vector<py::ssize_t>& shape, const Walk& walk,
              std::vector<py::ssize_t>& counter, std::array<const char*, kOperands>& row) {
@@ -422,12 +480,14 @@ void computeAll(const std::vector<py::ssize_t>& shape, Walk& walk) {
   const bool arrayPath = takesArrayPath(walk.output);
   Gathered gathered;
   for (py::ssize_t done = 0; done < total; done += inner) {
-    for (py::ssize_t i = 0; i < inner; ++i) {
-      std::array<const char*, kOperands> at{};
-      for (std::size_t k = 0; k < walk.count; ++k) at[k] = row[k] + i * step[k];
-      const bool goOn = arrayPath ? gatherElement(walk, gathered, at, done + i)
-                                  : computeElement(walk, at, done + i);
-      if (!goOn) return;
+    if (arrayPath) {
+      if (!gatherRow(walk, gathered, row, step, inner, done)) return;
+    } else {
+      for (py::ssize_t i = 0; i < inner; ++i) {
+        std::array<const char*, kOperands> at{};
+        for (std::size_t k = 0; k < walk.count; ++k) at[k] = row[k] + i * step[k];
+        if (!computeElement(walk, at, done + i)) return;
+      }
     }
     nextRow(shape, walk, counter, row);
   }
@@ -449,8 +509,7 @@ std::string shortest(double value) {
 // " at index (2, 3)" for an array result, nothing for a scalar one.
 std::string indexText(py::ssize_t flat, const std::vector<py::ssize_t>& shape) {
   if (shape.empty()) return "";
-  const py::tuple index =
-      py::module_::import("numpy").attr("unravel_index")(flat, py::cast(shape));
+  const py::tuple index = py::module_::import("numpy").attr("unravel_index")(flat, py::cast(shape));
   std::string text = " at index (";
   for (std::size_t d = 0; d < index.size(); ++d) {
     if (d > 0) text += ", ";
@@ -916,7 +975,8 @@ Returns LossFactors(factor_plus, factor_minus), float32.
 11.0 % of the power at best
 )";
 
-constexpr const char* kLossAtTiltDoc = R"(loss_at_tilt(xmit_db, recr_db, same_sense, tilt_deg, *, errors='ignore')
+constexpr const char* kLossAtTiltDoc =
+    R"(loss_at_tilt(xmit_db, recr_db, same_sense, tilt_deg, *, errors='ignore')
 
 The polarization loss in dB when the major axes of the two polarization
 ellipses are tilt_deg degrees apart, between the bounds of loss_bounds: the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The library's rows of `make bench`: the C API's array call and its
 # polarization-state, distribution and null calls (CPU ns per pair or call),
-# and the Python module's loss_bounds, loss_at_tilt, state_loss,
+# and the Python module's loss_bounds, loss_at_tilt, mean_loss, state_loss,
 # loss_quantile and probability_worse on a million pairs against the same
 # formulas in plain vectorized NumPy (float64), single-threaded, with how far
 # NumPy's results are from polloss's bits.
@@ -33,6 +33,7 @@ while read -r name module numpy differ largest; do
   case $name in
     bounds) what="polloss.loss_bounds"; results=$((2 * pairs)) ;;
     tilt) what="polloss.loss_at_tilt" ;;
+    mean) what="polloss.mean_loss" ;;
     state) what="polloss.state_loss" ;;
     quantile) what="polloss.loss_quantile" ;;
     *) what="polloss.probability_worse"; unit="" ;;

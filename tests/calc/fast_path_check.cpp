@@ -1,9 +1,11 @@
 // The array path against the scalar model, bit for bit, at a scale no unit
-// test runs: every one of the 2^32 floats through both array steps (the
-// proof, by exhaustion, that the vector path's margin is enough on this
-// machine's SLEEF and glibc), then 10^8 random pairs through the whole array
-// path to the bounds and the loss at a random tilt in dB. Prints what it checked and exits 1 at the
-// first difference, naming it.
+// test runs: every one of the 2^32 floats through both array steps and, as
+// a transmitter's axial ratio beside a 3 dB receiver, through the pairs'
+// bounds and mean (the proof, by exhaustion, that the vector path's margin
+// is enough on this machine's SLEEF and glibc, in the steps and in the
+// pairs' AVX2 lanes), then 10^8 random pairs through the whole array path to
+// the bounds, the mean and the loss at a random tilt in dB. Prints what it
+// checked and exits 1 at the first difference, naming it.
 //
 // `polloss_fast_path_check` alone checks a sample: every 4099th float and 10^6
 // pairs (ctest's calc.fast_path_check); `polloss_fast_path_check all` checks
@@ -42,6 +44,42 @@ struct Tally {
 
 bool sameBits(float a, float b) { return testsupport::bitsOf(a) == testsupport::bitsOf(b); }
 
+constexpr polloss::SenseCode kRI = 0x4952;
+constexpr polloss::SenseCode kLE = 0x454C;
+
+// Each float of the block as the transmitter's axial ratio beside a 3 dB
+// receiver, the senses alternating: its bounds and mean through the pairs'
+// path, against the scalar model.
+bool checkPairsOfBlock(const std::vector<float>& in, std::vector<float>& out) {
+  const std::vector<float> recr(kBlock, 3.0f);
+  std::vector<unsigned char> opposite(kBlock);
+  for (std::uint32_t k = 0; k < kBlock; ++k) opposite[k] = k & 1;
+  const polloss::PairArrays pairs{in.data(), recr.data(), opposite.data(), kBlock};
+  std::vector<float> mean(kBlock);
+  polloss::lossBoundsDbOfPairs(pairs, out.data(), mean.data());
+  for (std::uint32_t k = 0; k < kBlock; ++k) {
+    const polloss::LossFactors want =
+        polloss::lossFactorsOf(polloss::limitTermsOf(in[k], 3.0f, kRI, (k & 1) != 0 ? kLE : kRI));
+    if (!sameBits(out[k], polloss::factorToDbQuiet(want.factorPlus)) ||
+        !sameBits(mean[k], polloss::factorToDbQuiet(want.factorMinus))) {
+      std::printf("bounds of the pair differ at %a (bits %08x)\n", double(in[k]),
+                  testsupport::bitsOf(in[k]));
+      return false;
+    }
+  }
+  polloss::meanLossDbOfPairs(pairs, mean.data());
+  for (std::uint32_t k = 0; k < kBlock; ++k) {
+    const polloss::PolarizationTerms terms =
+        polloss::limitTermsOf(in[k], 3.0f, kRI, (k & 1) != 0 ? kLE : kRI);
+    if (!sameBits(mean[k], polloss::factorToDbQuiet(polloss::meanFactor(terms)))) {
+      std::printf("mean of the pair differs at %a (bits %08x)\n", double(in[k]),
+                  testsupport::bitsOf(in[k]));
+      return false;
+    }
+  }
+  return true;
+}
+
 bool checkBlock(std::uint32_t first, std::vector<float>& in, std::vector<float>& out) {
   for (std::uint32_t k = 0; k < kBlock; ++k) {
     in[k] = std::bit_cast<float>(static_cast<std::uint32_t>(
@@ -63,7 +101,7 @@ bool checkBlock(std::uint32_t first, std::vector<float>& in, std::vector<float>&
       return false;
     }
   }
-  return true;
+  return checkPairsOfBlock(in, out);
 }
 
 void checkShare(unsigned share, unsigned shares, Tally* tally) {
@@ -113,15 +151,24 @@ bool checkRandomPairs(std::mt19937_64& random, std::vector<float>& x, std::vecto
   polloss::factorsToDbQuiet(atTilt.data(), atTilt.data(), kPairBlock);
   polloss::factorsToDbQuiet(plus.data(), plus.data(), kPairBlock);
   polloss::factorsToDbQuiet(minus.data(), minus.data(), kPairBlock);
-  constexpr polloss::SenseCode kRI = 0x4952;
-  constexpr polloss::SenseCode kLE = 0x454C;
+  const polloss::PairArrays pairs{x.data(), r.data(), opposite.data(), kPairBlock};
+  std::vector<float> low(kPairBlock);
+  std::vector<float> high(kPairBlock);
+  std::vector<float> mean(kPairBlock);
+  std::vector<float> tiltDb(kPairBlock);
+  polloss::lossBoundsDbOfPairs(pairs, low.data(), high.data());
+  polloss::meanLossDbOfPairs(pairs, mean.data());
+  polloss::lossAtTiltDbOfPairs(pairs, tilt.data(), tiltDb.data());
   for (std::size_t i = 0; i < kPairBlock; ++i) {
     const polloss::PolarizationTerms wantTerms =
         polloss::limitTermsOf(x[i], r[i], kRI, opposite[i] != 0 ? kLE : kRI);
     const polloss::LossFactors want = polloss::lossFactorsOf(wantTerms);
     if (!sameBits(plus[i], polloss::factorToDbQuiet(want.factorPlus)) ||
         !sameBits(minus[i], polloss::factorToDbQuiet(want.factorMinus)) ||
-        !sameBits(atTilt[i], polloss::factorToDbQuiet(polloss::factorAtTilt(wantTerms, tilt[i])))) {
+        !sameBits(atTilt[i], polloss::factorToDbQuiet(polloss::factorAtTilt(wantTerms, tilt[i]))) ||
+        !sameBits(low[i], plus[i]) || !sameBits(high[i], minus[i]) ||
+        !sameBits(tiltDb[i], atTilt[i]) ||
+        !sameBits(mean[i], polloss::factorToDbQuiet(polloss::meanFactor(wantTerms)))) {
       std::printf("losses differ at %a, %a, %s senses, tilt %a\n", double(x[i]), double(r[i]),
                   opposite[i] != 0 ? "opposite" : "same", double(tilt[i]));
       return false;
@@ -164,15 +211,17 @@ Tally onEveryCore(Work work) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "all") scope = {1, 100'000'000};
-  const char* path = polloss::fastStepsAreVectorized() ? "vector" : "scalar";
+  const char* path = polloss::avx2LanesRun()             ? "AVX2 lanes"
+                     : polloss::fastStepsAreVectorized() ? "vector"
+                                                         : "scalar";
   const Tally floats = onEveryCore(checkShare);
-  std::printf("%llu of %llu floats checked through both steps (%s path)\n",
+  std::printf("%llu of %llu floats checked through both steps and the pairs (%s path)\n",
               static_cast<unsigned long long>(floats.checked),
               static_cast<unsigned long long>(kAll), path);
   if (floats.failed || floats.checked < kAll / scope.floatStride) return 1;
   const Tally pairs = onEveryCore(checkPairShare);
   std::printf(
-      "%llu random pairs checked to their bounds and their loss at a random tilt in dB (%s path)\n",
+      "%llu random pairs checked to their bounds, mean and loss at a random tilt in dB (%s path)\n",
       static_cast<unsigned long long>(pairs.checked), path);
   return pairs.failed || pairs.checked < scope.pairs ? 1 : 0;
 }
