@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "api/c_state.h"
 #include "api/environment_guard.h"
 #include "api/model_calls.h"
 #include "calc/fast_steps.h"
@@ -101,44 +102,15 @@ polloss_status writeFactor(float factor, bool inDb, float* out) {
   return faultStatus(factor, POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
 }
 
-// A C state as the model's. A hand value that is none of the three is no
-// hand: a fault for a finite axial ratio, ignored for a linear one.
-// A C caller may store any int there, which C++ may not load as the enum:
-// its bytes are read as the enum's underlying integer instead.
-polloss::PolarizationState stateOf(const polloss_state& state) {
-  std::underlying_type_t<polloss_hand> code = 0;
-  std::memcpy(&code, &state.hand, sizeof code);
-  polloss::Hand hand = polloss::Hand::none;
-  if (code == POLLOSS_HAND_RIGHT) hand = polloss::Hand::right;
-  if (code == POLLOSS_HAND_LEFT) hand = polloss::Hand::left;
-  return {state.axial_ratio_db, state.tilt_deg, hand};
-}
+using polloss::calls::pairStatus;
+using polloss::calls::stateOf;
+using polloss::calls::stateStatus;
 
 polloss_state cStateOf(const polloss::PolarizationState& state) {
   polloss_hand hand = POLLOSS_HAND_NONE;
   if (state.hand == polloss::Hand::right) hand = POLLOSS_HAND_RIGHT;
   if (state.hand == polloss::Hand::left) hand = POLLOSS_HAND_LEFT;
   return {state.axialRatioDb, state.tiltDeg, hand};
-}
-
-polloss_status stateStatus(const polloss::PolarizationState& state) {
-  switch (polloss::stateFaultOf(state)) {
-    case polloss::StateFault::axialRatio:
-      return POLLOSS_BAD_AXIAL_RATIO;
-    case polloss::StateFault::tilt:
-      return POLLOSS_BAD_TILT;
-    case polloss::StateFault::hand:
-      return POLLOSS_BAD_HAND;
-    case polloss::StateFault::none:
-      break;
-  }
-  return POLLOSS_OK;
-}
-
-// The first fault of the two states, xmit's judged first.
-polloss_status pairStatus(const polloss_state& xmit, const polloss_state& recr) {
-  const polloss_status first = stateStatus(stateOf(xmit));
-  return first != POLLOSS_OK ? first : stateStatus(stateOf(recr));
 }
 
 bool handednessOf(polloss_handedness handedness, polloss::Handedness& out) {
@@ -450,8 +422,8 @@ polloss_status floatFromDouble(double value, float* result) noexcept {
 // Each entry point: its work inside a guard.
 extern "C" {
 
-polloss_status polloss_loss_bounds(float xmit_db, float recr_db, int same_sense,
-                                   float* min_loss_db, float* max_loss_db) noexcept {
+polloss_status polloss_loss_bounds(float xmit_db, float recr_db, int same_sense, float* min_loss_db,
+                                   float* max_loss_db) noexcept {
   const polloss::EnvironmentGuard held;
   return polloss::calls::lossBounds(xmit_db, recr_db, same_sense, min_loss_db, max_loss_db);
 }
@@ -468,8 +440,8 @@ polloss_status polloss_loss_at_tilt(float xmit_db, float recr_db, int same_sense
   return polloss::calls::lossAtTilt(xmit_db, recr_db, same_sense, tilt_deg, loss_db);
 }
 
-polloss_status polloss_factor_at_tilt(float xmit_db, float recr_db, int same_sense,
-                                      float tilt_deg, float* factor) noexcept {
+polloss_status polloss_factor_at_tilt(float xmit_db, float recr_db, int same_sense, float tilt_deg,
+                                      float* factor) noexcept {
   const polloss::EnvironmentGuard held;
   return polloss::calls::factorAtTilt(xmit_db, recr_db, same_sense, tilt_deg, factor);
 }
@@ -490,8 +462,8 @@ size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* re
                                  const unsigned char* same_sense, float* min_loss_db,
                                  float* max_loss_db) noexcept {
   if (n == 0) return 0;
-  if (xmit_db == nullptr || recr_db == nullptr || same_sense == nullptr ||
-      min_loss_db == nullptr || max_loss_db == nullptr) {
+  if (xmit_db == nullptr || recr_db == nullptr || same_sense == nullptr || min_loss_db == nullptr ||
+      max_loss_db == nullptr) {
     return POLLOSS_BAD_ARRAY;
   }
   // One guard for the whole array: its elements pay nothing for it. Every
@@ -505,9 +477,9 @@ size_t polloss_loss_bounds_array(size_t n, const float* xmit_db, const float* re
     const size_t count = std::min(kChunk, n - start);
     polloss::calls::lossBoundsOfPairs({count, xmit_db + start, recr_db + start, same_sense + start},
                                       min_loss_db + start, max_loss_db + start, status.data());
-    degenerate += static_cast<size_t>(
-        std::count_if(status.begin(), status.begin() + count,
-                      [](polloss_status each) { return each != POLLOSS_OK; }));
+    degenerate +=
+        static_cast<size_t>(std::count_if(status.begin(), status.begin() + count,
+                                          [](polloss_status each) { return each != POLLOSS_OK; }));
   }
   return degenerate;
 }
@@ -651,6 +623,26 @@ const char* polloss_status_text(polloss_status status) noexcept {
     case POLLOSS_UNKNOWN_HAND_WORD:
       return "the text names no hand (expected R, RH, RHCP, RI, RIGHT, L, LH, LHCP, LE, LEFT "
              "or LINEAR)";
+    case POLLOSS_BAD_FREQUENCY:
+      return "the frequency is not positive, not finite or outside the method's validity";
+    case POLLOSS_BAD_ELEVATION:
+      return "the elevation is outside [0, 60] degrees";
+    case POLLOSS_BAD_PERCENTAGE:
+      return "the time percentage is outside [0.001, 1] %";
+    case POLLOSS_BAD_ATTENUATION:
+      return "the rain attenuation is negative, NaN or infinite";
+    case POLLOSS_BAD_FIELD:
+      return "the flux density is NaN or infinite";
+    case POLLOSS_BAD_ELECTRON_CONTENT:
+      return "the electron content is negative, NaN or infinite";
+    case POLLOSS_BAD_ROTATION:
+      return "the rotation is NaN or infinite";
+    case POLLOSS_BAD_DIRECTION:
+      return "the direction is neither up-link nor down-link";
+    case POLLOSS_BAD_BASIS:
+      return "the basis is neither circular nor linear";
+    case POLLOSS_BAD_XPD:
+      return "an XPD is NaN";
   }
   return "unknown status";
 }
