@@ -30,6 +30,7 @@
 #include "api/environment_guard.h"
 #include "api/model_calls.h"
 #include "polloss/polloss.h"
+#include "path_module.h"
 
 namespace py = pybind11;
 
@@ -1295,4 +1296,6 @@ PYBIND11_MODULE(polloss, module) {
       "state_of_stokes",
       [stateType](const py::object& stokes) { return statesOfStokes(stokes, stateType); },
       py::arg("stokes"), kStateOfStokesDoc);
+
+  polloss::python::addPathFunctions(module);
 }
