@@ -5,6 +5,9 @@ called through ctypes (POLLOSS_LIBRARY names libpolloss.so)."""
 import ctypes
 import math
 import os
+import pathlib
+import re
+import subprocess
 
 import numpy as np
 import pytest
@@ -240,3 +243,22 @@ def test_path_functions_give_the_c_librarys_bits(library):
                              "random_phase_xpd_db"):
                     assert double_bits(getattr(c_budget, name)) == double_bits(
                         getattr(budget, name)[k])
+
+
+def test_the_librarys_documented_path_example_prints_what_it_says(tmp_path):
+    """docs/library.md's path program, built against the library and run."""
+    root = pathlib.Path(__file__).resolve().parents[2]
+    doc = (root / "docs/library.md").read_text()
+    section = doc[doc.index("## The path between the antennas"):]
+    start = section.index("    #include <math.h>\n    #include <polloss/polloss.h>")
+    block = section[start:section.index("\n    }\n", start) + 6]
+    source = "\n".join(line[4:] for line in block.splitlines())
+    printed = re.search(r"/\* prints (.*) \*/", source).group(1)
+    (tmp_path / "example.c").write_text(source + "\n")
+    folder = pathlib.Path(os.environ["POLLOSS_LIBRARY"]).parent
+    subprocess.run(["cc", "-std=c99", "-Wall", "-Werror", "-I",
+                    str(root / "api/include"), str(tmp_path / "example.c"), "-o",
+                    str(tmp_path / "example"), os.environ["POLLOSS_LIBRARY"], "-lm",
+                    f"-Wl,-rpath,{folder}"], check=True)
+    run = subprocess.run([str(tmp_path / "example")], capture_output=True, text=True, check=True)
+    assert run.stdout == printed + "\n"

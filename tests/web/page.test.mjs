@@ -515,6 +515,94 @@ test('stateLoss in the page gives the model layer\'s float bits on 20000 random 
   assert.deepEqual(differing.slice(0, 20), []);
 });
 
+test('pathBudget in the page gives the C library\'s double bits on 5000 random paths', async () => {
+  const lines = execFileSync(REFERENCE, ['--path', '5000', '26'], { encoding: 'ascii', maxBuffer: 1 << 24 })
+    .trim().split('\n');
+  assert.equal(lines.length, 5000);
+  const { differing, counts } = await page.evaluate(async (rows) => {
+    const polloss = await window.pollossReady;
+    const bits = new DataView(new ArrayBuffer(8));
+    const floatOf = (hex) => { bits.setUint32(0, parseInt(hex, 16)); return bits.getFloat32(0); };
+    const doubleOf = (hex) => { bits.setBigUint64(0, BigInt(`0x${hex}`)); return bits.getFloat64(0); };
+    const hexOf = (x) => { bits.setFloat64(0, x); return bits.getBigUint64(0).toString(16).padStart(16, '0'); };
+    const hands = ['none', 'right', 'left'];
+    // polloss_rain_xpd's statuses by the names pathBudget gives.
+    const rainStatus = { null: 0, frequency: 19, elevation: 20, tilt: 10, percentage: 21, attenuation: 22 };
+    const out = [];
+    const counts = { refused: 0, rainOutside: 0, rain: 0 };
+    for (const row of rows) {
+      const f = row.split(' ');
+      const state = (at) => ({ axialRatioDb: floatOf(f[at]), tiltDeg: floatOf(f[at + 1]), hand: hands[Number(f[at + 2])] });
+      const [frequencyGhz, elevationDeg, percentage, attenuationDb, tecu, bFieldMicroT] = f.slice(6, 12).map(doubleOf);
+      const direction = f[12] === '0' ? 'up' : 'down';
+      const got = polloss.pathBudget(state(0), state(3),
+        { frequencyGhz, elevationDeg, percentage, attenuationDb, tecu, bFieldMicroT, direction });
+      const expected = f.slice(13);
+      if (!got.ok) {
+        counts.refused += 1;
+        if (!Number.isNaN(doubleOf(expected[0]))) out.push(`${row} -> refused`);
+        continue;
+      }
+      if (got.rainFault) counts.rainOutside += 1; else counts.rain += 1;
+      const values = [got.rotationRad, got.rainXpdDb, rainStatus[got.rainFault], got.copolar.factor, got.copolar.lossDb,
+        got.xmitXpdDb, got.recrXpdDb, got.faradayXpdDb, got.worstCaseXpdDb, got.randomPhaseXpdDb];
+      const shown = values.map(hexOf);
+      if (shown.join(' ') !== expected.join(' ')) out.push(`${row} -> ${shown.join(' ')}`);
+    }
+    return { differing: out, counts };
+  }, lines);
+  console.log(`paths differing from the C library: ${differing.length} of ${lines.length} (${JSON.stringify(counts)})`);
+  assert.ok(counts.rain > 500 && counts.rainOutside > 500, JSON.stringify(counts));
+  assert.deepEqual(differing.slice(0, 20), []);
+});
+
+// The path section's four figures and their details, as shown.
+async function shownPath() {
+  const figures = [];
+  for (const id of ['rotation', 'xpd', 'isolation', 'copolar']) {
+    figures.push([await shown(`#path-${id}`), await shown(`#path-${id}-detail`)]);
+  }
+  return figures;
+}
+
+async function enterPath(values) {
+  for (const [id, text] of Object.entries(values)) {
+    if (id === 'direction') await page.selectOption('#path-direction', text);
+    else await typeInto(`#path-${id}`, text);
+  }
+}
+
+test('the path between the antennas: rotation, path XPD, isolation and co-polar loss as typed', async () => {
+  await openSite(page, SITE);
+  await enterStates({ ar: 'linear', tilt: '0' }, { ar: 'linear', tilt: '0' });
+  await enterPath({ freq: '1.6', elevation: '30', percent: '0.01', rain: '0', tec: '300', bfield: '62.83', direction: 'up' });
+  assert.deepEqual(await shownPath(), [
+    ['99.56', '1.738 rad; linear channels: the plane turns'],
+    ['none', 'P.618\'s rain method covers 4 to 55 GHz: rain left out of the isolation'],
+    ['-0.78', 'worst case (fields in phase); -0.78 dB with random phases. Antennas +∞ and +∞ dB, rotation -0.78 dB'],
+    ['-15.59', 'power ratio 0.02758 (2.76 %), at the relative tilt plus Ω'],
+  ]);
+  // The down-link turns the other way; seen from its own transmitter the
+  // same loss for two aligned linear antennas.
+  await enterPath({ direction: 'down' });
+  const down = await shownPath();
+  assert.deepEqual(down[0], ['-99.56', '-1.738 rad; linear channels: the plane turns']);
+  assert.equal(down[3][0], '-15.59');
+  // Circular antennas in rain at Ku band: the rotation leaves them alone.
+  await enterStates({ ar: '1', tilt: '0', hand: 'right' }, { ar: '1', tilt: '0', hand: 'right' });
+  await enterPath({ freq: '14.25', elevation: '46.35969261', percent: '0.01', rain: '5.9418061', tec: '50', bfield: '50' });
+  const ku = await shownPath();
+  assert.equal(ku[1][0], '37.63');
+  assert.match(ku[2][1], /^worst case \(fields in phase\); \d+\.\d\d dB with random phases\. Antennas 24\.81 and 24\.81 dB, rotation \+∞ dB$/);
+  assert.match(ku[0][1], /circular channels: a circular wave is unaffected$/);
+  // A field that is no number is marked beside it and the figures greyed.
+  await enterPath({ tec: 'x' });
+  assert.match(await shown('#path-tec-error'), /is no electron content in TECU/);
+  assert.equal(await page.locator('#path-rotation-bound.stale').count(), 1);
+  await enterPath({ tec: '50' });
+  assert.equal(await page.locator('#path-rotation-bound.stale').count(), 0);
+});
+
 // polloss-sweep's own run: its exit status, standard output and error, and
 // the chart it drew.
 function runSweep(xmit, recr, senses, tilt = '') {
