@@ -14,6 +14,7 @@ fail() { printf 'pip install: %s\n' "$*" >&2; exit 1; }
 mkdir "$work/tree" && cp -R "$folder/../api" "$folder/../calc" "$folder/../base" "$work/tree/" &&
   mkdir "$work/tree/python" &&
   cp "$folder/pyproject.toml" "$folder/setup.py" "$folder/README.md" "$folder/polloss_module.cpp" \
+    "$folder/path_module.cpp" "$folder/path_module.h" \
     "$work/tree/python/" || fail "cannot copy the sources"
 
 "$python" -m venv --system-site-packages "$work/venv" || fail "cannot make a virtual environment"
