@@ -55,8 +55,7 @@ int polloss_web_path_budget(float xmitAxialRatioDb, float xmitTiltDeg, int xmitH
   if (std::isnan(rotation)) return refused(values);
   const bool linear = isLinear(xmit);
   const double rainTilt = linear ? static_cast<double>(xmitTiltDeg) : kCircularTiltDeg;
-  const RainXpd rain =
-      rainXpdOf({frequencyGhz, elevationDeg, rainTilt, percentage, attenuationDb});
+  const RainXpd rain = rainXpdOf({frequencyGhz, elevationDeg, rainTilt, percentage, attenuationDb});
   const double hydrometeor =
       rain.fault == RainXpdFault::none ? rain.xpdDb : std::numeric_limits<double>::infinity();
   const LinkPolarization link = linkPolarizationOf(

@@ -11,18 +11,18 @@ extern "C" {
 #endif
 
 // Where polloss_web_path_budget writes each figure, in its doubles.
-#define POLLOSS_WEB_PATH_ROTATION 0        /* Omega, rad, in the link frame */
-#define POLLOSS_WEB_PATH_RAIN_XPD 1        /* P.618's XPD_p, dB; NaN outside its validity */
-#define POLLOSS_WEB_PATH_RAIN_FAULT 2      /* calc's RainXpdFault, 0 for none */
-#define POLLOSS_WEB_PATH_RAIN_TILT 3       /* the tau it used, degrees */
-#define POLLOSS_WEB_PATH_LINEAR_BASIS 4    /* 1: linear channels, 0: circular */
-#define POLLOSS_WEB_PATH_COPOLAR_FACTOR 5  /* the model's float */
-#define POLLOSS_WEB_PATH_COPOLAR_DB 6      /* its dB (factorToDbQuiet) */
+#define POLLOSS_WEB_PATH_ROTATION 0       /* Omega, rad, in the link frame */
+#define POLLOSS_WEB_PATH_RAIN_XPD 1       /* P.618's XPD_p, dB; NaN outside its validity */
+#define POLLOSS_WEB_PATH_RAIN_FAULT 2     /* calc's RainXpdFault, 0 for none */
+#define POLLOSS_WEB_PATH_RAIN_TILT 3      /* the tau it used, degrees */
+#define POLLOSS_WEB_PATH_LINEAR_BASIS 4   /* 1: linear channels, 0: circular */
+#define POLLOSS_WEB_PATH_COPOLAR_FACTOR 5 /* the model's float */
+#define POLLOSS_WEB_PATH_COPOLAR_DB 6     /* its dB (factorToDbQuiet) */
 #define POLLOSS_WEB_PATH_XMIT_XPD 7
 #define POLLOSS_WEB_PATH_RECR_XPD 8
 #define POLLOSS_WEB_PATH_FARADAY_XPD 9
-#define POLLOSS_WEB_PATH_WORST_CASE 10     /* isolation, fields in phase */
-#define POLLOSS_WEB_PATH_RANDOM_PHASE 11   /* isolation, powers added */
+#define POLLOSS_WEB_PATH_WORST_CASE 10   /* isolation, fields in phase */
+#define POLLOSS_WEB_PATH_RANDOM_PHASE 11 /* isolation, powers added */
 #define POLLOSS_WEB_PATH_VALUES 12
 
 // The budget of two states (link frame, hands numbered as

@@ -124,7 +124,6 @@ void printStatePair(std::mt19937_64& random) {
               isNullBeside(bounds.factorMinus, best) ? 1 : 0);
 }
 
-
 std::uint64_t bitsOfDouble(double value) { return std::bit_cast<std::uint64_t>(value); }
 
 polloss_state cStateOf(const polloss::PolarizationState& state) {
@@ -166,16 +165,14 @@ void printPathPair(std::mt19937_64& random) {
                                direction == 0 ? POLLOSS_UPLINK : POLLOSS_DOWNLINK, &rotation);
   const bool linear = isLinear(x);
   polloss_rain_terms rain{};
-  const polloss_status rainStatus = polloss_rain_xpd(
-      {frequencyGhz, elevationDeg, linear ? static_cast<double>(x.tiltDeg) : 45.0, percentage,
-       attenuationDb},
-      &rain);
+  const polloss_status rainStatus =
+      polloss_rain_xpd({frequencyGhz, elevationDeg, linear ? static_cast<double>(x.tiltDeg) : 45.0,
+                        percentage, attenuationDb},
+                       &rain);
   polloss_link_budget budget{};
-  polloss_link_polarization(cStateOf(x), cStateOf(r),
-                            linear ? POLLOSS_LINEAR_BASIS : POLLOSS_CIRCULAR_BASIS, rotation,
-                            rainStatus == POLLOSS_OK ? rain.xpd_db
-                                                     : std::numeric_limits<double>::infinity(),
-                            &budget);
+  polloss_link_polarization(
+      cStateOf(x), cStateOf(r), linear ? POLLOSS_LINEAR_BASIS : POLLOSS_CIRCULAR_BASIS, rotation,
+      rainStatus == POLLOSS_OK ? rain.xpd_db : std::numeric_limits<double>::infinity(), &budget);
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const bool ok = rotationStatus == POLLOSS_OK;
   std::printf(" %d", direction);
