@@ -485,8 +485,7 @@ POLLOSS_API polloss_status polloss_state_factor_with_rotation(polloss_state xmit
  * it, -infinity for a zero factor; the same statuses.
  *   {INFINITY, 0, NONE}, {INFINITY, 0, NONE}, pi/3 -> OK, -6.0206
  *   {INFINITY, 0, NONE}, {INFINITY, 0, NONE}, pi/2 -> POLLOSS_ZERO_FACTOR, -infinity */
-POLLOSS_API polloss_status polloss_state_loss_with_rotation(polloss_state xmit,
-                                                            polloss_state recr,
+POLLOSS_API polloss_status polloss_state_loss_with_rotation(polloss_state xmit, polloss_state recr,
                                                             double rotation_rad,
                                                             float* loss_db) POLLOSS_NOEXCEPT;
 
