@@ -74,15 +74,15 @@ typedef enum polloss_status {
                                     no loss; polloss: log10 DOMAIN error */
   /* Since 1.3: what makes an argument of the state, vector and distribution
    * calls unusable. NaN is written where a value was asked for. */
-  POLLOSS_BAD_AXIAL_RATIO = 9,   /* a state's axial ratio is NaN or negative */
-  POLLOSS_BAD_TILT = 10,         /* a state's tilt is NaN or infinite */
-  POLLOSS_BAD_HAND = 11,         /* a finite axial ratio without a hand (right or left) */
-  POLLOSS_BAD_HANDEDNESS = 12,   /* neither POLLOSS_IEEE nor POLLOSS_OPTICS */
-  POLLOSS_NOT_FINITE = 13,       /* a Jones or Stokes component is NaN or infinite */
-  POLLOSS_NO_POLARIZATION = 14,  /* a zero vector, or s1 = s2 = s3 = 0: no state */
-  POLLOSS_OVER_POLARIZED = 15,   /* s0 below the length of (s1, s2, s3) beyond rounding */
-  POLLOSS_BAD_PROBABILITY = 16,  /* a probability outside [0, 1], or NaN */
-  POLLOSS_BAD_LEVEL = 17,        /* a loss level that is NaN */
+  POLLOSS_BAD_AXIAL_RATIO = 9,    /* a state's axial ratio is NaN or negative */
+  POLLOSS_BAD_TILT = 10,          /* a state's tilt is NaN or infinite */
+  POLLOSS_BAD_HAND = 11,          /* a finite axial ratio without a hand (right or left) */
+  POLLOSS_BAD_HANDEDNESS = 12,    /* neither POLLOSS_IEEE nor POLLOSS_OPTICS */
+  POLLOSS_NOT_FINITE = 13,        /* a Jones or Stokes component is NaN or infinite */
+  POLLOSS_NO_POLARIZATION = 14,   /* a zero vector, or s1 = s2 = s3 = 0: no state */
+  POLLOSS_OVER_POLARIZED = 15,    /* s0 below the length of (s1, s2, s3) beyond rounding */
+  POLLOSS_BAD_PROBABILITY = 16,   /* a probability outside [0, 1], or NaN */
+  POLLOSS_BAD_LEVEL = 17,         /* a loss level that is NaN */
   POLLOSS_UNKNOWN_HAND_WORD = 18, /* a text that names no hand */
   /* Since 1.4: what makes an argument of the path calls unusable (a rain
    * path's tilt that is not finite is POLLOSS_BAD_TILT). NaN is written
