@@ -13,7 +13,8 @@ endif()
 # No exception exists in the API's code: every entry point is noexcept and
 # reaches only the model's non-throwing steps. Without exception tables the
 # objects need no C++ run-time support, which the link below checks.
-add_library(polloss_api_objects OBJECT ${CMAKE_CURRENT_LIST_DIR}/polloss.cpp)
+add_library(polloss_api_objects OBJECT ${CMAKE_CURRENT_LIST_DIR}/polloss.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/path_calls.cpp)
 set_target_properties(polloss_api_objects PROPERTIES POSITION_INDEPENDENT_CODE ON
   CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
 target_compile_options(polloss_api_objects PRIVATE -fno-exceptions -fno-rtti)
@@ -34,7 +35,7 @@ set(polloss_library_objects
   $<TARGET_OBJECTS:polloss_fast_steps>)
 target_link_libraries(polloss_api_objects PRIVATE polloss_fast_steps)
 
-# libpolloss.so.1 -> libpolloss.so.1.3.0: the SONAME carries the API's major
+# libpolloss.so.1 -> libpolloss.so.1.4.0: the SONAME carries the API's major
 # version. Linked as C, with no undefined symbol allowed, so that a model
 # change that needs the C++ run-time (an exception, a std:: container) fails
 # here rather than in a C user's link.

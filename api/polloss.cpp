@@ -17,6 +17,7 @@
 #include <string_view>
 #include <type_traits>
 
+#include "api/c_state.h"
 #include "api/environment_guard.h"
 #include "api/model_calls.h"
 #include "calc/fast_steps.h"
@@ -101,44 +102,15 @@ polloss_status writeFactor(float factor, bool inDb, float* out) {
   return faultStatus(factor, POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
 }
 
-// A C state as the model's. A hand value that is none of the three is no
-// hand: a fault for a finite axial ratio, ignored for a linear one.
-// A C caller may store any int there, which C++ may not load as the enum:
-// its bytes are read as the enum's underlying integer instead.
-polloss::PolarizationState stateOf(const polloss_state& state) {
-  std::underlying_type_t<polloss_hand> code = 0;
-  std::memcpy(&code, &state.hand, sizeof code);
-  polloss::Hand hand = polloss::Hand::none;
-  if (code == POLLOSS_HAND_RIGHT) hand = polloss::Hand::right;
-  if (code == POLLOSS_HAND_LEFT) hand = polloss::Hand::left;
-  return {state.axial_ratio_db, state.tilt_deg, hand};
-}
+using polloss::calls::pairStatus;
+using polloss::calls::stateOf;
+using polloss::calls::stateStatus;
 
 polloss_state cStateOf(const polloss::PolarizationState& state) {
   polloss_hand hand = POLLOSS_HAND_NONE;
   if (state.hand == polloss::Hand::right) hand = POLLOSS_HAND_RIGHT;
   if (state.hand == polloss::Hand::left) hand = POLLOSS_HAND_LEFT;
   return {state.axialRatioDb, state.tiltDeg, hand};
-}
-
-polloss_status stateStatus(const polloss::PolarizationState& state) {
-  switch (polloss::stateFaultOf(state)) {
-    case polloss::StateFault::axialRatio:
-      return POLLOSS_BAD_AXIAL_RATIO;
-    case polloss::StateFault::tilt:
-      return POLLOSS_BAD_TILT;
-    case polloss::StateFault::hand:
-      return POLLOSS_BAD_HAND;
-    case polloss::StateFault::none:
-      break;
-  }
-  return POLLOSS_OK;
-}
-
-// The first fault of the two states, xmit's judged first.
-polloss_status pairStatus(const polloss_state& xmit, const polloss_state& recr) {
-  const polloss_status first = stateStatus(stateOf(xmit));
-  return first != POLLOSS_OK ? first : stateStatus(stateOf(recr));
 }
 
 bool handednessOf(polloss_handedness handedness, polloss::Handedness& out) {
@@ -664,6 +636,26 @@ const char* polloss_status_text(polloss_status status) noexcept {
     case POLLOSS_UNKNOWN_HAND_WORD:
       return "the text names no hand (expected R, RH, RHCP, RI, RIGHT, L, LH, LHCP, LE, LEFT "
              "or LINEAR)";
+    case POLLOSS_BAD_FREQUENCY:
+      return "the frequency is not positive, not finite or outside the method's validity";
+    case POLLOSS_BAD_ELEVATION:
+      return "the elevation is outside [0, 60] degrees";
+    case POLLOSS_BAD_PERCENTAGE:
+      return "the time percentage is outside [0.001, 1] %";
+    case POLLOSS_BAD_ATTENUATION:
+      return "the rain attenuation is negative, NaN or infinite";
+    case POLLOSS_BAD_FIELD:
+      return "the flux density is NaN or infinite";
+    case POLLOSS_BAD_ELECTRON_CONTENT:
+      return "the electron content is negative, NaN or infinite";
+    case POLLOSS_BAD_ROTATION:
+      return "the rotation is NaN or infinite";
+    case POLLOSS_BAD_DIRECTION:
+      return "the direction is neither up-link nor down-link";
+    case POLLOSS_BAD_BASIS:
+      return "the basis is neither circular nor linear";
+    case POLLOSS_BAD_XPD:
+      return "an XPD is NaN";
   }
   return "unknown status";
 }

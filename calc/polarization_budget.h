@@ -74,7 +74,7 @@ struct LinkPolarization {
 // the co-polar factor, the Faraday XPD and both combinations for a rotation
 // that is NaN or infinite; both combinations for a NaN path XPD.
 //   {+inf, 0, none}, {+inf, 0, none}, linear, {0.1, +inf} -> copolar
-//       cos^2(0.1 rad) = 0.9900333 (-0.04364 dB); antennas +inf; Faraday
+//       cos^2(0.1 rad) = 0.9900333 (-0.04350 dB); antennas +inf; Faraday
 //       19.97098 dB; both combinations 19.97098 dB (the only finite term)
 //   {1, 0, right}, {1, 0, right}, circular, {0, 30} -> copolar 0.99999994,
 //       antennas 24.80647 each, Faraday +inf, worst case 16.67584, random 21.18458

@@ -33,6 +33,7 @@
 #include "api/environment_guard.h"
 #include "api/model_calls.h"
 #include "polloss/polloss.h"
+#include "path_module.h"
 
 namespace py = pybind11;
 
@@ -1366,4 +1367,6 @@ PYBIND11_MODULE(_polloss, module) {
       "state_of_stokes",
       [stateType](const py::object& stokes) { return statesOfStokes(stokes, stateType); },
       py::arg("stokes"), kStateOfStokesDoc);
+
+  polloss::python::addPathFunctions(module);
 }

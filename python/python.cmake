@@ -59,7 +59,8 @@ endif()
 # The package as pip lays it out: build/.../python/polloss/ holds the
 # extension (_polloss) beside copies of python/polloss/'s pure-Python files.
 # The module links the static library, whose objects are position-independent.
-pybind11_add_module(polloss_python MODULE ${CMAKE_CURRENT_LIST_DIR}/polloss_module.cpp)
+pybind11_add_module(polloss_python MODULE ${CMAKE_CURRENT_LIST_DIR}/polloss_module.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/path_module.cpp)
 set_target_properties(polloss_python PROPERTIES OUTPUT_NAME _polloss
   LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/python/polloss)
 target_link_libraries(polloss_python PRIVATE polloss_api)

@@ -267,6 +267,70 @@ function pollossInterface(wasm) {
     return result;
   }
 
+  // Room for polloss_web_path_budget's twelve doubles, taken once.
+  const PATH_VALUES = 12;
+  const pathAt = allocate(8 * PATH_VALUES, 'its scratch space');
+  // What rainXpdOf's fault numbers name (calc/rain_depolarization.h).
+  const RAIN_FAULTS = [null, 'frequency', 'elevation', 'tilt', 'percentage', 'attenuation'];
+  const DIRECTIONS = new Map([['up', 0], ['down', 1]]);
+
+  // A path quantity: a finite number, or a text read as a JavaScript number.
+  function pathNumber(value, name) {
+    const number = typeof value === 'string' && value.trim() !== '' ? Number(value) : value;
+    if (typeof number !== 'number' || !Number.isFinite(number)) {
+      throw argumentError(TypeError, 'type', `${name} must be a finite number, not ${describe(value)}`);
+    }
+    return number;
+  }
+
+  // The path between two states (both as stateLoss takes them): path is
+  // { frequencyGhz, elevationDeg, percentage, attenuationDb, tecu,
+  //   bFieldMicroT, direction } with the electron content in TECU (1e16
+  // el/m^2), the average flux density along the up-link in microtesla
+  // (signed) and direction 'up' or 'down'. Gives the Faraday rotation
+  // (rad and degrees, in the link frame), the rain and ice XPD of ITU-R
+  // P.618-14 (NaN with rainFault naming the input outside its validity), the
+  // channels ('linear' at the transmitter's tilt when it is linear, else
+  // 'circular') and the link's co-polar factor and loss with the rotation,
+  // each part's XPD and the two isolations (worst case: fields in phase;
+  // random phase: powers added), all in dB. Outside the rain method's
+  // validity the isolations leave rain out. A faulty state or a rotation
+  // that cannot be computed gives { ok: false }.
+  //   pathBudget({ axialRatioDb: 'linear' }, { axialRatioDb: 'linear' }, { frequencyGhz: 1.6,
+  //     elevationDeg: 30, percentage: 0.01, attenuationDb: 0, tecu: 300, bFieldMicroT: 62.83,
+  //     direction: 'up' }).rotationRad -> 1.7376...
+  function pathBudget(xmit, recr, path) {
+    const x = stateArguments(xmit, 'xmit');
+    const r = stateArguments(recr, 'recr');
+    if (path === null || typeof path !== 'object') {
+      throw argumentError(TypeError, 'type', `path must be an object, not ${describe(path)}`);
+    }
+    const direction = path.direction === undefined ? 'up' : path.direction;
+    if (typeof direction !== 'string' || !DIRECTIONS.has(direction)) {
+      throw argumentError(TypeError, 'type', `path.direction must be 'up' or 'down', not ${describe(direction)}`);
+    }
+    const numbers = ['frequencyGhz', 'elevationDeg', 'percentage', 'attenuationDb', 'tecu', 'bFieldMicroT']
+      .map((name) => pathNumber(path[name], `path.${name}`));
+    const ok = wasm._polloss_web_path_budget(...x, ...r, ...numbers, DIRECTIONS.get(direction), pathAt);
+    if (ok !== 1) return { ok: false };
+    const v = Array.from(wasm.HEAPF64.subarray(pathAt >> 3, (pathAt >> 3) + PATH_VALUES));
+    return {
+      ok: true,
+      rotationRad: v[0],
+      rotationDeg: v[0] * (180 / Math.PI),
+      rainXpdDb: v[1],
+      rainFault: RAIN_FAULTS[v[2]],
+      rainTiltDeg: v[3],
+      channels: v[4] === 1 ? 'linear' : 'circular',
+      copolar: { factor: v[5], lossDb: v[6] },
+      xmitXpdDb: v[7],
+      recrXpdDb: v[8],
+      faradayXpdDb: v[9],
+      worstCaseXpdDb: v[10],
+      randomPhaseXpdDb: v[11],
+    };
+  }
+
   // The ratios of lossBoundsArray as floats: a Float32Array as it is, an
   // Array read element by element as toFloat reads one.
   function floatArray(values, name) {
@@ -461,6 +525,6 @@ function pollossInterface(wasm) {
 
   return Object.freeze({
     version, toFloat, lossBounds, lossFactors, lossAtTilt, meanLoss, lossBoundsArray, fixedField, mathReport, pollossReport,
-    sweep, sweepCsv, toAxialRatio, stateLoss,
+    sweep, sweepCsv, toAxialRatio, stateLoss, pathBudget,
   });
 }

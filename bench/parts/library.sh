@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The library's rows of `make bench`: the C API's array call and its
-# polarization-state, distribution and null calls (CPU ns per pair or call),
-# and the Python module's loss_bounds, loss_at_tilt, mean_loss, state_loss,
+# polarization-state, distribution, null and path calls (CPU ns per pair or
+# call), and the Python module's loss_bounds, loss_at_tilt, mean_loss, state_loss,
 # loss_quantile and probability_worse on a million pairs against the same
 # formulas in plain vectorized NumPy (float64), single-threaded, with how far
 # NumPy's results are from polloss's bits.
@@ -22,6 +22,12 @@ cc -O2 -std=c99 -I api/include -o "$BENCH_WORK/library_states" bench/library_sta
 while read -r call ns _; do
   row "ns per call, $call" "$ns" "CPU time, best of 3, $pairs calls of 0 to 40 dB"
 done < <("$BENCH_WORK/library_states" "$pairs")
+
+cc -O2 -std=c99 -I api/include -o "$BENCH_WORK/library_path" bench/library_path.c \
+  "$BENCH_BUILD/libpolloss.a" -lm
+while read -r call ns _; do
+  row "ns per call, $call" "$ns" "CPU time, best of 3, $pairs calls over budget-like paths"
+done < <("$BENCH_WORK/library_path" "$pairs")
 
 if ! ls "$BENCH_BUILD"/python/polloss/_polloss.*.so >/dev/null 2>&1; then
   row "Python module" "not built" "needs python3-dev, python3-pybind11, python3-numpy"

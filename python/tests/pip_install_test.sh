@@ -16,7 +16,8 @@ fail() { printf 'pip install: %s\n' "$*" >&2; exit 1; }
 mkdir "$work/tree" && cp -R "$folder/../api" "$folder/../calc" "$folder/../base" "$work/tree/" &&
   mkdir "$work/tree/python" &&
   cp -R "$folder/pyproject.toml" "$folder/setup.py" "$folder/README.md" "$folder/polloss_module.cpp" \
-    "$folder/polloss" "$work/tree/python/" || fail "cannot copy the sources"
+    "$folder/path_module.cpp" "$folder/path_module.h" "$folder/polloss" "$work/tree/python/" ||
+  fail "cannot copy the sources"
 rm -rf "$work/tree/python/polloss/__pycache__"
 
 "$python" -m pip wheel --no-build-isolation --no-index --no-deps -v --wheel-dir "$work/wheels" \

@@ -471,14 +471,14 @@ TEST(CApi, VersionAndStatusTexts) {
   EXPECT_EQ(POLLOSS_VERSION, POLLOSS_VERSION_MAJOR * 10000 + POLLOSS_VERSION_MINOR * 100 +
                                  POLLOSS_VERSION_PATCH);
   std::set<std::string> texts;
-  for (int status = POLLOSS_OK; status <= POLLOSS_UNKNOWN_HAND_WORD; ++status) {
+  for (int status = POLLOSS_OK; status <= POLLOSS_BAD_XPD; ++status) {
     texts.insert(polloss_status_text(static_cast<polloss_status>(status)));
   }
-  EXPECT_EQ(texts.size(), static_cast<std::size_t>(POLLOSS_UNKNOWN_HAND_WORD) + 1);
+  EXPECT_EQ(texts.size(), static_cast<std::size_t>(POLLOSS_BAD_XPD) + 1);
   EXPECT_EQ(texts.count("unknown status"), 0u);
   EXPECT_STREQ(polloss_status_text(POLLOSS_ZERO_MINUS_FACTOR),
                "the minus factor is zero (log10: SING error)");
-  EXPECT_STREQ(polloss_status_text(static_cast<polloss_status>(POLLOSS_UNKNOWN_HAND_WORD + 1)),
+  EXPECT_STREQ(polloss_status_text(static_cast<polloss_status>(POLLOSS_BAD_XPD + 1)),
                "unknown status");
 }
 

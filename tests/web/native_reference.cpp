@@ -16,6 +16,20 @@
 // 0.99 (float bits), the dB of the factor at the tilt and of the worse
 // bound, and whether those two are cross-polar nulls (0 or 1). The same
 // COUNT and SEED give the same lines.
+//   polloss_web_reference --path COUNT SEED
+// writes COUNT lines for random usable pairs of states over random paths,
+// from the library's C API:
+//   XAR XTILT XHAND RAR RTILT RHAND F_GHZ ELEV P A_P TECU B_UT DIR
+//   ROTATION RAIN_XPD RAIN_STATUS COPOLAR COPOLAR_DB XMIT_XPD RECR_XPD
+//   FARADAY_XPD WORST RANDOM
+// the states as above, the path's doubles (hexadecimal bits of the double,
+// as %016llx) and its direction (0 up, 1 down), then the rotation
+// (polloss_faraday_rotation of B / 1e6 T, TECU * 1e16 el/m^2, f * 1e9 Hz),
+// the rain XPD and its status (polloss_rain_xpd at 45 degrees, or the
+// transmitter's tilt for a linear transmitter, whose channels are then
+// linear), and polloss_link_polarization's figures with that rain XPD
+// (+inf where its status is not OK), each as double bits; where the rotation
+// fails every figure after the rotation is written as NaN's bits.
 #include <polloss/polloss.h>
 
 #include <algorithm>
@@ -110,20 +124,89 @@ void printStatePair(std::mt19937_64& random) {
               isNullBeside(bounds.factorMinus, best) ? 1 : 0);
 }
 
+std::uint64_t bitsOfDouble(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+polloss_state cStateOf(const polloss::PolarizationState& state) {
+  polloss_hand hand = POLLOSS_HAND_NONE;
+  if (state.hand == polloss::Hand::right) hand = POLLOSS_HAND_RIGHT;
+  if (state.hand == polloss::Hand::left) hand = POLLOSS_HAND_LEFT;
+  return {state.axialRatioDb, state.tiltDeg, hand};
+}
+
+// A path of each kind the page can be given: frequencies from the HF band to
+// above P.618's range, elevations and percentages in and out of its
+// validity, no rain now and then, a field of either sign.
+void printPathPair(std::mt19937_64& random) {
+  using namespace polloss;
+  PolarizationState x = drawState(random);
+  while (stateFaultOf(x) != StateFault::none) x = drawState(random);
+  PolarizationState r = drawState(random);
+  while (stateFaultOf(r) != StateFault::none) r = drawState(random);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  const double frequencies[] = {0.05 + 60 * unit(random), 1.6, 14.25, 4 + 2 * unit(random)};
+  const double percentages[] = {0.001, 0.01, 0.1, 1, 0.0005 + 2 * unit(random)};
+  const double frequencyGhz = frequencies[random() % 4];
+  const double elevationDeg = 70 * unit(random);
+  const double percentage = percentages[random() % 5];
+  const double attenuationDb = random() % 4 == 0 ? 0.0 : 40 * unit(random);
+  const double tecu = 300 * unit(random);
+  const double fieldMicrotesla = 120 * unit(random) - 60;
+  const int direction = static_cast<int>(random() & 1U);
+  std::printf("%08x %08x %d %08x %08x %d", bitsOf(x.axialRatioDb), bitsOf(x.tiltDeg),
+              static_cast<int>(x.hand), bitsOf(r.axialRatioDb), bitsOf(r.tiltDeg),
+              static_cast<int>(r.hand));
+  for (const double value :
+       {frequencyGhz, elevationDeg, percentage, attenuationDb, tecu, fieldMicrotesla}) {
+    std::printf(" %016llx", static_cast<unsigned long long>(bitsOfDouble(value)));
+  }
+  double rotation = 0;
+  const polloss_status rotationStatus =
+      polloss_faraday_rotation(fieldMicrotesla / 1e6, tecu * 1e16, frequencyGhz * 1e9,
+                               direction == 0 ? POLLOSS_UPLINK : POLLOSS_DOWNLINK, &rotation);
+  const bool linear = isLinear(x);
+  polloss_rain_terms rain{};
+  const polloss_status rainStatus =
+      polloss_rain_xpd({frequencyGhz, elevationDeg, linear ? static_cast<double>(x.tiltDeg) : 45.0,
+                        percentage, attenuationDb},
+                       &rain);
+  polloss_link_budget budget{};
+  polloss_link_polarization(
+      cStateOf(x), cStateOf(r), linear ? POLLOSS_LINEAR_BASIS : POLLOSS_CIRCULAR_BASIS, rotation,
+      rainStatus == POLLOSS_OK ? rain.xpd_db : std::numeric_limits<double>::infinity(), &budget);
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const bool ok = rotationStatus == POLLOSS_OK;
+  std::printf(" %d", direction);
+  const double figures[] = {rotation,
+                            ok ? rain.xpd_db : nan,
+                            static_cast<double>(ok ? rainStatus : -1),
+                            ok ? budget.copolar_factor : nan,
+                            ok ? budget.copolar_loss_db : nan,
+                            ok ? budget.xmit_xpd_db : nan,
+                            ok ? budget.recr_xpd_db : nan,
+                            ok ? budget.faraday_xpd_db : nan,
+                            ok ? budget.worst_case_xpd_db : nan,
+                            ok ? budget.random_phase_xpd_db : nan};
+  for (const double value : figures) {
+    std::printf(" %016llx", static_cast<unsigned long long>(bitsOfDouble(value)));
+  }
+  std::printf("\n");
+}
 }  // namespace
 
 int main(int argc, char** argv) {
   std::uint64_t count = 0;
   std::uint64_t seed = 0;
   const bool states = argc == 4 && std::string_view(argv[1]) == "--states";
-  const int first = states ? 2 : 1;
+  const bool paths = argc == 4 && std::string_view(argv[1]) == "--path";
+  const int first = states || paths ? 2 : 1;
   if (argc != first + 2 || !parseCount(argv[first], count) || !parseCount(argv[first + 1], seed)) {
-    std::fputs("usage: polloss_web_reference [--states] COUNT SEED\n", stderr);
+    std::fputs("usage: polloss_web_reference [--states | --path] COUNT SEED\n", stderr);
     return 2;
   }
   std::mt19937_64 random(seed);
   for (std::uint64_t i = 0; states && i < count; ++i) printStatePair(random);
-  for (std::uint64_t i = 0; !states && i < count; ++i) {
+  for (std::uint64_t i = 0; paths && i < count; ++i) printPathPair(random);
+  for (std::uint64_t i = 0; !states && !paths && i < count; ++i) {
     const int kind = static_cast<int>(i % 3);
     const std::uint32_t xmitBits = drawRatioBits(random, kind);
     const std::uint32_t recrBits = kind == 1 ? xmitBits : drawRatioBits(random, kind);

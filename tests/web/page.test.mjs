@@ -515,6 +515,119 @@ test('stateLoss in the page gives the model layer\'s float bits on 20000 random 
   assert.deepEqual(differing.slice(0, 20), []);
 });
 
+// The path's figures in the page against the C library on the same inputs.
+// The rotation is arithmetic and the co-polar factor and loss are the
+// model's floats: those are the library's bits. The XPDs are doubles from
+// the math library's log10, pow and tanh, whose last bits differ between
+// glibc and emscripten's libm (and a log of a sum near 1 magnifies them in
+// ulps of a small result): those agree to far below the page's 0.01 dB,
+// which the test measures and bounds in dB.
+test('pathBudget in the page gives the C library\'s figures on 5000 random paths', async () => {
+  const lines = execFileSync(REFERENCE, ['--path', '5000', '26'], { encoding: 'ascii', maxBuffer: 1 << 24 })
+    .trim().split('\n');
+  assert.equal(lines.length, 5000);
+  const { differing, counts, largestDb, inexact } = await page.evaluate(async (rows) => {
+    const polloss = await window.pollossReady;
+    const bits = new DataView(new ArrayBuffer(8));
+    const floatOf = (hex) => { bits.setUint32(0, parseInt(hex, 16)); return bits.getFloat32(0); };
+    const doubleOf = (hex) => { bits.setBigUint64(0, BigInt(`0x${hex}`)); return bits.getFloat64(0); };
+    const hexOf = (x) => { bits.setFloat64(0, x); return bits.getBigUint64(0).toString(16).padStart(16, '0'); };
+    const hands = ['none', 'right', 'left'];
+    // polloss_rain_xpd's statuses by the names pathBudget gives.
+    const rainStatus = { null: 0, frequency: 19, elevation: 20, tilt: 10, percentage: 21, attenuation: 22 };
+    // The rotation, the rain status and the co-polar float figures: exact.
+    const EXACT = new Set([0, 2, 3, 4]);
+    const out = [];
+    const counts = { refused: 0, rainOutside: 0, rain: 0 };
+    let largestDb = 0;
+    let inexact = 0;
+    for (const row of rows) {
+      const f = row.split(' ');
+      const state = (at) => ({ axialRatioDb: floatOf(f[at]), tiltDeg: floatOf(f[at + 1]), hand: hands[Number(f[at + 2])] });
+      const [frequencyGhz, elevationDeg, percentage, attenuationDb, tecu, bFieldMicroT] = f.slice(6, 12).map(doubleOf);
+      const direction = f[12] === '0' ? 'up' : 'down';
+      const got = polloss.pathBudget(state(0), state(3),
+        { frequencyGhz, elevationDeg, percentage, attenuationDb, tecu, bFieldMicroT, direction });
+      const expected = f.slice(13);
+      if (!got.ok) {
+        counts.refused += 1;
+        if (!Number.isNaN(doubleOf(expected[0]))) out.push(`${row} -> refused`);
+        continue;
+      }
+      if (got.rainFault) counts.rainOutside += 1; else counts.rain += 1;
+      const values = [got.rotationRad, got.rainXpdDb, rainStatus[got.rainFault], got.copolar.factor, got.copolar.lossDb,
+        got.xmitXpdDb, got.recrXpdDb, got.faradayXpdDb, got.worstCaseXpdDb, got.randomPhaseXpdDb];
+      values.forEach((value, i) => {
+        const hex = hexOf(value);
+        if (hex === expected[i]) return;
+        const finite = Number.isFinite(value) && Number.isFinite(doubleOf(expected[i]));
+        if (EXACT.has(i) || !finite) {
+          out.push(`${row} -> figure ${i}: ${hex}`);
+          return;
+        }
+        inexact += 1;
+        largestDb = Math.max(largestDb, Math.abs(value - doubleOf(expected[i])));
+      });
+    }
+    return { differing: out, counts, largestDb, inexact };
+  }, lines);
+  console.log(`paths whose exact figures differ from the C library: ${differing.length} of ${lines.length} `
+    + `(${JSON.stringify(counts)}); XPDs off in their last bits: ${inexact}, by up to ${largestDb} dB`);
+  assert.ok(counts.rain > 500 && counts.rainOutside > 500, JSON.stringify(counts));
+  assert.deepEqual(differing.slice(0, 20), []);
+  assert.ok(largestDb < 1e-12, `an XPD ${largestDb} dB from the library's`);
+});
+
+// The path section's four figures and their details, as shown.
+async function shownPath() {
+  const figures = [];
+  for (const id of ['rotation', 'xpd', 'isolation', 'copolar']) {
+    figures.push([await shown(`#path-${id}`), await shown(`#path-${id}-detail`)]);
+  }
+  return figures;
+}
+
+async function enterPath(values) {
+  for (const [id, text] of Object.entries(values)) {
+    if (id === 'direction') await page.selectOption('#path-direction', text);
+    else await typeInto(`#path-${id}`, text);
+  }
+}
+
+test('the path between the antennas: rotation, path XPD, isolation and co-polar loss as typed', async () => {
+  await openSite(page, SITE);
+  await enterStates({ ar: 'linear', tilt: '0' }, { ar: 'linear', tilt: '0' });
+  await enterPath({ freq: '1.6', elevation: '30', percent: '0.01', rain: '0', tec: '300', bfield: '62.83', direction: 'up' });
+  assert.deepEqual(await shownPath(), [
+    ['99.56', '1.738 rad; linear channels: the plane turns'],
+    ['none', 'P.618\'s rain method covers 4 to 55 GHz: rain left out of the isolation'],
+    // -20 log10 |tan 99.56°|: past 45° the other channel gets more power.
+    ['-15.47', 'worst case (fields in phase); -15.47 dB with random phases. Antennas +∞ and +∞ dB, rotation -15.47 dB'],
+    ['-15.59', 'power ratio 0.02758 (2.76 %), at the relative tilt plus Ω'],
+  ]);
+  // The down-link turns the other way; seen from its own transmitter the
+  // same loss for two aligned linear antennas.
+  await enterPath({ direction: 'down' });
+  const down = await shownPath();
+  assert.deepEqual(down[0], ['-99.56', '-1.738 rad; linear channels: the plane turns']);
+  assert.equal(down[3][0], '-15.59');
+  // Circular antennas in rain at Ku band (τ 45°, so not the validation
+  // row's 37.63 dB at τ 0°): the rotation leaves them alone.
+  await enterStates({ ar: '1', tilt: '0', hand: 'right' }, { ar: '1', tilt: '0', hand: 'right' });
+  await enterPath({ freq: '14.25', elevation: '46.35969261', percent: '0.01', rain: '5.9418061', tec: '50', bfield: '50' });
+  const ku = await shownPath();
+  assert.deepEqual(ku[1], ['23.43', 'not exceeded for 0.01 % of the time; τ = 45°']);
+  assert.deepEqual(ku[0], ['-0.17', '-0.002906 rad; circular channels: a circular wave is unaffected']);
+  assert.deepEqual(ku[2], ['14.78', 'worst case (fields in phase); 19.53 dB with random phases. Antennas 24.81 and 24.81 dB, rotation +∞ dB']);
+  assert.deepEqual(ku[3], ['0.00', 'power ratio 1.000 (100.00 %), at the relative tilt plus Ω']);
+  // A field that is no number is marked beside it and the figures greyed.
+  await enterPath({ tec: 'x' });
+  assert.match(await shown('#path-tec-error'), /is no electron content in TECU/);
+  assert.equal(await page.locator('#path-rotation-bound.stale').count(), 1);
+  await enterPath({ tec: '50' });
+  assert.equal(await page.locator('#path-rotation-bound.stale').count(), 0);
+});
+
 // polloss-sweep's own run: its exit status, standard output and error, and
 // the chart it drew.
 function runSweep(xmit, recr, senses, tilt = '') {

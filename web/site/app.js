@@ -510,6 +510,88 @@ function renderSphere(polloss, result) {
   byId('states-sphere').replaceChildren(svg);
 }
 
+// The path between the two antennas. Its quantities are doubles, read as
+// JavaScript reads a decimal (the library takes them as doubles).
+const PATH_FIELDS = [['freq', 'frequencyGhz', 'frequency', 'GHz'], ['elevation', 'elevationDeg', 'elevation', '°'],
+  ['percent', 'percentage', 'time percentage', '%'], ['rain', 'attenuationDb', 'rain attenuation', 'dB'],
+  ['tec', 'tecu', 'electron content', 'TECU'], ['bfield', 'bFieldMicroT', 'field', 'µT']];
+const DECIMAL = /^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$/;
+const RAIN_VALIDITY = {
+  frequency: 'P.618\'s rain method covers 4 to 55 GHz',
+  elevation: 'P.618\'s rain method covers elevations of 0° to 60°',
+  percentage: 'P.618\'s rain method covers 0.001 % to 1 % of the time',
+  attenuation: 'the rain attenuation is 0 dB or more',
+  tilt: 'the channels\' tilt is not finite',
+};
+
+function readPath() {
+  const path = { direction: byId('path-direction').value };
+  let ok = true;
+  for (const [id, key, what, unit] of PATH_FIELDS) {
+    const input = byId(`path-${id}`);
+    const t = input.value.replace(/^ +| +$/g, '');
+    const error = DECIMAL.test(t) && Number.isFinite(Number(t)) ? '' : `“${t}” is no ${what} in ${unit}: ${EXAMPLE}`;
+    markField(input, byId(`path-${id}-error`), error);
+    if (error) ok = false;
+    path[key] = Number(t);
+  }
+  return ok ? path : null;
+}
+
+// An XPD as the page shows it: two decimals, ∞ for no cross-polar power.
+function xpdText(xpdDb) {
+  if (xpdDb === Infinity) return '+∞';
+  if (xpdDb === -Infinity) return '−∞';
+  return xpdDb.toFixed(2);
+}
+
+function showPathFigure(id, value, detail, degenerate = false) {
+  const bound = byId(`path-${id}-bound`);
+  bound.classList.remove('stale');
+  bound.classList.toggle('degenerate', degenerate);
+  byId(`path-${id}`).textContent = value;
+  byId(`path-${id}-detail`).textContent = detail;
+}
+
+function stalePath() {
+  for (const id of ['rotation', 'xpd', 'isolation', 'copolar']) byId(`path-${id}-bound`).classList.add('stale');
+}
+
+function updatePath(polloss, states) {
+  const path = readPath();
+  if (states === null || path === null) {
+    stalePath();
+    return;
+  }
+  const budget = polloss.pathBudget(states[0], states[1], path);
+  if (!budget.ok) {
+    const rotationInput = path.frequencyGhz > 0 ? byId('path-tec') : byId('path-freq');
+    markField(rotationInput, byId(`${rotationInput.id}-error`),
+      path.frequencyGhz > 0 ? 'The electron content is 0 TECU or more.' : 'The frequency is above 0 GHz.');
+    stalePath();
+    return;
+  }
+  const turns = Math.abs(budget.rotationDeg) / 360;
+  showPathFigure('rotation', budget.rotationDeg.toFixed(2),
+    `${budget.rotationRad.toPrecision(4)} rad`
+    + (turns >= 1 ? ` (${turns.toFixed(1)} turns)` : '')
+    + `; ${budget.channels === 'linear' ? `linear channels: the plane turns` : 'circular channels: a circular wave is unaffected'}`);
+  if (budget.rainFault) {
+    showPathFigure('xpd', 'none', `${RAIN_VALIDITY[budget.rainFault]}: rain left out of the isolation`, true);
+  } else {
+    showPathFigure('xpd', xpdText(budget.rainXpdDb),
+      budget.rainXpdDb === Infinity ? 'no rain, no depolarization'
+        : `not exceeded for ${path.percentage} % of the time; τ = ${budget.rainTiltDeg}°`);
+  }
+  showPathFigure('isolation', xpdText(budget.worstCaseXpdDb),
+    `worst case (fields in phase); ${xpdText(budget.randomPhaseXpdDb)} dB with random phases. `
+    + `Antennas ${xpdText(budget.xmitXpdDb)} and ${xpdText(budget.recrXpdDb)} dB, rotation ${xpdText(budget.faradayXpdDb)} dB`);
+  const { factor, lossDb } = budget.copolar;
+  showPathFigure('copolar', factor === 0 ? '−∞' : polloss.fixedField(lossDb).trim(),
+    factor === 0 ? 'no power couples: a cross-polar null' : `${describeFactor(factor)}, at the relative tilt plus Ω`,
+    factor === 0);
+}
+
 function updateStates(polloss) {
   const read = STATE_SIDES.map((side) => {
     const ratioInput = byId(`state-${side}-ar`);
@@ -529,6 +611,7 @@ function updateStates(polloss) {
   };
   if (read.some((side) => side.ratio.error || side.tilt.error)) {
     stale();
+    updatePath(polloss, null);
     return;
   }
   const result = polloss.stateLoss(read[0].state, read[1].state, STATE_QUANTILES.map(([q]) => q));
@@ -539,8 +622,10 @@ function updateStates(polloss) {
       }
     });
     stale();
+    updatePath(polloss, null);
     return;
   }
+  updatePath(polloss, [read[0].state, read[1].state]);
   showStateFigure(polloss, 'states-tilt', result.atTilt, `relative tilt τ = ${polloss.fixedField(result.relativeTiltDeg).trim()}°; `);
   showStateFigure(polloss, 'states-min', result.minLoss);
   showStateFigure(polloss, 'states-max', result.maxLoss);
@@ -561,7 +646,12 @@ function startStates(polloss) {
       byId(`state-${side}-${what}`).addEventListener('change', update);
     }
   }
+  for (const id of [...PATH_FIELDS.map(([field]) => `path-${field}`), 'path-direction']) {
+    byId(id).addEventListener('input', update);
+    byId(id).addEventListener('change', update);
+  }
   byId('states-form').addEventListener('submit', (event) => event.preventDefault());
+  byId('path-form').addEventListener('submit', (event) => event.preventDefault());
   update();
 }
 

@@ -32,10 +32,10 @@
  * major version changes only with an incompatible change of the interface
  * (it is the shared library's SONAME: libpolloss.so.1). */
 #define POLLOSS_VERSION_MAJOR 1
-#define POLLOSS_VERSION_MINOR 3
+#define POLLOSS_VERSION_MINOR 4
 #define POLLOSS_VERSION_PATCH 0
-#define POLLOSS_VERSION_STRING "1.3.0"
-/* One number for preprocessor comparisons: 1.3.0 -> 10300. */
+#define POLLOSS_VERSION_STRING "1.4.0"
+/* One number for preprocessor comparisons: 1.4.0 -> 10400. */
 #define POLLOSS_VERSION \
   (POLLOSS_VERSION_MAJOR * 10000 + POLLOSS_VERSION_MINOR * 100 + POLLOSS_VERSION_PATCH)
 
@@ -74,16 +74,30 @@ typedef enum polloss_status {
                                     no loss; polloss: log10 DOMAIN error */
   /* Since 1.3: what makes an argument of the state, vector and distribution
    * calls unusable. NaN is written where a value was asked for. */
-  POLLOSS_BAD_AXIAL_RATIO = 9,   /* a state's axial ratio is NaN or negative */
-  POLLOSS_BAD_TILT = 10,         /* a state's tilt is NaN or infinite */
-  POLLOSS_BAD_HAND = 11,         /* a finite axial ratio without a hand (right or left) */
-  POLLOSS_BAD_HANDEDNESS = 12,   /* neither POLLOSS_IEEE nor POLLOSS_OPTICS */
-  POLLOSS_NOT_FINITE = 13,       /* a Jones or Stokes component is NaN or infinite */
-  POLLOSS_NO_POLARIZATION = 14,  /* a zero vector, or s1 = s2 = s3 = 0: no state */
-  POLLOSS_OVER_POLARIZED = 15,   /* s0 below the length of (s1, s2, s3) beyond rounding */
-  POLLOSS_BAD_PROBABILITY = 16,  /* a probability outside [0, 1], or NaN */
-  POLLOSS_BAD_LEVEL = 17,        /* a loss level that is NaN */
-  POLLOSS_UNKNOWN_HAND_WORD = 18 /* a text that names no hand */
+  POLLOSS_BAD_AXIAL_RATIO = 9,    /* a state's axial ratio is NaN or negative */
+  POLLOSS_BAD_TILT = 10,          /* a state's tilt is NaN or infinite */
+  POLLOSS_BAD_HAND = 11,          /* a finite axial ratio without a hand (right or left) */
+  POLLOSS_BAD_HANDEDNESS = 12,    /* neither POLLOSS_IEEE nor POLLOSS_OPTICS */
+  POLLOSS_NOT_FINITE = 13,        /* a Jones or Stokes component is NaN or infinite */
+  POLLOSS_NO_POLARIZATION = 14,   /* a zero vector, or s1 = s2 = s3 = 0: no state */
+  POLLOSS_OVER_POLARIZED = 15,    /* s0 below the length of (s1, s2, s3) beyond rounding */
+  POLLOSS_BAD_PROBABILITY = 16,   /* a probability outside [0, 1], or NaN */
+  POLLOSS_BAD_LEVEL = 17,         /* a loss level that is NaN */
+  POLLOSS_UNKNOWN_HAND_WORD = 18, /* a text that names no hand */
+  /* Since 1.4: what makes an argument of the path calls unusable (a rain
+   * path's tilt that is not finite is POLLOSS_BAD_TILT). NaN is written
+   * where a value was asked for. */
+  POLLOSS_BAD_FREQUENCY = 19,        /* not finite, not positive, or outside the
+                                        method's validity */
+  POLLOSS_BAD_ELEVATION = 20,        /* outside [0, 60] degrees, or NaN */
+  POLLOSS_BAD_PERCENTAGE = 21,       /* outside [0.001, 1] %, or NaN */
+  POLLOSS_BAD_ATTENUATION = 22,      /* negative, NaN or infinite */
+  POLLOSS_BAD_FIELD = 23,            /* a flux density that is NaN or infinite */
+  POLLOSS_BAD_ELECTRON_CONTENT = 24, /* negative, NaN or infinite */
+  POLLOSS_BAD_ROTATION = 25,         /* a rotation that is NaN or infinite */
+  POLLOSS_BAD_DIRECTION = 26,        /* neither POLLOSS_UPLINK nor POLLOSS_DOWNLINK */
+  POLLOSS_BAD_BASIS = 27,            /* neither POLLOSS_CIRCULAR_BASIS nor POLLOSS_LINEAR_BASIS */
+  POLLOSS_BAD_XPD = 28               /* an XPD that is NaN */
 } polloss_status;
 
 /* Physical limits. polloss's model has no value (NaN) for two kinds of
@@ -414,6 +428,238 @@ POLLOSS_API polloss_status polloss_state_of_jones(polloss_jones jones,
 POLLOSS_API polloss_status polloss_state_of_stokes(polloss_stokes stokes,
                                                    polloss_state* state) POLLOSS_NOEXCEPT;
 
+/* The path between the antennas (since 1.4).
+ *
+ * Below about 3 GHz the ionosphere turns the wave's ellipse (Faraday
+ * rotation, ITU-R P.531-14); above about 10 GHz rain and ice depolarize it
+ * (ITU-R P.618-14, Annex 1, 4.1). These calls give both, the co-polar loss of
+ * two states over the path, and the link's cross-polar isolation from its
+ * parts. Angles of rotation are radians in the link frame of the states
+ * above: a positive one turns the ellipse from x towards y. Everything is in
+ * double but the co-polar factor and loss, which are the model's floats.
+ * docs/path.md states every convention and assumption. */
+
+/* Which way a wave crosses an Earth-space path. */
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef enum polloss_link_direction {
+  POLLOSS_UPLINK = 0,  /* from the Earth station to the satellite */
+  POLLOSS_DOWNLINK = 1 /* from the satellite to the Earth station */
+} polloss_link_direction;
+
+/* The Faraday rotation of one direction of a path, in radians in that
+ * direction's own link frame: K B N / f^2 with K = 2.36e4 (P.531-14's
+ * value), B the average flux density along the up-link (T, signed: from the
+ * Earth station towards the satellite), N the slant electron content
+ * (el/m^2; 1 TECU is 1e16) and f the frequency in Hz. The up-link turns by
+ * +K B N / f^2, the down-link of the same path by its negative: the turn
+ * belongs to the field, so seen from each transmitter the two turn opposite
+ * ways. Writes *rotation_rad (NaN on a fault); returns POLLOSS_OK,
+ * POLLOSS_BAD_FIELD, POLLOSS_BAD_ELECTRON_CONTENT, POLLOSS_BAD_FREQUENCY
+ * (not positive or not finite), POLLOSS_BAD_DIRECTION (judged in that
+ * order) or POLLOSS_NULL_POINTER.
+ *   6.283e-5, 3e18, 1.6e9, UPLINK   -> OK, 1.737642 (99.56 degrees)
+ *   6.283e-5, 3e18, 1.6e9, DOWNLINK -> OK, -1.737642
+ *   5e-5, 1e17, 1e8, UPLINK         -> OK, 11.8 (1.88 turns); at 1e9 Hz 0.118 */
+POLLOSS_API polloss_status polloss_faraday_rotation(double upward_flux_density_t,
+                                                    double electron_content, double frequency_hz,
+                                                    polloss_link_direction direction,
+                                                    double* rotation_rad) POLLOSS_NOEXCEPT;
+
+/* The factor between two states in the link frame when the transmitted wave
+ * has turned by rotation_rad on its way: polloss_state_factor at the relative
+ * tilt plus the rotation (in degrees, each reduced modulo 180 exactly, added,
+ * rounded once to float); with a rotation of 0 it is polloss_state_factor
+ * bit for bit, and a circular antenna's factor does not depend on it.
+ * Writes *factor; returns POLLOSS_OK, POLLOSS_ZERO_FACTOR, the first fault of
+ * xmit, then recr, POLLOSS_BAD_ROTATION (NaN written) or
+ * POLLOSS_NULL_POINTER.
+ *   {INFINITY, 0, NONE}, {INFINITY, 0, NONE}, pi/3  -> OK, 0.25 (cos^2 60 deg)
+ *   {INFINITY, 0, NONE}, {INFINITY, 90, NONE}, pi/2 -> OK, 1 (turned into it)
+ *   {0, 0, RIGHT}, {3, 20, RIGHT}, any rotation     -> polloss_state_factor's */
+POLLOSS_API polloss_status polloss_state_factor_with_rotation(polloss_state xmit,
+                                                              polloss_state recr,
+                                                              double rotation_rad,
+                                                              float* factor) POLLOSS_NOEXCEPT;
+
+/* The loss in dB behind polloss_state_factor_with_rotation: 10 log10 of
+ * it, -infinity for a zero factor; the same statuses.
+ *   {INFINITY, 0, NONE}, {INFINITY, 0, NONE}, pi/3 -> OK, -6.0206
+ *   {INFINITY, 0, NONE}, {INFINITY, 0, NONE}, pi/2 -> POLLOSS_ZERO_FACTOR, -infinity */
+POLLOSS_API polloss_status polloss_state_loss_with_rotation(polloss_state xmit, polloss_state recr,
+                                                            double rotation_rad,
+                                                            float* loss_db) POLLOSS_NOEXCEPT;
+
+/* The smallest and largest factor of a pair over every rotation between
+ * from_rad and to_rad (either order), as an uncertain electron content
+ * gives: the factors at the two ends and the pair's bound wherever the
+ * relative tilt passes a multiple of 90 degrees; a range of pi or more
+ * passes every orientation (the pair's two bounds). Writes *worse (the
+ * smaller) and *better; returns POLLOSS_OK, POLLOSS_ZERO_FACTOR (the worse
+ * is a complete null), the first fault of xmit, then recr,
+ * POLLOSS_BAD_ROTATION (NaN written) or POLLOSS_NULL_POINTER.
+ *   {INFINITY, 0, NONE}, {INFINITY, 0, NONE}, 0, pi/3      -> OK, 0.25, 1
+ *   {INFINITY, 0, NONE}, {INFINITY, 0, NONE}, pi/3, 2 pi/3 -> ZERO_FACTOR, 0, 0.25 */
+POLLOSS_API polloss_status polloss_factor_range_over_rotation(polloss_state xmit,
+                                                              polloss_state recr, double from_rad,
+                                                              double to_rad, float* worse,
+                                                              float* better) POLLOSS_NOEXCEPT;
+
+/* The same range in dB: *worse_loss_db (the more negative) and
+ * *better_loss_db, -infinity for a zero factor; the same statuses.
+ *   {INFINITY, 0, NONE}, {INFINITY, 0, NONE}, 0, pi/3 -> OK, -6.0206, 0
+ *   {3, 0, RIGHT}, {3, 0, LEFT}, 0, 4 (more than pi)  -> OK, -167.0914, -9.569945 */
+POLLOSS_API polloss_status polloss_loss_range_over_rotation(polloss_state xmit, polloss_state recr,
+                                                            double from_rad, double to_rad,
+                                                            float* worse_loss_db,
+                                                            float* better_loss_db) POLLOSS_NOEXCEPT;
+
+/* What ITU-R P.618-14's rain and ice method takes: the frequency (GHz, 4 to
+ * 55), the path's elevation (degrees, 0 to 60), the tilt of a linear wave
+ * from the horizontal (degrees; 45 for circular polarization), the time
+ * percentage p (0.001 to 1 % of an average year) and the co-polar rain
+ * attenuation A_p exceeded for p % (dB, >= 0; 0 is a clear sky). */
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef struct polloss_rain_path {
+  double frequency_ghz;
+  double elevation_deg;
+  double tilt_deg;
+  double percentage;
+  double attenuation_db;
+} polloss_rain_path;
+
+/* Each step's term of the method and the result, in dB:
+ *   C_f, C_A = V(f) log A_p, C_tau = -10 log[1 - 0.484 (1 + cos 4 tau)],
+ *   C_theta = -40 log cos theta, C_sigma = 0.0053 sigma^2 (sigma = -5 log p
+ *   degrees: 0, 5, 10, 15 at 1, 0.1, 0.01, 0.001 %),
+ *   XPD_rain = C_f - C_A + C_tau + C_theta + C_sigma,
+ *   C_ice = XPD_rain (0.3 + 0.1 log p) / 2, XPD_p = XPD_rain - C_ice.
+ * From 4 to 6 GHz the terms are those at 6 GHz and scaling_db is what the
+ * Recommendation's frequency scaling takes off, 20 log(f / 6) (negative); 0
+ * from 6 GHz up. xpd_db is XPD_p less scaling_db. */
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef struct polloss_rain_terms {
+  double cf_db;
+  double ca_db;
+  double ctau_db;
+  double ctheta_db;
+  double csigma_db;
+  double xpd_rain_db;
+  double cice_db;
+  double scaling_db;
+  double xpd_db;
+} polloss_rain_terms;
+
+/* The rain and ice XPD not exceeded for p % of the time, with every term.
+ * The method's stated validity is enforced, not extrapolated: a fault
+ * writes NaN in every term and returns, judged in this order,
+ * POLLOSS_BAD_FREQUENCY (outside [4, 55] GHz), POLLOSS_BAD_ELEVATION,
+ * POLLOSS_BAD_TILT, POLLOSS_BAD_PERCENTAGE or POLLOSS_BAD_ATTENUATION. No
+ * rain (A_p = 0) is the limit: C_A -infinity, XPD +infinity, POLLOSS_OK.
+ * NULL terms: POLLOSS_NULL_POINTER. The Recommendation's validation rows
+ * (p, f, theta, tau, A_p -> xpd_db):
+ *   1,    14.25, 31.07699124, 0,  0.49531707  -> OK, 49.47769944
+ *   0.01, 14.25, 46.35969261, 0,  5.9418061   -> OK, 37.62918681
+ *   0.01, 29,    20.14335809, 90, 35.97037673 -> OK, 22.35629352 */
+POLLOSS_API polloss_status polloss_rain_xpd(polloss_rain_path path,
+                                            polloss_rain_terms* terms) POLLOSS_NOEXCEPT;
+
+/* The Recommendation's long-term scaling of an XPD statistic from one
+ * frequency and tilt to another (valid for 4 to 30 GHz):
+ * XPD_2 = XPD_1 - 20 log[f_2 sqrt(1 - 0.484 (1 + cos 4 tau_2)) /
+ * (f_1 sqrt(1 - 0.484 (1 + cos 4 tau_1)))]. Writes *scaled_db (NaN on a
+ * fault); returns POLLOSS_OK, POLLOSS_BAD_XPD (a NaN XPD), POLLOSS_BAD_FREQUENCY
+ * (either outside [4, 30] GHz), POLLOSS_BAD_TILT or POLLOSS_NULL_POINTER.
+ *   30, 6, 45, 5, 45 -> OK, 31.58362 (+20 log 1.2)
+ *   30, 6, 0, 6, 45  -> OK, 15.05150 (C_tau of 0 degrees, 14.94850, taken off) */
+POLLOSS_API polloss_status polloss_scaled_rain_xpd(double xpd_db, double from_ghz,
+                                                   double from_tilt_deg, double to_ghz,
+                                                   double to_tilt_deg,
+                                                   double* scaled_db) POLLOSS_NOEXCEPT;
+
+/* The polarizations a dual-polarized link sends on; an XPD is measured
+ * against its channel's nominal state and the orthogonal one. */
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef enum polloss_basis {
+  POLLOSS_CIRCULAR_BASIS = 0, /* two circular channels of opposite hands */
+  POLLOSS_LINEAR_BASIS = 1    /* two linear channels at right angles */
+} polloss_basis;
+
+/* An antenna's own XPD from its axial ratio, its major axis on its
+ * channel's nominal direction: for circular channels 20 log10((r + 1) /
+ * (r - 1)), r = 10^(dB/20) (+infinity at 0 dB, 0 for a linear antenna); for
+ * linear channels the axial ratio itself (0 for circular, +infinity for
+ * linear). Writes *xpd_db (NaN on a fault); returns POLLOSS_OK,
+ * POLLOSS_BAD_AXIAL_RATIO (NaN or negative), POLLOSS_BAD_BASIS or
+ * POLLOSS_NULL_POINTER.
+ *   3, CIRCULAR -> OK, 15.34021     0.5, CIRCULAR -> OK, 30.81988
+ *   3, LINEAR   -> OK, 3            INFINITY, CIRCULAR -> OK, 0 */
+POLLOSS_API polloss_status polloss_antenna_xpd(float axial_ratio_db, polloss_basis basis,
+                                               double* xpd_db) POLLOSS_NOEXCEPT;
+
+/* The XPD a Faraday rotation leaves in a wave of the axial ratio: its power
+ * in the state it was sent in over its power in the orthogonal one after the
+ * turn, 10 log10((1 - L^2 sin^2 W) / (L^2 sin^2 W)) with L = tanh(AR ln10 /
+ * 20): -20 log10 |tan W| for a linear wave, +infinity for a circular one or
+ * no rotation, negative beyond 45 degrees, -infinity at 90 (the channels
+ * swapped). Writes *xpd_db (NaN on a fault); returns POLLOSS_OK,
+ * POLLOSS_BAD_AXIAL_RATIO, POLLOSS_BAD_ROTATION or POLLOSS_NULL_POINTER.
+ *   INFINITY, pi/6 -> OK, 4.771213     INFINITY, 0.1 -> OK, 19.97098
+ *   3, pi/4        -> OK, 12.33362     0, 1          -> OK, +infinity */
+POLLOSS_API polloss_status polloss_faraday_xpd(float axial_ratio_db, double rotation_rad,
+                                               double* xpd_db) POLLOSS_NOEXCEPT;
+
+/* The link's isolation from the XPDs of its parts, xpds_db[0, n), by the
+ * two rules engineers use. Worst case: the cross-polar fields arrive in phase
+ * and their amplitudes add, -20 log10 sum 10^(-XPD_i / 20). Random phase:
+ * their powers add, -10 log10 sum 10^(-XPD_i / 10). A part of +infinity adds
+ * nothing (no parts: +infinity); one of -infinity makes it -infinity. Writes
+ * *xpd_db; returns POLLOSS_OK, POLLOSS_BAD_XPD (a NaN part: NaN written) or
+ * POLLOSS_NULL_POINTER (a NULL result, or NULL parts with n > 0).
+ *   worst case:   {30, 30} -> 23.97940    {20, 30} -> 17.61338    {15, 15, 15} -> 5.457575
+ *   random phase: {30, 30} -> 26.98970    {20, 30} -> 19.58607    {15, 15, 15} -> 10.22879 */
+POLLOSS_API polloss_status polloss_worst_case_xpd(size_t n, const double* xpds_db,
+                                                  double* xpd_db) POLLOSS_NOEXCEPT;
+POLLOSS_API polloss_status polloss_random_phase_xpd(size_t n, const double* xpds_db,
+                                                    double* xpd_db) POLLOSS_NOEXCEPT;
+
+/* A link's polarization budget: the co-polar factor and loss of the two
+ * states with the path's rotation (polloss_state_factor_with_rotation: the
+ * antennas' mismatch and the Faraday rotation together), each antenna's XPD
+ * in the basis (polloss_antenna_xpd), the XPD the rotation leaves in the
+ * basis's nominal wave (polloss_faraday_xpd: +infinity for circular
+ * channels, -20 log10 |tan W| for linear ones), the rain and ice XPD as given
+ * (polloss_rain_xpd's xpd_db, +infinity for a clear sky), and those four
+ * combined by the two rules. */
+/* NOLINTNEXTLINE(modernize-use-using): a C header */
+typedef struct polloss_link_budget {
+  float copolar_factor;
+  float copolar_loss_db;
+  double xmit_xpd_db;
+  double recr_xpd_db;
+  double faraday_xpd_db;
+  double hydrometeor_xpd_db;
+  double worst_case_xpd_db;   /* field amplitudes added in phase */
+  double random_phase_xpd_db; /* powers added */
+} polloss_link_budget;
+
+/* The budget of two states in the link frame, of a link on the basis, over
+ * a path that turns the wave by rotation_rad and depolarizes it to
+ * hydrometeor_xpd_db. Writes *budget, every member NaN on a fault; returns
+ * the first fault of xmit, then recr, POLLOSS_BAD_BASIS,
+ * POLLOSS_BAD_ROTATION, POLLOSS_BAD_XPD (a NaN hydrometeor XPD), else
+ * POLLOSS_ZERO_FACTOR for a co-polar null or POLLOSS_OK; NULL budget:
+ * POLLOSS_NULL_POINTER.
+ *   {INFINITY, 0, NONE}, {INFINITY, 0, NONE}, LINEAR, 0.1, INFINITY -> OK,
+ *       copolar 0.9900333 (-0.04350 dB), antennas +infinity, Faraday 19.97098,
+ *       both rules 19.97098
+ *   {1, 0, RIGHT}, {1, 0, RIGHT}, CIRCULAR, 0, 30 -> OK, copolar 0.99999994,
+ *       antennas 24.80647 each, Faraday +infinity, worst case 16.67584,
+ *       random phase 21.18458 */
+POLLOSS_API polloss_status polloss_link_polarization(polloss_state xmit, polloss_state recr,
+                                                     polloss_basis basis, double rotation_rad,
+                                                     double hydrometeor_xpd_db,
+                                                     polloss_link_budget* budget) POLLOSS_NOEXCEPT;
+
 /* The hand a word names, as polloss-sweep reads a sense column: in any case,
  * blanks and tabs around it allowed, R, RH, RHCP, RI, RIGHT -> RIGHT; L, LH,
  * LHCP, LE, LEFT -> LEFT; LINEAR -> NONE. The text is text[0, length), NUL
@@ -450,7 +696,7 @@ POLLOSS_API const char* polloss_status_text(polloss_status status) POLLOSS_NOEXC
 
 /* The library's version, "MAJOR.MINOR.PATCH"; equal to POLLOSS_VERSION_STRING
  * when the header and the library come from one release.
- *   -> "1.3.0" */
+ *   -> "1.4.0" */
 POLLOSS_API const char* polloss_version(void) POLLOSS_NOEXCEPT;
 
 #ifdef __cplusplus
