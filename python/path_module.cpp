@@ -289,6 +289,7 @@ py::object rainXpd(const std::array<py::object, 5>& args, const std::string& err
   }
   const Operands operands = broadcastOf("rain_xpd", arrays);
   std::vector<std::vector<double>> in;
+  in.reserve(arrays.size());
   for (const py::array& array : arrays) in.push_back(doublesOf(array, operands));
   constexpr std::size_t kTerms = 9;
   std::vector<std::vector<double>> out(kTerms, std::vector<double>(operands.size));
@@ -318,6 +319,7 @@ py::object scaledRainXpd(const std::array<py::object, 5>& args, const std::strin
   }
   const Operands operands = broadcastOf("scaled_rain_xpd", arrays);
   std::vector<std::vector<double>> in;
+  in.reserve(arrays.size());
   for (const py::array& array : arrays) in.push_back(doublesOf(array, operands));
   std::vector<double> out(operands.size);
   const FirstFault fault = walk(operands.size, [&](std::size_t i) {
@@ -357,6 +359,7 @@ py::object combinedXpd(const py::args& parts, bool worstCase) {
   for (const py::handle part : parts) arrays.push_back(operandArray(part, "xpds_db", false));
   const Operands operands = broadcastOf(function, arrays);
   std::vector<std::vector<double>> in;
+  in.reserve(arrays.size());
   for (const py::array& array : arrays) in.push_back(doublesOf(array, operands));
   std::vector<double> out(operands.size);
   walk(operands.size, [&](std::size_t i) {
