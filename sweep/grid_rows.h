@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sweep/decimal_range.h"
+#include "sweep/quantile_list.h"
 #include "sweep/result_columns.h"
 #include "sweep/sweep_row.h"
 
@@ -66,12 +67,14 @@ void forEachGridRow(const GridSpec& grid, unsigned long long begin, unsigned lon
   auto x = static_cast<std::size_t>(pair % pairs / rCount);
   auto r = static_cast<std::size_t>(pair % rCount);
   auto t = static_cast<std::size_t>(begin % tCount);
+  LossValue quantiles[kMaxQuantiles];
   for (unsigned long long i = begin; i < end;) {
     const GridPoint& xp = grid.xmit.points[x];
     const GridPoint& rp = grid.recr.points[r];
     SenseRelation sense = grid.relations[relation];
     PairTerms terms = pairTermsOf(xp.value, rp.value, sense, columns);
     SweepRow row{xp.text, rp.text, sense, false, Hand::right, Hand::right, {}, {}};
+    if (!columns.quantiles.empty()) row.quantiles = quantileValuesOf(terms, columns, quantiles);
     for (; t < tCount && i < end; ++t, ++i) {
       if (columns.tilt) {
         row.losses = rowLossesAt(terms, columns, grid.tilt.points[t].value);

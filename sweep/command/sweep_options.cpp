@@ -9,6 +9,7 @@
 
 #include "sweep/command/sweep_texts.h"
 #include "sweep/decimal_range.h"
+#include "sweep/quantile_list.h"
 #include "sweep/sweep_failure.h"
 
 #ifndef POLLOSS_VERSION
@@ -31,7 +32,8 @@ enum LongOnly {
   kColumnMap,
   kDelimiter,
   kEncoding,
-  kSignedRatios
+  kSignedRatios,
+  kQuantiles
 };
 
 constexpr option kLongOptions[] = {
@@ -40,6 +42,7 @@ constexpr option kLongOptions[] = {
     {"senses", required_argument, nullptr, 's'},
     {"tilt", required_argument, nullptr, kTilt},
     {"mean", no_argument, nullptr, kMean},
+    {"quantiles", required_argument, nullptr, kQuantiles},
     {"units", required_argument, nullptr, kUnits},
     {"input", required_argument, nullptr, 'i'},
     {"key", required_argument, nullptr, kKey},
@@ -75,6 +78,9 @@ constexpr char kHelp[] =
     "                       apart: a value or START:STOP:STEP (every row of a grid\n"
     "                       or a list, once per tilt)\n"
     "      --mean           add the loss averaged over a uniformly random tilt\n"
+    "      --quantiles Q,...  add the loss that a uniformly random tilt makes worse\n"
+    "                       with probability Q, one column each (0.01: exceeded\n"
+    "                       1 % of the time; 0 and 1 give the bounds)\n"
     "      --units UNIT     the losses in db (default), ratio (the linear factor,\n"
     "                       0 to 1) or percent (100 times it)\n"
     "  -i, --input FILE     CSV rows xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
@@ -311,6 +317,9 @@ bool take(SweepOptions& options, int c, const char* value, Given& given) {
       return true;
     case kMean:
       options.mean = true;
+      return true;
+    case kQuantiles:
+      options.quantiles = parseQuantiles(value);
       return true;
     case kUnits:
       options.unit = unitOf(value);

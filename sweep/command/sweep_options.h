@@ -22,6 +22,7 @@ struct SweepOptions {
   SenseChoice senses = SenseChoice::both;
   std::string tiltAxis;                // --tilt AXIS (degrees); empty: no tilt column
   bool mean = false;                   // --mean
+  std::vector<float> quantiles;        // --quantiles Q,...: the probabilities, in order
   ResultUnit unit = ResultUnit::db;    // --units
   std::string inputPath;               // --input FILE ("-": standard input); empty: a grid
   std::string keyColumn;               // --key COLUMN; empty: a list's first carried column

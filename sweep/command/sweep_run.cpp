@@ -19,6 +19,7 @@
 #include "sweep/format/svg_chart.h"
 #include "sweep/format/table_format.h"
 #include "sweep/parallel_rows.h"
+#include "sweep/quantile_list.h"
 #include "sweep/sweep_summary.h"
 
 namespace polloss {
@@ -130,7 +131,7 @@ void checkGridSize(const SweepOptions& options, unsigned long long rows) {
 }
 
 ResultColumns columnsOf(const SweepOptions& options) {
-  return ResultColumns{options.unit, false, options.mean};
+  return ResultColumns{options.unit, false, options.mean, options.quantiles};
 }
 
 void writeOut(void* context, std::string& /*bytes*/) { flushAll(*static_cast<Sink*>(context)); }
@@ -268,14 +269,17 @@ struct ListRun {
 };
 
 // A list row's rows: one, or one per tilt point.
+// `quantiles` is room for the row's quantile values (kMaxQuantiles).
 void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const GridAxis& tilt,
-                 std::string_view xmitText, std::string_view recrText, bool first) {
+                 std::string_view xmitText, std::string_view recrText, bool first,
+                 LossValue* quantiles) {
   SenseRelation relation = in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
   const ResultColumns& columns = run.layout.columns;
   PairTerms pair = pairTermsOf(in_row.xmitDb, in_row.recrDb, relation, columns);
   SweepRow row{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
   row.line = in_row.line;
   if (run.layout.key != kNoKey) row.key = in_row.extras[run.layout.key];
+  if (!columns.quantiles.empty()) row.quantiles = quantileValuesOf(pair, columns, quantiles);
   if (!columns.tilt || run.layout.rowTilt) {
     // A row's own tilt is read only where the list has a tilt column.
     const float tiltDeg = run.layout.rowTilt ? in_row.tiltDeg : 0;
@@ -418,12 +422,13 @@ void computeList(void* context, std::size_t slot) {
   auto& list = *static_cast<ListRun*>(context);
   ListChunk& chunk = list.chunks[slot];
   clearChunk(chunk.out, chunk.columns);
+  LossValue quantiles[kMaxQuantiles];
   for (std::size_t i = 0; i < chunk.count; ++i) {
     const ListRow& in_row = chunk.rows[i];
     emitListRow(chunk.out, list.run, in_row, list.tilt,
                 std::string_view(in_row.xmitText.text, in_row.xmitText.length),
                 std::string_view(in_row.recrText.text, in_row.recrText.length),
-                i == 0 && !chunk.anyRowBefore);
+                i == 0 && !chunk.anyRowBefore, quantiles);
   }
 }
 

@@ -18,6 +18,8 @@ std::string_view optionOf(AddedBy addedBy) {
       return "--tilt";
     case AddedBy::mean:
       return "--mean";
+    case AddedBy::quantiles:
+      return "--quantiles";
   }
   return "";
 }
@@ -55,6 +57,12 @@ std::vector<WrittenColumn> writtenColumns(const RowLayout& layout, bool summary)
   const ResultUnit unit = layout.columns.unit;
   for (const Column& column : kColumns) {
     if (!isWritten(column, layout)) continue;
+    if (column.kind == ValueKind::quantiles) {
+      for (const std::string& name : layout.quantileNames) {
+        written.push_back({name, optionIn(column, layout), WrittenIn::row, nullptr});
+      }
+      continue;
+    }
     written.push_back({nameOf(column, unit), optionIn(column, layout), WrittenIn::row, &column});
   }
   if (layout.format == OutputFormat::json) {
@@ -90,6 +98,20 @@ std::optional<NameClash> findNameClash(const RowLayout& layout, bool summary) {
     }
   }
   return std::nullopt;
+}
+
+void nameQuantiles(RowLayout& layout) {
+  static constexpr std::string_view kSuffixes[] = {"_loss_db", "_loss_ratio", "_loss_pct"};
+  static constexpr std::string_view kUnits[] = {" (dB)", " (ratio)", " (%)"};
+  const std::size_t unit = unitIndex(layout.columns.unit);
+  layout.quantileNames.clear();
+  layout.quantileHeadings.clear();
+  for (float q : layout.columns.quantiles) {
+    char text[kShortestFloatRoom];
+    std::string_view shortest(text, static_cast<std::size_t>(writeShortestFloat(text, q) - text));
+    layout.quantileNames.push_back("q" + std::string(shortest) + std::string(kSuffixes[unit]));
+    layout.quantileHeadings.push_back("Q" + std::string(shortest) + std::string(kUnits[unit]));
+  }
 }
 
 char* writeLossText(char* at, const LossValue& loss) {
