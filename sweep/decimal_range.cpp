@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "console/number_conversion.h"
@@ -214,8 +215,26 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
   return axis;
 }
 
+bool isLinearWord(std::string_view text) {
+  static constexpr std::string_view kWords[] = {"linear", "inf", "+inf", "infinity"};
+  for (std::string_view word : kWords) {
+    if (text.size() == word.size() &&
+        std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 GridAxis parseRatioAxis(std::string_view optionName, std::string_view axisText,
                         std::size_t maxPoints) {
+  if (isLinearWord(axisText)) {
+    GridAxis linear;
+    linear.points.push_back({std::string(kLinearRatioText), std::numeric_limits<float>::infinity()});
+    return linear;
+  }
   GridAxis axis = parseAxis(optionName, axisText, maxPoints);
   for (const GridPoint& point : axis.points) {
     if (point.value < 0) {

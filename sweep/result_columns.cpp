@@ -4,6 +4,7 @@
 
 #include "calc/orientation_distribution.h"
 #include "calc/physical_limits.h"
+#include "calc/polarization_state.h"
 
 namespace polloss {
 
@@ -35,6 +36,15 @@ RowLosses rowLossesAt(const PairTerms& pair, const ResultColumns& columns, float
                    isNullBeside(atTilt, std::max(row.min.factor, row.max.factor));
   }
   return row;
+}
+
+float antennaRelativeTilt(float xmitTiltDeg, float recrTiltDeg, const ResultColumns& columns) {
+  // Only the tilts matter to the relative tilt: the states' other fields are
+  // any usable ones.
+  PolarizationState xmit{0, xmitTiltDeg, Hand::right};
+  PolarizationState recr{0, recrTiltDeg, Hand::right};
+  if (columns.dataSheetReceiver) recr = receiverInLinkFrame(recr);
+  return relativeTiltOf(xmit, recr);
 }
 
 std::span<const LossValue> quantileValuesOf(const PairTerms& pair, const ResultColumns& columns,

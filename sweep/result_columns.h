@@ -23,11 +23,18 @@ enum class ResultUnit { db, ratio, percent };
 // sets `tilt` from the tilt axis); the columns written follow from it.
 struct ResultColumns {
   ResultUnit unit = ResultUnit::db;
-  bool tilt = false;  // a tilt_deg column and the loss at that tilt
+  bool tilt = false;  // the loss at a relative tilt (loss_db): tilt_deg's, or the antennas'
   bool mean = false;  // the loss averaged over a uniformly random tilt
   // --quantiles: the probabilities q of the quantile columns, in order, at
   // most kMaxQuantiles (sweep/quantile_list.h); held by the run's options.
   std::span<const float> quantiles = {};
+  // Each antenna has its own tilt (xmit_tilt_deg, recr_tilt_deg columns
+  // instead of tilt_deg; `tilt` is set too): the relative tilt is their
+  // difference in the link frame, relativeTiltOf (calc/polarization_state.h).
+  bool antennaTilts = false;
+  // With antennaTilts: the receiver's tilt is its data sheet's, in its own
+  // frame (receiverInLinkFrame negates it), not the link frame's.
+  bool dataSheetReceiver = false;
 };
 
 // The losses of a row: its two bounds, the loss at the tilt, the mean.
@@ -81,6 +88,13 @@ RowLosses rowLossesAt(const PairTerms& pair, const ResultColumns& columns, float
 // the unit. q = 0 gives the maximum loss and q = 1 the minimum, bit for bit;
 // q = 0.5 the mean. Returns the values written, for SweepRow::quantiles.
 //   3, 3, opposite, {0.01, 0.5}, dB -> {-45.64789, -12.58025}
+// The relative tilt of two antennas' tilts (degrees, as floats): tilt_xmit -
+// tilt_recr in the link frame, the receiver's tilt first taken from its
+// data sheet's frame with columns.dataSheetReceiver. The library's
+// relativeTiltOf, so that the loss at it is polloss_state_loss's bit for bit.
+//   30, 10 -> 20     30, 10, data sheet -> 40     10, 250 -> -60
+float antennaRelativeTilt(float xmitTiltDeg, float recrTiltDeg, const ResultColumns& columns);
+
 std::span<const LossValue> quantileValuesOf(const PairTerms& pair, const ResultColumns& columns,
                                             LossValue* values);
 

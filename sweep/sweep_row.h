@@ -84,6 +84,15 @@ inline RowNote noteOf(const RowLosses& losses) {
   return losses.null ? RowNote::null : RowNote::none;
 }
 
+// The relation of two hands as the model takes it: the same where they are
+// equal, or where one antenna is linear (its hand, none, is ignored: rho 1
+// is its own reciprocal), opposite otherwise.
+//   right, right -> same   right, left -> opposite   none, left -> same
+inline SenseRelation relationOf(Hand xmit, Hand recr) {
+  bool same = xmit == recr || xmit == Hand::none || recr == Hand::none;
+  return same ? SenseRelation::same : SenseRelation::opposite;
+}
+
 // What the writers and the summary see of a row. The views stay valid while
 // the row is written.
 struct SweepRow {
@@ -96,6 +105,8 @@ struct SweepRow {
   std::span<const std::string> extras;  // a list's carried-through columns
   RowLosses losses;
   std::string_view tiltText = {};  // the tilt as written, when the sweep has one
+  std::string_view xmitTiltText = {};  // each antenna's tilt as written, with antenna tilts
+  std::string_view recrTiltText = {};
   long line = 0;                   // a list row: the input line where its record starts
   std::string_view key = {};       // a list row: its key column's value (--key), if any
   std::span<const LossValue> quantiles = {};  // --quantiles: one value per probability

@@ -18,6 +18,8 @@ float keyOf(float db, float factor, ResultUnit unit) { return unit == ResultUnit
   extreme.xmitText.assign(row.xmitText);
   extreme.recrText.assign(row.recrText);
   extreme.tiltText.assign(row.tiltText);
+  extreme.xmitTiltText.assign(row.xmitTiltText);
+  extreme.recrTiltText.assign(row.recrTiltText);
   extreme.occurrences = 1;
   extreme.line = row.line;
   extreme.key.assign(row.key);
@@ -116,6 +118,8 @@ SweepRow placeOf(const Extreme& extreme) {
   row.xmitText = extreme.xmitText;
   row.recrText = extreme.recrText;
   row.tiltText = extreme.tiltText;
+  row.xmitTiltText = extreme.xmitTiltText;
+  row.recrTiltText = extreme.recrTiltText;
   row.line = extreme.line;
   row.key = extreme.key;
   return row;

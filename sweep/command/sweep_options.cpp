@@ -33,7 +33,10 @@ enum LongOnly {
   kDelimiter,
   kEncoding,
   kSignedRatios,
-  kQuantiles
+  kQuantiles,
+  kXmitTilt,
+  kRecrTilt,
+  kRecrFrame
 };
 
 constexpr option kLongOptions[] = {
@@ -41,6 +44,9 @@ constexpr option kLongOptions[] = {
     {"recr", required_argument, nullptr, 'r'},
     {"senses", required_argument, nullptr, 's'},
     {"tilt", required_argument, nullptr, kTilt},
+    {"xmit-tilt", required_argument, nullptr, kXmitTilt},
+    {"recr-tilt", required_argument, nullptr, kRecrTilt},
+    {"recr-frame", required_argument, nullptr, kRecrFrame},
     {"mean", no_argument, nullptr, kMean},
     {"quantiles", required_argument, nullptr, kQuantiles},
     {"units", required_argument, nullptr, kUnits},
@@ -71,12 +77,20 @@ constexpr char kHelp[] =
     "Minimum and maximum polarization loss (dB) over a grid of axial ratios or a\n"
     "list of antenna pairs, bit for bit as polloss computes them.\n"
     "\n"
-    "  -x, --xmit AXIS      transmit axial ratio (dB): a value or START:STOP:STEP\n"
-    "  -r, --recr AXIS      receive axial ratio (dB): a value or START:STOP:STEP\n"
+    "  -x, --xmit AXIS      transmit axial ratio (dB): a value or START:STOP:STEP,\n"
+    "                       or linear (inf)\n"
+    "  -r, --recr AXIS      receive axial ratio (dB): a value or START:STOP:STEP,\n"
+    "                       or linear (inf)\n"
     "  -s, --senses WHICH   same, opposite or both (default both)\n"
     "      --tilt AXIS      add the loss when the major axes are this many degrees\n"
     "                       apart: a value or START:STOP:STEP (every row of a grid\n"
     "                       or a list, once per tilt)\n"
+    "      --xmit-tilt AXIS, --recr-tilt AXIS  each antenna's tilt (degrees, a grid;\n"
+    "                       a list's xmit_tilt_deg and recr_tilt_deg columns): the\n"
+    "                       loss at their relative tilt, xmit - recr in the link\n"
+    "                       frame (seen from the transmitter along the link)\n"
+    "      --recr-frame FRAME  link (default) or data-sheet: the receiver's tilt as\n"
+    "                       its own data sheet gives it, facing the transmitter\n"
     "      --mean           add the loss averaged over a uniformly random tilt\n"
     "      --quantiles Q,...  add the loss that a uniformly random tilt makes worse\n"
     "                       with probability Q, one column each (0.01: exceeded\n"
@@ -84,8 +98,9 @@ constexpr char kHelp[] =
     "      --units UNIT     the losses in db (default), ratio (the linear factor,\n"
     "                       0 to 1) or percent (100 times it)\n"
     "  -i, --input FILE     CSV rows xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
-    "                       (senses R/RHCP/RIGHT or L/LHCP/LEFT; a header row may\n"
-    "                       name the columns and add others; - for standard input)\n"
+    "                       (senses R/RHCP/RIGHT, L/LHCP/LEFT or linear; a header\n"
+    "                       row may name the columns and add others, such as\n"
+    "                       xmit_tilt_deg; - for standard input)\n"
     "      --key COLUMN     the carried column that names a list's rows in the\n"
     "                       summary, first in the table and on the chart\n"
     "                       (default: the first)\n"
@@ -148,6 +163,12 @@ ResultUnit unitOf(std::string_view value) {
   if (value == "ratio") return ResultUnit::ratio;
   if (value == "percent") return ResultUnit::percent;
   rejectValue("--units", value, "db, ratio or percent");
+}
+
+bool recrFrameOf(std::string_view value) {
+  if (value == "link") return false;
+  if (value == "data-sheet" || value == "data_sheet") return true;
+  rejectValue("--recr-frame", value, "link or data-sheet");
 }
 
 OutputFormat formatOf(std::string_view value) {
@@ -272,6 +293,10 @@ void checkCombination(const SweepOptions& options, bool sensesGiven, bool encodi
     if (!options.xmitAxis.empty() || !options.recrAxis.empty() || sensesGiven) {
       raiseUsageError("--input cannot be combined with --xmit, --recr or --senses");
     }
+    if (!options.xmitTiltAxis.empty() || !options.recrTiltAxis.empty()) {
+      raiseUsageError("--input cannot be combined with --xmit-tilt or --recr-tilt (a list gives "
+                      "each antenna's tilt in its xmit_tilt_deg and recr_tilt_deg columns)");
+    }
   } else {
     if (!options.keyColumn.empty()) raiseUsageError("--key needs --input");
     checkListOnly(options.dialect, encodingGiven);
@@ -314,6 +339,15 @@ bool take(SweepOptions& options, int c, const char* value, Given& given) {
       return true;
     case kTilt:
       options.tiltAxis = nonEmpty("--tilt", value, "a tilt in degrees or START:STOP:STEP");
+      return true;
+    case kXmitTilt:
+      options.xmitTiltAxis = nonEmpty("--xmit-tilt", value, "a tilt in degrees or START:STOP:STEP");
+      return true;
+    case kRecrTilt:
+      options.recrTiltAxis = nonEmpty("--recr-tilt", value, "a tilt in degrees or START:STOP:STEP");
+      return true;
+    case kRecrFrame:
+      options.dataSheetReceiver = recrFrameOf(value);
       return true;
     case kMean:
       options.mean = true;

@@ -21,6 +21,9 @@ struct SweepOptions {
   std::string recrAxis;  // --recr AXIS (grid)
   SenseChoice senses = SenseChoice::both;
   std::string tiltAxis;                // --tilt AXIS (degrees); empty: no tilt column
+  std::string xmitTiltAxis;            // --xmit-tilt AXIS (grid): the transmitter's own tilt
+  std::string recrTiltAxis;            // --recr-tilt AXIS (grid): the receiver's
+  bool dataSheetReceiver = false;      // --recr-frame data-sheet
   bool mean = false;                   // --mean
   std::vector<float> quantiles;        // --quantiles Q,...: the probabilities, in order
   ResultUnit unit = ResultUnit::db;    // --units

@@ -131,7 +131,8 @@ void checkGridSize(const SweepOptions& options, unsigned long long rows) {
 }
 
 ResultColumns columnsOf(const SweepOptions& options) {
-  return ResultColumns{options.unit, false, options.mean, options.quantiles};
+  return ResultColumns{options.unit,     false, options.mean, options.quantiles, false,
+                       options.dataSheetReceiver};
 }
 
 void writeOut(void* context, std::string& /*bytes*/) { flushAll(*static_cast<Sink*>(context)); }
@@ -145,6 +146,7 @@ int runGrid(Run& run) {
   const SweepOptions& options = run.options;
   GridSpec grid = parseGrid(options.xmitAxis, options.recrAxis, relationsOf(options.senses),
                             options.tiltAxis, columnsOf(options));
+  takeAntennaTilts(grid, options.xmitTiltAxis, options.recrTiltAxis);
   checkGridSize(options, grid.rows());
   if (!options.svgPath.empty() && !chartProblem(grid).empty()) {
     raiseUsageError("--svg: " + std::string(chartProblem(grid)));
@@ -273,13 +275,21 @@ struct ListRun {
 void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const GridAxis& tilt,
                  std::string_view xmitText, std::string_view recrText, bool first,
                  LossValue* quantiles) {
-  SenseRelation relation = in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
+  SenseRelation relation = relationOf(in_row.xmitHand, in_row.recrHand);
   const ResultColumns& columns = run.layout.columns;
   PairTerms pair = pairTermsOf(in_row.xmitDb, in_row.recrDb, relation, columns);
   SweepRow row{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
   row.line = in_row.line;
   if (run.layout.key != kNoKey) row.key = in_row.extras[run.layout.key];
   if (!columns.quantiles.empty()) row.quantiles = quantileValuesOf(pair, columns, quantiles);
+  if (columns.antennaTilts) {
+    row.xmitTiltText = {in_row.xmitTiltText.text, in_row.xmitTiltText.length};
+    row.recrTiltText = {in_row.recrTiltText.text, in_row.recrTiltText.length};
+    const float tiltDeg = antennaRelativeTilt(in_row.xmitTiltDeg, in_row.recrTiltDeg, columns);
+    row.losses = rowLossesAt(pair, columns, tiltDeg);
+    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
+    return;
+  }
   if (!columns.tilt || run.layout.rowTilt) {
     // A row's own tilt is read only where the list has a tilt column.
     const float tiltDeg = run.layout.rowTilt ? in_row.tiltDeg : 0;
@@ -311,6 +321,9 @@ std::string layoutProblem(const Run& run, const ListReader& reader, const RowLay
                           : "it carries " + known) +
            ")";
   }
+  if (reader.antennaTilts && !options.tiltAxis.empty()) {
+    return textOf(SweepText::antennaTiltsTwice, {});
+  }
   if (reader.rowTilt && !options.tiltAxis.empty()) {
     const std::string& mapped = reader.dialect.names[fieldIndex(ListField::tilt)];
     return textOf(SweepText::tiltTwice,
@@ -332,10 +345,11 @@ std::string layoutProblem(const Run& run, const ListReader& reader, const RowLay
 // where it cannot be.
 RowLayout listLayout(Run& run, const ListReader& reader, const GridAxis& tilt,
                      std::span<const ListRow> firstRows, std::string& problem) {
-  std::size_t tiltWidth = reader.rowTilt ? kListNumberWidth : 0;
+  std::size_t tiltWidth = reader.rowTilt || reader.antennaTilts ? kListNumberWidth : 0;
   for (const GridPoint& t : tilt.points) tiltWidth = std::max(tiltWidth, t.text.size());
   ResultColumns columns = withTilt(columnsOf(run.options), tilt);
-  columns.tilt |= reader.rowTilt;
+  columns.tilt |= reader.rowTilt || reader.antennaTilts;
+  columns.antennaTilts = reader.antennaTilts;
   RowLayout layout = makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth,
                                    kListNumberWidth, columns, tiltWidth);
   layout.rowTilt = reader.rowTilt;
@@ -446,8 +460,7 @@ void keepForChart(Run& run, const ListChunk& chunk, const std::vector<RowLosses>
     ListChartRow row;
     row.label = key != kNoKey ? in_row.extras[key] : "line " + std::to_string(in_row.line);
     row.line = in_row.line;
-    row.relation =
-        in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
+    row.relation = relationOf(in_row.xmitHand, in_row.recrHand);
     if (run.layout.rowTilt) row.tiltText.assign(in_row.tiltText.text, in_row.tiltText.length);
     row.losses = losses[i];
     chart.rows.push_back(std::move(row));

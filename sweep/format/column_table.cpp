@@ -15,7 +15,10 @@ std::string_view optionOf(AddedBy addedBy) {
     case AddedBy::list:
       return "--input";
     case AddedBy::tilt:
+    case AddedBy::relativeTilt:
       return "--tilt";
+    case AddedBy::antennaTilts:
+      return "--xmit-tilt or --recr-tilt";
     case AddedBy::mean:
       return "--mean";
     case AddedBy::quantiles:
@@ -28,7 +31,12 @@ namespace {
 
 // The option that adds a column to this layout's rows.
 std::string_view optionIn(const Column& column, const RowLayout& layout) {
-  if (column.addedBy == AddedBy::tilt && layout.rowTilt) return "the list's tilt_deg column";
+  bool tilt = column.addedBy == AddedBy::tilt || column.addedBy == AddedBy::relativeTilt ||
+              column.addedBy == AddedBy::antennaTilts;
+  if (tilt && layout.columns.antennaTilts && layout.list) {
+    return "the list's xmit_tilt_deg or recr_tilt_deg column";
+  }
+  if (tilt && layout.rowTilt) return "the list's tilt_deg column";
   return optionOf(column.addedBy);
 }
 

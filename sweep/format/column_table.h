@@ -22,7 +22,9 @@ enum class OutputFormat { table, csv, json };
 
 // What adds a column to a run's output: every run, a grid (no --input), a
 // list (--input), --tilt, --mean, --quantiles. isAdded says whether it does.
-enum class AddedBy { always, grid, list, tilt, mean, quantiles };
+// relativeTilt: the tilt_deg column, which antenna tilts replace;
+// antennaTilts: their xmit_tilt_deg and recr_tilt_deg columns.
+enum class AddedBy { always, grid, list, tilt, relativeTilt, antennaTilts, mean, quantiles };
 
 // How the formats write a column's value: a number as its text is, a word
 // (quoted in JSON), a loss in the run's unit, the row's note, or the
@@ -38,6 +40,8 @@ enum class ColumnId {
   xmitSense,
   recrSense,
   tilt,
+  xmitTilt,
+  recrTilt,
   minLoss,
   maxLoss,
   lossAtTilt,
@@ -84,6 +88,8 @@ constexpr std::string_view noteName(RowNote note) {
 inline std::string_view xmitTextOf(const SweepRow& row) { return row.xmitText; }
 inline std::string_view recrTextOf(const SweepRow& row) { return row.recrText; }
 inline std::string_view tiltTextOf(const SweepRow& row) { return row.tiltText; }
+inline std::string_view xmitTiltTextOf(const SweepRow& row) { return row.xmitTiltText; }
+inline std::string_view recrTiltTextOf(const SweepRow& row) { return row.recrTiltText; }
 inline std::string_view sensesOf(const SweepRow& row) { return relationName(row.relation); }
 inline std::string_view xmitHandOf(const SweepRow& row) { return handName(row.xmitHand); }
 inline std::string_view recrHandOf(const SweepRow& row) { return handName(row.recrHand); }
@@ -153,8 +159,12 @@ inline constexpr Column kColumns[] = {
               ValueKind::word, xmitHandOf, longest(kHandNames)),
     keyColumn(ColumnId::recrSense, kListColumns[3], "Recr Sense", "", "", AddedBy::list,
               ValueKind::word, recrHandOf, longest(kHandNames)),
-    keyColumn(ColumnId::tilt, "tilt_deg", "Tilt (deg)", "deg", "tilt", AddedBy::tilt,
+    keyColumn(ColumnId::tilt, "tilt_deg", "Tilt (deg)", "deg", "tilt", AddedBy::relativeTilt,
               ValueKind::number, tiltTextOf),
+    keyColumn(ColumnId::xmitTilt, "xmit_tilt_deg", "Xmit Tilt (deg)", "deg", "xmit tilt",
+              AddedBy::antennaTilts, ValueKind::number, xmitTiltTextOf),
+    keyColumn(ColumnId::recrTilt, "recr_tilt_deg", "Recr Tilt (deg)", "deg", "recr tilt",
+              AddedBy::antennaTilts, ValueKind::number, recrTiltTextOf),
     lossColumn(ColumnId::minLoss, kMinNames, kMinHeadings, "min loss", AddedBy::always,
                ResultColumn::min),
     lossColumn(ColumnId::maxLoss, kMaxNames, kMaxHeadings, "max loss", AddedBy::always,
@@ -209,6 +219,10 @@ constexpr bool isAdded(AddedBy addedBy, bool list, const ResultColumns& columns)
       return list;
     case AddedBy::tilt:
       return columns.tilt;
+    case AddedBy::relativeTilt:
+      return columns.tilt && !columns.antennaTilts;
+    case AddedBy::antennaTilts:
+      return columns.antennaTilts;
     case AddedBy::mean:
       return columns.mean;
     case AddedBy::quantiles:

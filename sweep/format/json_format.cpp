@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "console/shortest_float.h"
+#include "sweep/decimal_range.h"
 
 namespace polloss {
 
@@ -27,9 +28,11 @@ struct JsonStep {
     put(text);
     *at++ = '"';
   }
+  // A linear antenna's axial ratio, "inf", is no JSON number: null, its
+  // sense column saying "linear".
   void number(const Column& column, std::string_view text) const {
     key(column);
-    put(text);
+    put(text == kLinearRatioText ? std::string_view("null") : text);
     *at++ = ',';
   }
   void word(const Column& column, std::string_view text) const {
@@ -149,7 +152,8 @@ void writeCase(std::string& out, const Column* over, const Extreme& extreme,
     out += '"';
     out += nameOf(column, columns.unit);
     out += "\":";
-    out += column.text(place);
+    std::string_view text = column.text(place);
+    out += text == kLinearRatioText ? std::string_view("null") : text;
     out += ',';
   });
   out += '"';

@@ -770,6 +770,9 @@ std::string renderListChart(const ListChart& chart) {
 }
 
 std::string_view chartProblem(const GridSpec& grid) {
+  if (grid.columns.antennaTilts) {
+    return "a chart has one tilt axis: give --tilt rather than --xmit-tilt and --recr-tilt";
+  }
   if (grid.tilt.swept && grid.xmit.points.size() > 1 && grid.recr.points.size() > 1) {
     return "a chart against the tilt has one curve per receive (or transmit) axial ratio: give "
            "one --xmit or one --recr";

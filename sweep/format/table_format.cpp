@@ -252,7 +252,10 @@ void fitTable(RowLayout& layout, std::size_t xmitWidth, std::size_t recrWidth,
     if (column.kind == ValueKind::loss) widest = kValueWidths[unit];
     if (column.id == ColumnId::xmit) widest = xmitWidth;
     if (column.id == ColumnId::recr) widest = recrWidth;
-    if (column.id == ColumnId::tilt) widest = tiltWidth;
+    if (column.id == ColumnId::tilt || column.id == ColumnId::xmitTilt ||
+        column.id == ColumnId::recrTilt) {
+      widest = tiltWidth;
+    }
     layout.widths[static_cast<std::size_t>(column.id)] =
         std::max(column.headings[unit].size(), widest);
   }
