@@ -102,8 +102,8 @@ void finishRows(Run& run) {
 int statusOf(const Run& run) {
   if (run.degenerateRows == 0) return kSweepOk;
   writeError(plural(run.degenerateRows, "row is", "rows are") +
-             " degenerate (a zero or NaN polarization factor, where polloss stops with a math "
-             "error): shown as -inf or nan");
+             " degenerate (a NaN polarization factor, where the model has no value): shown as "
+             "nan");
   return kSweepDegenerate;
 }
 
