@@ -354,11 +354,11 @@ bool convertAntenna(ListReader& reader, const AntennaFields& a, std::string& why
 // The ratios, hands and tilts of a row with antenna tilts.
 bool convertAntennas(ListReader& reader, ListRow& row, std::string& why) {
   const AntennaFields xmit{ListField::xmitRatio, ListField::xmitSense, ListField::xmitTilt,
-                           row.xmitDb,          row.xmitText,        row.xmitHand,
-                           row.xmitTiltDeg,     row.xmitTiltText};
+                           row.xmitDb,           row.xmitText,         row.xmitHand,
+                           row.xmitTiltDeg,      row.xmitTiltText};
   const AntennaFields recr{ListField::recrRatio, ListField::recrSense, ListField::recrTilt,
-                           row.recrDb,          row.recrText,        row.recrHand,
-                           row.recrTiltDeg,     row.recrTiltText};
+                           row.recrDb,           row.recrText,         row.recrHand,
+                           row.recrTiltDeg,      row.recrTiltText};
   if (!convertAntenna(reader, xmit, why) || !convertAntenna(reader, recr, why)) return false;
   bool isSigned = reader.dialect.signedRatios;
   return ((!isSigned && !std::signbit(row.xmitDb) && !std::signbit(row.recrDb)) ||
@@ -468,7 +468,8 @@ bool isForeignHeader(const ListDialect& dialect, const std::vector<CsvField>& fi
   if (fields.size() < (dialect.signedRatios ? 2u : 4u)) return false;
   std::string scratch;
   for (std::size_t i = 0; i < 2 && i < fields.size(); ++i) {
-    if (isPlainDecimal(trimmed(valueOf(fields[i], scratch)))) return false;
+    std::string_view value = trimmed(valueOf(fields[i], scratch));
+    if (isPlainDecimal(value) || isLinearWord(value)) return false;
   }
   return true;
 }
@@ -833,8 +834,8 @@ ListStep nextRecord(ListReader& reader, const char*& at, const char* end, bool l
   auto length = static_cast<std::size_t>(record.stop - at);
   if (length > kMaxRecordBytes) {
     reader.finished = true;
-    problem = {reader.line, "record longer than " + std::to_string(kMaxRecordBytes) +
-                                " bytes: not a list"};
+    problem = {reader.line,
+               "record longer than " + std::to_string(kMaxRecordBytes) + " bytes: not a list"};
     return ListStep::problem;
   }
   if (!record.ended && !last) return ListStep::needMore;
@@ -880,8 +881,8 @@ enum class FirstRecord { header, row, problem };
 
 }  // namespace
 
-ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last,
-                     ListRow& row, ListProblem& problem) {
+ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last, ListRow& row,
+                     ListProblem& problem) {
   for (;;) {
     if (reader.finished) return ListStep::end;
     ListStep step = nextRecord(reader, at, end, last, problem);

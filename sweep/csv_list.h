@@ -23,8 +23,8 @@ namespace polloss {
 // kListColumns names the first four.
 enum class ListField { xmitRatio, recrRatio, xmitSense, recrSense, tilt, xmitTilt, recrTilt };
 inline constexpr std::string_view kListFieldNames[] = {
-    "xmit_ar_db", "recr_ar_db", "xmit_sense", "recr_sense", "tilt_deg", "xmit_tilt_deg",
-    "recr_tilt_deg"};
+    "xmit_ar_db", "recr_ar_db",    "xmit_sense",   "recr_sense",
+    "tilt_deg",   "xmit_tilt_deg", "recr_tilt_deg"};
 inline constexpr std::size_t kListFieldCount = std::size(kListFieldNames);
 constexpr std::size_t fieldIndex(ListField field) { return static_cast<std::size_t>(field); }
 
@@ -103,8 +103,8 @@ struct ListRow {
   RatioText recrText;
   Hand xmitHand = Hand::right;
   Hand recrHand = Hand::right;
-  float tiltDeg = 0;   // with a tilt_deg column: its field, converted as the ratios are
-  RatioText tiltText;  // and its shortest decimal
+  float tiltDeg = 0;       // with a tilt_deg column: its field, converted as the ratios are
+  RatioText tiltText;      // and its shortest decimal
   float xmitTiltDeg = 0;   // with antenna tilts: each antenna's, "0" where the list has no
   float recrTiltDeg = 0;   // column for it, 90 for V and 0 for H
   RatioText xmitTiltText;  // and their shortest decimals
@@ -176,8 +176,8 @@ enum class ListStep { row, problem, needMore, end };
 //                                -> a row: +inf none tilt 90, +inf none tilt 0 (V and H are
 //                                   linear at 90 and 0 degrees: a tilt beside them is empty
 //                                   or their own; only with antenna tilt columns)
-ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last,
-                     ListRow& row, ListProblem& problem);
+ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last, ListRow& row,
+                     ListProblem& problem);
 
 // A field as a message shows it: printable ASCII kept, other bytes as \xHH,
 // cut after 40 characters with "...".

@@ -46,14 +46,18 @@ DecimalForm formOf(std::string_view text) {
   int digitCount = 0;
   bool point = false;
   for (; at < text.size() && (isDigit(text[at]) || (text[at] == '.' && !point)); ++at) {
-    if (text[at] == '.') point = true; else ++digitCount;
+    if (text[at] == '.')
+      point = true;
+    else
+      ++digitCount;
   }
   if (digitCount == 0) return form;
   form.digits = text.substr(mantissa, at - mantissa);
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
     bool negativeExponent = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negativeExponent = text[at++] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+      negativeExponent = text[at++] == '-';
     std::size_t first = at;
     for (; at < text.size() && isDigit(text[at]); ++at) {
       form.exponent = std::min(100000L, form.exponent * 10 + (text[at] - '0'));
@@ -165,8 +169,7 @@ Decimal valueOf(std::string_view optionName, std::string_view axisText, std::str
 
 bool isPlainDecimal(std::string_view text) { return formOf(text).valid; }
 
-GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
-                   std::size_t maxPoints) {
+GridAxis parseAxis(std::string_view optionName, std::string_view axisText, std::size_t maxPoints) {
   std::size_t first = axisText.find(':');
   if (first == std::string_view::npos) {
     Decimal d = valueOf(optionName, axisText, axisText,
@@ -190,7 +193,8 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
   auto s = rescaled(step, scale);
   std::int64_t span;
   if (!a || !b || !s || __builtin_sub_overflow(b->units, a->units, &span)) {
-    rejectAxis(optionName, axisText, "out of range (at most 18 digits once START, STOP and STEP share their decimals)");
+    rejectAxis(optionName, axisText,
+               "out of range (at most 18 digits once START, STOP and STEP share their decimals)");
   }
   if ((span < 0 && s->units > 0) || (span > 0 && s->units < 0)) {
     rejectAxis(optionName, axisText,
@@ -232,7 +236,8 @@ GridAxis parseRatioAxis(std::string_view optionName, std::string_view axisText,
                         std::size_t maxPoints) {
   if (isLinearWord(axisText)) {
     GridAxis linear;
-    linear.points.push_back({std::string(kLinearRatioText), std::numeric_limits<float>::infinity()});
+    linear.points.push_back(
+        {std::string(kLinearRatioText), std::numeric_limits<float>::infinity()});
     return linear;
   }
   GridAxis axis = parseAxis(optionName, axisText, maxPoints);

@@ -22,8 +22,9 @@ void takeAntennaTilts(GridSpec& grid, std::string_view xmitTiltAxis,
                       std::string_view recrTiltAxis) {
   if (xmitTiltAxis.empty() && recrTiltAxis.empty()) return;
   if (grid.columns.tilt) {
-    raiseUsageError("--tilt cannot be combined with --xmit-tilt or --recr-tilt (the relative tilt "
-                    "is one or the difference of the other two)");
+    raiseUsageError(
+        "--tilt cannot be combined with --xmit-tilt or --recr-tilt (the relative tilt "
+        "is one or the difference of the other two)");
   }
   grid.xmitTilt = parseAxis("--xmit-tilt", xmitTiltAxis.empty() ? "0" : xmitTiltAxis);
   grid.recrTilt = parseAxis("--recr-tilt", recrTiltAxis.empty() ? "0" : recrTiltAxis);

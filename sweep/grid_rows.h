@@ -41,8 +41,7 @@ struct GridSpec {
 // Throws a usage SweepFailure as parseAxis does, or when --tilt was given
 // too (the relative tilt is one or the other).
 //   "0:90:45", "" -> xmitTilt 3 points, recrTilt {"0"}
-void takeAntennaTilts(GridSpec& grid, std::string_view xmitTiltAxis,
-                      std::string_view recrTiltAxis);
+void takeAntennaTilts(GridSpec& grid, std::string_view xmitTiltAxis, std::string_view recrTiltAxis);
 
 // The axes of --xmit and --recr (and --tilt, unless empty); throws a usage
 // SweepFailure as parseRatioAxis (and parseAxis for the tilt) does. The

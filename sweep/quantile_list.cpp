@@ -30,7 +30,8 @@ std::vector<float> parseQuantiles(std::string_view list) {
   std::vector<float> quantiles;
   for (std::size_t from = 0;;) {
     std::size_t comma = list.find(',', from);
-    std::string_view item = list.substr(from, comma == std::string_view::npos ? comma : comma - from);
+    std::string_view item =
+        list.substr(from, comma == std::string_view::npos ? comma : comma - from);
     float q = probabilityOf(item);
     if (std::find(quantiles.begin(), quantiles.end(), q) != quantiles.end()) {
       rejectItem(item, "given twice");

@@ -104,11 +104,11 @@ struct SweepRow {
   Hand recrHand;
   std::span<const std::string> extras;  // a list's carried-through columns
   RowLosses losses;
-  std::string_view tiltText = {};  // the tilt as written, when the sweep has one
+  std::string_view tiltText = {};      // the tilt as written, when the sweep has one
   std::string_view xmitTiltText = {};  // each antenna's tilt as written, with antenna tilts
   std::string_view recrTiltText = {};
-  long line = 0;                   // a list row: the input line where its record starts
-  std::string_view key = {};       // a list row: its key column's value (--key), if any
+  long line = 0;                              // a list row: the input line where its record starts
+  std::string_view key = {};                  // a list row: its key column's value (--key), if any
   std::span<const LossValue> quantiles = {};  // --quantiles: one value per probability
 };
 

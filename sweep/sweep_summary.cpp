@@ -6,7 +6,9 @@ namespace {
 
 // The value the summary compares: the dB value, or the factor in ratio and
 // percent (both grow with the factor).
-float keyOf(float db, float factor, ResultUnit unit) { return unit == ResultUnit::db ? db : factor; }
+float keyOf(float db, float factor, ResultUnit unit) {
+  return unit == ResultUnit::db ? db : factor;
+}
 
 // The row becomes the extreme: its value and its place, the texts copied
 // into the room the earlier ones had. A new extreme is rare beside the rows

@@ -188,8 +188,9 @@ double floorOf(std::string_view value) {
 
 unsigned jobsOf(std::string_view value) {
   unsigned jobs = 0;
-  bool digits = !value.empty() && value.size() <= 3 &&
-                std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  bool digits =
+      !value.empty() && value.size() <= 3 &&
+      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (digits) jobs = static_cast<unsigned>(std::stoul(std::string(value)));
   if (jobs < 1 || jobs > kMaxJobs) {
     rejectValue("--jobs", value, "a number of threads from 1 to " + std::to_string(kMaxJobs));
@@ -295,8 +296,9 @@ void checkCombination(const SweepOptions& options, bool sensesGiven, bool encodi
       raiseUsageError("--input cannot be combined with --xmit, --recr or --senses");
     }
     if (!options.xmitTiltAxis.empty() || !options.recrTiltAxis.empty()) {
-      raiseUsageError("--input cannot be combined with --xmit-tilt or --recr-tilt (a list gives "
-                      "each antenna's tilt in its xmit_tilt_deg and recr_tilt_deg columns)");
+      raiseUsageError(
+          "--input cannot be combined with --xmit-tilt or --recr-tilt (a list gives "
+          "each antenna's tilt in its xmit_tilt_deg and recr_tilt_deg columns)");
     }
   } else {
     if (!options.keyColumn.empty()) raiseUsageError("--key needs --input");
@@ -447,7 +449,8 @@ const char* sweepVersionText() { return kVersion; }
 
 std::vector<std::string> sweepLongOptions() {
   std::vector<std::string> names;
-  for (const option* o = kLongOptions; o->name != nullptr; ++o) names.push_back(std::string("--") + o->name);
+  for (const option* o = kLongOptions; o->name != nullptr; ++o)
+    names.push_back(std::string("--") + o->name);
   return names;
 }
 

@@ -56,9 +56,8 @@ struct Run {
 
 OutputFormat formatFor(const SweepOptions& options) {
   bool toStandardOutput = options.outputPath.empty() || options.outputPath == "-";
-  return options.format.value_or(toStandardOutput && isTerminal(kStandardOutput)
-                                     ? OutputFormat::table
-                                     : OutputFormat::csv);
+  return options.format.value_or(
+      toStandardOutput && isTerminal(kStandardOutput) ? OutputFormat::table : OutputFormat::csv);
 }
 
 // The summary has a destination of its own with --summary-file, and with
@@ -71,7 +70,8 @@ void openOutputs(Run& run, int inputFd) {
   const SweepOptions& o = run.options;
   run.rows.to = &addDestination(run.outputs, "-o", o.outputPath, kStandardOutput);
   reserveBlock(run.rows);
-  if (!o.svgPath.empty()) run.chartTo = &addDestination(run.outputs, "--svg", o.svgPath, kStandardOutput);
+  if (!o.svgPath.empty())
+    run.chartTo = &addDestination(run.outputs, "--svg", o.svgPath, kStandardOutput);
   if (summaryApart(o, run.layout.format)) {
     run.summaryOut.to = &addDestination(run.outputs, "--summary-file", o.summaryPath,
                                         o.summaryPath.empty() ? kStandardError : kStandardOutput);
@@ -131,8 +131,8 @@ void checkGridSize(const SweepOptions& options, unsigned long long rows) {
 }
 
 ResultColumns columnsOf(const SweepOptions& options) {
-  return ResultColumns{options.unit,     false, options.mean, options.quantiles, false,
-                       options.dataSheetReceiver};
+  return ResultColumns{options.unit,      false, options.mean,
+                       options.quantiles, false, options.dataSheetReceiver};
 }
 
 void writeOut(void* context, std::string& /*bytes*/) { flushAll(*static_cast<Sink*>(context)); }
@@ -163,8 +163,8 @@ int runGrid(Run& run) {
   run.summary = std::move(totals.summary);
   finishRows(run);
   if (chart) {
-    Sink out{run.chartTo, renderSweepChart(chartOf(grid, std::move(totals.losses), options.floorDb)),
-             false, -1};
+    Sink out{run.chartTo,
+             renderSweepChart(chartOf(grid, std::move(totals.losses), options.floorDb)), false, -1};
     flushAll(out);
   }
   closeOutputs(run.outputs);
@@ -216,7 +216,10 @@ void reportProblem(const ListInput& in, const ListProblem& problem, long count) 
 
 int endList(Run& run, const ListInput& in, long problems) {
   if (problems > kMaxReportedProblems) {
-    writeError(in.name + ": " + plural(problems - kMaxReportedProblems, "more unreadable record", "more unreadable records") + " not shown");
+    writeError(in.name + ": " +
+               plural(problems - kMaxReportedProblems, "more unreadable record",
+                      "more unreadable records") +
+               " not shown");
   }
   if (problems > 0 && !run.options.keepGoing) {
     writeError(in.name + ": " + plural(problems, "unreadable record", "unreadable records") +
@@ -278,7 +281,8 @@ void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const Gri
   SenseRelation relation = relationOf(in_row.xmitHand, in_row.recrHand);
   const ResultColumns& columns = run.layout.columns;
   PairTerms pair = pairTermsOf(in_row.xmitDb, in_row.recrDb, relation, columns);
-  SweepRow row{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
+  SweepRow row{xmitText,        recrText,        relation,      true,
+               in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
   row.line = in_row.line;
   if (run.layout.key != kNoKey) row.key = in_row.extras[run.layout.key];
   if (!columns.quantiles.empty()) row.quantiles = quantileValuesOf(pair, columns, quantiles);
@@ -364,7 +368,9 @@ RowLayout listLayout(Run& run, const ListReader& reader, const GridAxis& tilt,
   return layout;
 }
 
-void writeOrHold(void* context, std::string& /*bytes*/) { flushIfFull(*static_cast<Sink*>(context)); }
+void writeOrHold(void* context, std::string& /*bytes*/) {
+  flushIfFull(*static_cast<Sink*>(context));
+}
 
 // The list's layout, made once its first rows are read; a usage error
 // (layoutProblem) leaves the chunk empty, so that nothing of it is computed

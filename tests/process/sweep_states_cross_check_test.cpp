@@ -52,12 +52,12 @@ struct Pair {
 };
 
 const Pair kPairs[] = {
-    {kLinear45, kLinear0},   {kLinear60, kLinear0}, {kLinear89, kLinear0},
+    {kLinear45, kLinear0},    {kLinear60, kLinear0},  {kLinear89, kLinear0},
     {kVertical, kHorizontal}, {kVertical, kLinear45}, {kLinear0, kRight3},
-    {kLinear45, kRight3},    {kRight3, kLinear89},  {kRight10, kRight10At90},
-    {kRight10, kLeft10},     {kRight0, kLeft0},     {kRight0, kRight0},
-    {kLinear0, kLeft0},      {kRight800, kRight3},  {kLeft05, kRight05},
-    {kRight3, kLeft3At45},   {kHorizontal, kRight0},
+    {kLinear45, kRight3},     {kRight3, kLinear89},   {kRight10, kRight10At90},
+    {kRight10, kLeft10},      {kRight0, kLeft0},      {kRight0, kRight0},
+    {kLinear0, kLeft0},       {kRight800, kRight3},   {kLeft05, kRight05},
+    {kRight3, kLeft3At45},    {kHorizontal, kRight0},
 };
 
 constexpr float kQuantiles[] = {0, 0.01f, 0.5f, 0.99f, 1};
@@ -172,6 +172,45 @@ TEST(SweepStatesCrossCheck, LimitsAreValuesAndTheRunSucceeds) {
   EXPECT_EQ(csv.rows[1][csv.at("min_loss_db")], "0");
   // Linear against 3 dB at 45 degrees: exactly half the power.
   EXPECT_NEAR(valueOf(csv.rows[2][csv.at("loss_db")]), -3.010299957, 1e-6);
+}
+
+// A grid from 0 dB succeeds, JSON carries -inf and a linear ratio as null
+// with the note that says why, and the conflicts of the new options are
+// usage errors naming them.
+TEST(SweepStatesCrossCheck, GridsJsonAndConflicts) {
+  Outcome grid = runSweep({"-x", "0:1:1", "-r", "0", "-s", "opposite", "-f", "json"});
+  EXPECT_EQ(grid.exitCode, 0) << grid.err;
+  EXPECT_EQ(grid.err, "");
+  EXPECT_NE(grid.out.find(R"("min_loss_db":null,"max_loss_db":null,"note":"xpol_null"})"),
+            std::string::npos)
+      << grid.out;
+  EXPECT_EQ(grid.out.find("degenerate"), std::string::npos) << grid.out;
+  Outcome linear = runSweep({"-x", "linear", "-r", "3", "-s", "same", "-f", "json"});
+  EXPECT_EQ(linear.exitCode, 0) << linear.err;
+  EXPECT_NE(linear.out.find(R"("xmit_ar_db":null,"recr_ar_db":3)"), std::string::npos)
+      << linear.out;
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string message;
+  } refused[] = {
+      {{"-x", "3", "-r", "3", "--tilt", "10", "--xmit-tilt", "5"}, "", "--tilt cannot be combined"},
+      {{"-i", "-", "--xmit-tilt", "5"}, "3,3,R,R\n", "--input cannot be combined with --xmit-tilt"},
+      {{"-i", "-", "--tilt", "5"},
+       "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,xmit_tilt_deg\n3,3,R,R,0\n",
+       "--tilt: the list gives each antenna its own tilt"},
+      {{"-x", "3", "-r", "3", "--recr-frame", "optics"}, "", "--recr-frame 'optics'"},
+      {{"-x", "3", "-r", "3", "--quantiles", "0.5,x"}, "", "--quantiles 'x'"},
+      {{"-x", "3", "-r", "3", "--xmit-tilt", "0:90:45", "--svg", "/dev/null"},
+       "",
+       "--svg: a chart has one tilt axis"},
+  };
+  for (const auto& r : refused) {
+    Outcome run = runSweep(r.args, r.input);
+    EXPECT_EQ(run.exitCode, 2) << r.message;
+    EXPECT_NE(run.err.find(r.message), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "") << r.message;
+  }
 }
 
 }  // namespace
