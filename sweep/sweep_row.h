@@ -24,7 +24,7 @@ enum class SenseRelation { same, opposite };
 // -infinity, fault none). Only a NaN factor has no value.
 struct LossValue {
   float db;           // valid when fault is none; -infinity for a zero factor
-  FactorFault fault;  // notANumber: shown as nan (zero only in rows made by hand)
+  FactorFault fault;  // notANumber: shown as nan (zero, -inf, only in rows made by hand)
   float factor = 0;   // the linear factor behind db (see result_columns.h)
 };
 
@@ -72,11 +72,12 @@ RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation);
 // limitTermsOf, polloss's own terms wherever they have no NaN.
 PolarizationTerms termsOf(float xmitDb, float recrDb, SenseRelation relation);
 
-// A row with a value that is NaN; a zero factor's -inf is a value.
+// A row with a value that has a fault. The model's rows carry only NaN
+// faults (a zero factor's -inf is a value, fault none); a row made by hand
+// may still mark a zero as a fault.
 inline bool isDegenerate(const RowLosses& losses) {
-  constexpr FactorFault kNaN = FactorFault::notANumber;
-  return losses.min.fault == kNaN || losses.max.fault == kNaN || losses.atTilt.fault == kNaN ||
-         losses.mean.fault == kNaN;
+  return losses.min.fault != FactorFault::none || losses.max.fault != FactorFault::none ||
+         losses.atTilt.fault != FactorFault::none || losses.mean.fault != FactorFault::none;
 }
 
 inline RowNote noteOf(const RowLosses& losses) {

@@ -1,6 +1,7 @@
 #include "sweep/format/json_format.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "console/shortest_float.h"
 #include "sweep/decimal_range.h"
@@ -43,7 +44,7 @@ struct JsonStep {
   // JSON has no infinity: a zero factor's -inf dB is null too, its row's
   // note xpol_null (and no degenerate member) saying which null it is.
   void value(const LossValue& loss) const {
-    if (loss.fault != FactorFault::none || (unit == ResultUnit::db && loss.factor == 0)) {
+    if (loss.fault != FactorFault::none || (unit == ResultUnit::db && std::isinf(loss.db))) {
       put("null");
     } else {
       at = writeValueText(at, loss, unit);
@@ -218,7 +219,7 @@ void appendJsonString(std::string& out, std::string_view text) {
 }
 
 void appendJsonValue(std::string& out, const LossValue& value, ResultUnit unit) {
-  if (value.fault != FactorFault::none || (unit == ResultUnit::db && value.factor == 0)) {
+  if (value.fault != FactorFault::none || (unit == ResultUnit::db && std::isinf(value.db))) {
     out += "null";
   } else {
     appendValueText(out, value, unit);

@@ -1,6 +1,7 @@
 #include "sweep/format/table_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "console/fixed_field.h"
@@ -284,7 +285,7 @@ bool chooseKey(RowLayout& layout, std::string_view name) {
 }
 
 std::string tableValue(const LossValue& value, ResultUnit unit) {
-  if (unit == ResultUnit::db && value.fault == FactorFault::none && value.factor != 0) {
+  if (unit == ResultUnit::db && value.fault == FactorFault::none && !std::isinf(value.db)) {
     return formatFixed(value.db, 7, 2);
   }
   std::string text;
@@ -293,7 +294,7 @@ std::string tableValue(const LossValue& value, ResultUnit unit) {
 }
 
 std::string lossField(const LossValue& loss) {
-  if (loss.fault == FactorFault::none && loss.factor != 0) return formatFixed(loss.db, 7, 2);
+  if (loss.fault == FactorFault::none && !std::isinf(loss.db)) return formatFixed(loss.db, 7, 2);
   std::string field;
   appendRight(field, loss.fault == FactorFault::notANumber ? "nan" : "-inf", 7);
   return field;

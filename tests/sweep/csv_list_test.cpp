@@ -168,7 +168,12 @@ TEST(CsvList, HandsAreWordsForRightAndLeftInAnyCase) {
     EXPECT_TRUE(polloss::handOf(left, hand)) << left;
     EXPECT_EQ(hand, Hand::left) << left;
   }
-  for (const char* neither : {"", " ", "RL", "RHC", "X", "rightt", "RHCP2", "V", "linear"}) {
+  for (const char* linear : {"linear", " LINEAR "}) {
+    Hand hand = Hand::right;
+    EXPECT_TRUE(polloss::handOf(linear, hand)) << linear;
+    EXPECT_EQ(hand, Hand::none) << linear;
+  }
+  for (const char* neither : {"", " ", "RL", "RHC", "X", "rightt", "RHCP2", "V", "linearr"}) {
     Hand hand = Hand::right;
     EXPECT_FALSE(polloss::handOf(neither, hand)) << neither;
   }

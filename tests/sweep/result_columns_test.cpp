@@ -11,6 +11,7 @@
 
 #include "calc/loss_model.h"
 #include "calc/orientation_distribution.h"
+#include "calc/physical_limits.h"
 #include "support/float_bits.h"
 #include "sweep/quantile_list.h"
 
@@ -67,8 +68,8 @@ TEST(ResultColumns, TiltAndMeanAreTheModelsFactors) {
   ResultColumns columns{ResultUnit::db, true, true};
   for (const Pair& p : kPairs) {
     polloss::SenseCode recr = p.relation == SenseRelation::same ? 0x4952 : 0x454C;
-    polloss::PolarizationTerms terms =
-        polloss::computePolarizationTerms(p.xmit, p.recr, 0x4952, recr);
+    // The library's terms: polloss's own wherever those have no NaN.
+    polloss::PolarizationTerms terms = polloss::limitTermsOf(p.xmit, p.recr, 0x4952, recr);
     polloss::PairTerms pair = polloss::pairTermsOf(p.xmit, p.recr, p.relation, columns);
     for (float tilt : {12.5f, 30.0f, 45.0f, -61.0f, 1000.25f}) {
       RowLosses row = polloss::rowLossesAt(pair, columns, tilt);

@@ -84,7 +84,8 @@ TEST(SweepRow, CrossPolarNullsAreThoseBelowTheModelsResolution) {
   EXPECT_TRUE(polloss::isCrossPolarNull({1.0f, 0x1p-46f}));
   EXPECT_FALSE(polloss::isCrossPolarNull({1.0f, 0x1.2p-46f}));
   EXPECT_TRUE(polloss::isCrossPolarNull({0x1p-46f, 1.0f}));
-  EXPECT_FALSE(polloss::isCrossPolarNull({1.0f, 0.0f}));
+  EXPECT_TRUE(polloss::isCrossPolarNull({1.0f, 0.0f})) << "a zero factor is the complete null";
+  EXPECT_FALSE(polloss::isCrossPolarNull({1.0f, NAN}));
 }
 
 }  // namespace

@@ -55,13 +55,13 @@ TEST(OutputFormats, EachFormatOfASmallGridToTheByte) {
             "    3.000000      9.542425  same              -0.38          -1.87\n"
             "    9.542425      9.542425  same               0.00          -4.44\n"
             "    3.000000      9.542425  opposite          -4.56         -10.75\n"
-            "    9.542425      9.542425  opposite          -1.94           -inf  degenerate\n");
+            "    9.542425      9.542425  opposite          -1.94           -inf  xpol_null\n");
   EXPECT_EQ(written(OutputFormat::csv, false, rows),
             "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
             "3.000000,9.542425,same,-0.3816811,-1.8705807,\n"
             "9.542425,9.542425,same,0,-4.436975,\n"
             "3.000000,9.542425,opposite,-4.559851,-10.750279,\n"
-            "9.542425,9.542425,opposite,-1.9382004,-inf,degenerate\n");
+            "9.542425,9.542425,opposite,-1.9382004,-inf,xpol_null\n");
   EXPECT_EQ(written(OutputFormat::json, false, rows),
             "{\"rows\":[\n"
             "{\"xmit_ar_db\":3.000000,\"recr_ar_db\":9.542425,\"senses\":\"same\","
