@@ -155,7 +155,10 @@ TEST(SvgChart, HugeAxialRatiosStillGiveFiniteCoordinates) {
       gridOf(polloss::parseAxis("--xmit", "1e16:3e16:1e16"), polloss::parseAxis("--recr", "1e16"),
              {SenseRelation::same}));
   EXPECT_EQ(svg.find("nan"), std::string::npos);
-  EXPECT_EQ(svg.find("inf"), std::string::npos);
+  // Every coordinate finite; the hover text may name a null's -inf dB.
+  EXPECT_EQ(svg.find("=\"-inf"), std::string::npos);
+  EXPECT_EQ(svg.find("=\"inf"), std::string::npos);
+  EXPECT_NE(svg.find("max -inf dB (a cross-polar null)"), std::string::npos);
 }
 
 // A chart against a swept tilt, from the sweep's own rows.
