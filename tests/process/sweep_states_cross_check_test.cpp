@@ -153,6 +153,36 @@ TEST(SweepStatesCrossCheck, EveryColumnHasTheLibrarysBits) {
   }
 }
 
+// The grid that sweep_cross_check_test.cpp compares with polloss, plus the
+// zero factor of 9.542425 dB against itself: wherever polloss stops (0/0 and
+// that zero, opposite senses), the sweep's -inf and its note are the
+// library's limit and null flag, bit for bit; elsewhere too.
+TEST(SweepStatesCrossCheck, AGridHasTheLibrarysLimitsWherePollossStops) {
+  Outcome run = runSweep({"-x", "0:9:0.5", "-r", "0:8.5:0.5", "-f", "csv"});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  Outcome zero = runSweep({"-x", "9.542425", "-r", "9.542425", "-f", "csv"});
+  ASSERT_EQ(zero.exitCode, 0) << zero.err;
+  Csv csv = csvOf(run.out + zero.out.substr(zero.out.find('\n') + 1));
+  ASSERT_EQ(csv.rows.size(), 19u * 18u * 2u + 2u);
+  int limits = 0;
+  for (const std::vector<std::string>& row : csv.rows) {
+    SCOPED_TRACE(row[0] + "/" + row[1] + " " + row[2]);
+    float x = valueOf(row[csv.at("xmit_ar_db")]);
+    float r = valueOf(row[csv.at("recr_ar_db")]);
+    int same = row[csv.at("senses")] == "same";
+    float low = 0;
+    float high = 0;
+    polloss_loss_bounds(x, r, same, &low, &high);
+    EXPECT_EQ(bitsOf(valueOf(row[csv.at("min_loss_db")])), bitsOf(low));
+    EXPECT_EQ(bitsOf(valueOf(row[csv.at("max_loss_db")])), bitsOf(high));
+    int null = 0;
+    polloss_cross_polar_null(x, r, same, &null);
+    EXPECT_EQ(row[csv.at("note")], null != 0 ? "xpol_null" : "");
+    if (std::isinf(low) || std::isinf(high)) ++limits;
+  }
+  EXPECT_EQ(limits, 2) << "0/0 and 9.542425/9.542425, opposite senses";
+}
+
 // The rows that hold a limit where polloss's model has none: the values
 // themselves, not only their agreement with the library.
 TEST(SweepStatesCrossCheck, LimitsAreValuesAndTheRunSucceeds) {
