@@ -114,8 +114,9 @@ Csv csvOf(const std::string& text) {
 }
 
 int sameSense(const Pair& p) {
-  return p.xmit.state.hand == p.recr.state.hand || p.xmit.state.hand == POLLOSS_HAND_NONE ||
-         p.recr.state.hand == POLLOSS_HAND_NONE;
+  return static_cast<int>(p.xmit.state.hand == p.recr.state.hand ||
+                          p.xmit.state.hand == POLLOSS_HAND_NONE ||
+                          p.recr.state.hand == POLLOSS_HAND_NONE);
 }
 
 TEST(SweepStatesCrossCheck, EveryColumnHasTheLibrarysBits) {
@@ -169,7 +170,7 @@ TEST(SweepStatesCrossCheck, AGridHasTheLibrarysLimitsWherePollossStops) {
     SCOPED_TRACE(row[0] + "/" + row[1] + " " + row[2]);
     float x = valueOf(row[csv.at("xmit_ar_db")]);
     float r = valueOf(row[csv.at("recr_ar_db")]);
-    int same = row[csv.at("senses")] == "same";
+    int same = static_cast<int>(row[csv.at("senses")] == "same");
     float low = 0;
     float high = 0;
     polloss_loss_bounds(x, r, same, &low, &high);
