@@ -173,7 +173,7 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText, std::
   std::size_t first = axisText.find(':');
   if (first == std::string_view::npos) {
     Decimal d = valueOf(optionName, axisText, axisText,
-                        optionName == "--tilt" ? "the tilt" : "the axial ratio");
+                        optionName.ends_with("tilt") ? "the tilt" : "the axial ratio");
     return GridAxis{{pointOf(decimalText(d.units, d.scale))}, false};
   }
   std::size_t second = axisText.find(':', first + 1);
