@@ -290,16 +290,21 @@ void checkListOnly(const ListDialect& d, bool encodingGiven) {
   }
 }
 
+// A list names its pairs and tilts itself: no grid axis beside it.
+void checkListAlone(const SweepOptions& options, bool sensesGiven) {
+  if (!options.xmitAxis.empty() || !options.recrAxis.empty() || sensesGiven) {
+    raiseUsageError("--input cannot be combined with --xmit, --recr or --senses");
+  }
+  if (!options.xmitTiltAxis.empty() || !options.recrTiltAxis.empty()) {
+    raiseUsageError(
+        "--input cannot be combined with --xmit-tilt or --recr-tilt (a list gives "
+        "each antenna's tilt in its xmit_tilt_deg and recr_tilt_deg columns)");
+  }
+}
+
 void checkCombination(const SweepOptions& options, bool sensesGiven, bool encodingGiven) {
   if (!options.inputPath.empty()) {
-    if (!options.xmitAxis.empty() || !options.recrAxis.empty() || sensesGiven) {
-      raiseUsageError("--input cannot be combined with --xmit, --recr or --senses");
-    }
-    if (!options.xmitTiltAxis.empty() || !options.recrTiltAxis.empty()) {
-      raiseUsageError(
-          "--input cannot be combined with --xmit-tilt or --recr-tilt (a list gives "
-          "each antenna's tilt in its xmit_tilt_deg and recr_tilt_deg columns)");
-    }
+    checkListAlone(options, sensesGiven);
   } else {
     if (!options.keyColumn.empty()) raiseUsageError("--key needs --input");
     checkListOnly(options.dialect, encodingGiven);
