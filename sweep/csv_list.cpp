@@ -233,7 +233,7 @@ bool takeSigns(bool signedRatios, ListRow& row, std::string& why) {
 }
 
 bool hasLinear(const ListRow& row) {
-  return (row.xmitHand == Hand::none) | (row.recrHand == Hand::none) | std::isinf(row.xmitDb) |
+  return row.xmitHand == Hand::none || row.recrHand == Hand::none || std::isinf(row.xmitDb) ||
          std::isinf(row.recrDb);
 }
 
@@ -280,7 +280,7 @@ char verticalOrHorizontal(std::string_view text) {
   text = trimmed(text);
   if (text.size() != 1) return 0;
   char c = folded(text[0]);
-  return c == 'v' || c == 'h' ? c : 0;
+  return c == 'v' || c == 'h' ? c : '\0';
 }
 
 void setText(RatioText& text, std::string_view value) {
@@ -308,7 +308,7 @@ bool convertAntenna(ListReader& reader, const AntennaFields& a, std::string& why
     int column = reader.columnOf[fieldIndex(field)];
     return column < 0 ? std::string_view() : valueOf(fields[column], reader.scratch);
   };
-  char fixed = reader.dialect.signedRatios ? 0 : verticalOrHorizontal(value(a.sense));
+  char fixed = reader.dialect.signedRatios ? '\0' : verticalOrHorizontal(value(a.sense));
   if (fixed == 0) {
     if (!convertRatio(value(a.ratio), fieldName(a.ratio), a.db, a.dbText, why)) return false;
     if (!reader.dialect.signedRatios && !handOf(value(a.sense), a.hand)) {
@@ -366,6 +366,30 @@ bool convertAntennas(ListReader& reader, ListRow& row, std::string& why) {
          (!hasLinear(row) || settleLinear(row, why));
 }
 
+// A dialect row's two ratios and hands, without antenna tilts: signed
+// ratios or sense columns, a linear antenna settled.
+bool convertRatiosAndHands(ListReader& reader, ListRow& row, std::string& why) {
+  const std::vector<CsvField>& fields = reader.record.fields;
+  auto value = [&](ListField field) {
+    return valueOf(fields[reader.columnOf[fieldIndex(field)]], reader.scratch);
+  };
+  constexpr ListField kXmit = ListField::xmitRatio;
+  constexpr ListField kRecr = ListField::recrRatio;
+  const bool signedRatios = reader.dialect.signedRatios;
+  if (!convertRatio(value(kXmit), fieldName(kXmit), row.xmitDb, row.xmitText, why) ||
+      !convertRatio(value(kRecr), fieldName(kRecr), row.recrDb, row.recrText, why) ||
+      !takeSigns(signedRatios, row, why)) {
+    return false;
+  }
+  for (ListField sense : {ListField::xmitSense, ListField::recrSense}) {
+    Hand& hand = sense == ListField::xmitSense ? row.xmitHand : row.recrHand;
+    if (!signedRatios && !handOf(value(sense), hand)) {
+      return badSense(value(sense), fieldName(sense), why);
+    }
+  }
+  return !hasLinear(row) || settleLinear(row, why);
+}
+
 // The row of a record with signed ratios, its own tilt, unnamed trailing
 // fields or carried text in another encoding. Kept out of line so that the
 // plain path, inlined where records are read, stays as small as it was.
@@ -374,24 +398,9 @@ bool convertAntennas(ListReader& reader, ListRow& row, std::string& why) {
   auto value = [&](ListField field) {
     return valueOf(fields[reader.columnOf[fieldIndex(field)]], reader.scratch);
   };
-  constexpr ListField kXmit = ListField::xmitRatio;
-  constexpr ListField kRecr = ListField::recrRatio;
-  const bool signedRatios = reader.dialect.signedRatios;
-  if (reader.antennaTilts) {
-    if (!convertAntennas(reader, row, why)) return false;
-  } else {
-    if (!convertRatio(value(kXmit), fieldName(kXmit), row.xmitDb, row.xmitText, why) ||
-        !convertRatio(value(kRecr), fieldName(kRecr), row.recrDb, row.recrText, why) ||
-        !takeSigns(signedRatios, row, why)) {
-      return false;
-    }
-    for (ListField sense : {ListField::xmitSense, ListField::recrSense}) {
-      Hand& hand = sense == ListField::xmitSense ? row.xmitHand : row.recrHand;
-      if (!signedRatios && !handOf(value(sense), hand)) {
-        return badSense(value(sense), fieldName(sense), why);
-      }
-    }
-    if (hasLinear(row) && !settleLinear(row, why)) return false;
+  if (!(reader.antennaTilts ? convertAntennas(reader, row, why)
+                            : convertRatiosAndHands(reader, row, why))) {
+    return false;
   }
   if (reader.rowTilt && !convertNumber(value(ListField::tilt), fieldName(ListField::tilt),
                                        row.tiltDeg, row.tiltText, why)) {
