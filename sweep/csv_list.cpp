@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "calc/hand_words.h"
 #include "console/number_conversion.h"
@@ -93,9 +94,25 @@ bool convertNumber(std::string_view value, std::string_view column, float& numbe
   return true;
 }
 
+// An axial ratio: a number as convertNumber reads it, or a linear
+// antenna's word (isLinearWord), +infinity shown as "inf". Only a field that
+// is no number is looked at again.
+bool convertRatio(std::string_view value, std::string_view column, float& number,
+                  RatioText& shortest, std::string& why) {
+  if (convertNumber(value, column, number, shortest, why)) return true;
+  if (!isLinearWord(trimmed(value))) return false;
+  why.clear();
+  number = std::numeric_limits<float>::infinity();
+  shortest = RatioText{};
+  std::copy(kLinearRatioText.begin(), kLinearRatioText.end(), shortest.text);
+  shortest.length = static_cast<unsigned char>(kLinearRatioText.size());
+  return true;
+}
+
 bool badSense(std::string_view text, std::string_view column, std::string& why) {
   why = "bad sense '" + shownField(text) + "' in column " + std::string(column) +
-        " (expected R, RH, RHCP, RI or RIGHT, or L, LH, LHCP, LE or LEFT)";
+        " (expected R, RH, RHCP, RI or RIGHT, L, LH, LHCP, LE or LEFT, or linear; V or H "
+        "where the list has an xmit_tilt_deg or recr_tilt_deg column)";
   return false;
 }
 
@@ -192,6 +209,34 @@ bool takeSigns(bool signedRatios, ListRow& row, std::string& why) {
          checkNotNegative(row.recrDb, row.recrText, kListFieldNames[1], why);
 }
 
+// A linear antenna has no hand and an infinite axial ratio: a linear ratio
+// makes the hand `none` whatever the sense column says (the library ignores
+// it too), and `linear` in a sense column needs a linear ratio beside it.
+// Reached only for a row with a linear ratio or hand.
+[[gnu::noinline]] bool settleLinear(ListRow& row, std::string& why) {
+  const struct {
+    float& db;
+    Hand& hand;
+    std::string_view ratioColumn;
+  } antennas[] = {{row.xmitDb, row.xmitHand, kListFieldNames[0]},
+                  {row.recrDb, row.recrHand, kListFieldNames[1]}};
+  for (const auto& a : antennas) {
+    if (std::isinf(a.db)) {
+      a.hand = Hand::none;
+    } else if (a.hand == Hand::none) {
+      why = "a linear antenna's axial ratio is linear or inf, not a number of dB, in column " +
+            std::string(a.ratioColumn);
+      return false;
+    }
+  }
+  return true;
+}
+
+bool hasLinear(const ListRow& row) {
+  return row.xmitHand == Hand::none || row.recrHand == Hand::none || std::isinf(row.xmitDb) ||
+         std::isinf(row.recrDb);
+}
+
 // The trailing fields the header leaves unnamed: empty in every row.
 bool checkUnnamedTail(const ListReader& reader, std::string& why) {
   const std::vector<CsvField>& fields = reader.record.fields;
@@ -213,11 +258,12 @@ std::string_view fieldName(ListField field) { return kListFieldNames[fieldIndex(
 bool convertPlainRecord(ListReader& reader, ListRow& row, std::string& why) {
   const std::vector<CsvField>& fields = reader.record.fields;
   auto value = [&](int column) { return valueOf(fields[reader.columnOf[column]], reader.scratch); };
-  if (!convertNumber(value(0), kListColumns[0], row.xmitDb, row.xmitText, why) ||
-      !convertNumber(value(1), kListColumns[1], row.recrDb, row.recrText, why) ||
+  if (!convertRatio(value(0), kListColumns[0], row.xmitDb, row.xmitText, why) ||
+      !convertRatio(value(1), kListColumns[1], row.recrDb, row.recrText, why) ||
       ((std::signbit(row.xmitDb) || std::signbit(row.recrDb)) && !takeSigns(false, row, why)) ||
       !convertHand(value(2), kListColumns[2], row.xmitHand, why) ||
-      !convertHand(value(3), kListColumns[3], row.recrHand, why)) {
+      !convertHand(value(3), kListColumns[3], row.recrHand, why) ||
+      (hasLinear(row) && !settleLinear(row, why))) {
     return false;
   }
   row.extras.resize(reader.extraFields.size());
@@ -228,10 +274,101 @@ bool convertPlainRecord(ListReader& reader, ListRow& row, std::string& why) {
   return true;
 }
 
-// The row of a record with signed ratios, its own tilt, unnamed trailing
-// fields or carried text in another encoding. Kept out of line so that the
-// plain path, inlined where records are read, stays as small as it was.
-[[gnu::noinline]] bool convertDialectRecord(ListReader& reader, ListRow& row, std::string& why) {
+// V or H in a sense field: a linear antenna at 90 or 0 degrees. 0 for any
+// other text.
+char verticalOrHorizontal(std::string_view text) {
+  text = trimmed(text);
+  if (text.size() != 1) return 0;
+  char c = folded(text[0]);
+  return c == 'v' || c == 'h' ? c : '\0';
+}
+
+void setText(RatioText& text, std::string_view value) {
+  text = RatioText{};
+  std::copy(value.begin(), value.end(), text.text);
+  text.length = static_cast<unsigned char>(value.size());
+}
+
+// One antenna's ratio, hand and tilt where the list has antenna tilts: V
+// and H are linear at 90 and 0 degrees (their ratio field empty or linear,
+// their tilt field empty or their own angle); otherwise the three fields
+// as the columns say, a missing tilt column 0.
+struct AntennaFields {
+  ListField ratio, sense, tilt;
+  float& db;
+  RatioText& dbText;
+  Hand& hand;
+  float& tiltDeg;
+  RatioText& tiltText;
+};
+
+bool convertAntenna(ListReader& reader, const AntennaFields& a, std::string& why) {
+  const std::vector<CsvField>& fields = reader.record.fields;
+  auto value = [&](ListField field) -> std::string_view {
+    int column = reader.columnOf[fieldIndex(field)];
+    return column < 0 ? std::string_view() : valueOf(fields[column], reader.scratch);
+  };
+  char fixed = reader.dialect.signedRatios ? '\0' : verticalOrHorizontal(value(a.sense));
+  if (fixed == 0) {
+    if (!convertRatio(value(a.ratio), fieldName(a.ratio), a.db, a.dbText, why)) return false;
+    if (!reader.dialect.signedRatios && !handOf(value(a.sense), a.hand)) {
+      return badSense(value(a.sense), fieldName(a.sense), why);
+    }
+    if (reader.columnOf[fieldIndex(a.tilt)] < 0) {
+      a.tiltDeg = 0;
+      setText(a.tiltText, "0");
+      return true;
+    }
+    return convertNumber(value(a.tilt), fieldName(a.tilt), a.tiltDeg, a.tiltText, why);
+  }
+  const std::string sense(trimmed(value(a.sense)));
+  const std::string ratio(trimmed(value(a.ratio)));
+  if (!ratio.empty() && !isLinearWord(ratio)) {
+    why = "'" + shownField(sense) + "' in column " + std::string(fieldName(a.sense)) +
+          " is a linear antenna: its axial ratio in column " + std::string(fieldName(a.ratio)) +
+          " is empty, linear or inf, not '" + shownField(ratio) + "'";
+    return false;
+  }
+  a.db = std::numeric_limits<float>::infinity();
+  setText(a.dbText, kLinearRatioText);
+  a.hand = Hand::none;
+  const float own = fixed == 'v' ? 90.0f : 0.0f;
+  const std::string tilt(trimmed(value(a.tilt)));
+  if (!tilt.empty()) {
+    float given = 0;
+    RatioText text;
+    if (!convertNumber(tilt, fieldName(a.tilt), given, text, why)) return false;
+    if (std::remainder(static_cast<double>(given) - own, 180.0) != 0) {
+      why = "'" + shownField(sense) + "' in column " + std::string(fieldName(a.sense)) +
+            " is linear at " + (fixed == 'v' ? "90" : "0") + " degrees, but column " +
+            std::string(fieldName(a.tilt)) + " says " + shownField(tilt) +
+            " (leave it empty, or give a hand)";
+      return false;
+    }
+  }
+  a.tiltDeg = own;
+  setText(a.tiltText, fixed == 'v' ? "90" : "0");
+  return true;
+}
+
+// The ratios, hands and tilts of a row with antenna tilts.
+bool convertAntennas(ListReader& reader, ListRow& row, std::string& why) {
+  const AntennaFields xmit{ListField::xmitRatio, ListField::xmitSense, ListField::xmitTilt,
+                           row.xmitDb,           row.xmitText,         row.xmitHand,
+                           row.xmitTiltDeg,      row.xmitTiltText};
+  const AntennaFields recr{ListField::recrRatio, ListField::recrSense, ListField::recrTilt,
+                           row.recrDb,           row.recrText,         row.recrHand,
+                           row.recrTiltDeg,      row.recrTiltText};
+  if (!convertAntenna(reader, xmit, why) || !convertAntenna(reader, recr, why)) return false;
+  bool isSigned = reader.dialect.signedRatios;
+  return ((!isSigned && !std::signbit(row.xmitDb) && !std::signbit(row.recrDb)) ||
+          takeSigns(isSigned, row, why)) &&
+         (!hasLinear(row) || settleLinear(row, why));
+}
+
+// A dialect row's two ratios and hands, without antenna tilts: signed
+// ratios or sense columns, a linear antenna settled.
+bool convertRatiosAndHands(ListReader& reader, ListRow& row, std::string& why) {
   const std::vector<CsvField>& fields = reader.record.fields;
   auto value = [&](ListField field) {
     return valueOf(fields[reader.columnOf[fieldIndex(field)]], reader.scratch);
@@ -239,8 +376,8 @@ bool convertPlainRecord(ListReader& reader, ListRow& row, std::string& why) {
   constexpr ListField kXmit = ListField::xmitRatio;
   constexpr ListField kRecr = ListField::recrRatio;
   const bool signedRatios = reader.dialect.signedRatios;
-  if (!convertNumber(value(kXmit), fieldName(kXmit), row.xmitDb, row.xmitText, why) ||
-      !convertNumber(value(kRecr), fieldName(kRecr), row.recrDb, row.recrText, why) ||
+  if (!convertRatio(value(kXmit), fieldName(kXmit), row.xmitDb, row.xmitText, why) ||
+      !convertRatio(value(kRecr), fieldName(kRecr), row.recrDb, row.recrText, why) ||
       !takeSigns(signedRatios, row, why)) {
     return false;
   }
@@ -249,6 +386,21 @@ bool convertPlainRecord(ListReader& reader, ListRow& row, std::string& why) {
     if (!signedRatios && !handOf(value(sense), hand)) {
       return badSense(value(sense), fieldName(sense), why);
     }
+  }
+  return !hasLinear(row) || settleLinear(row, why);
+}
+
+// The row of a record with signed ratios, its own tilt, unnamed trailing
+// fields or carried text in another encoding. Kept out of line so that the
+// plain path, inlined where records are read, stays as small as it was.
+[[gnu::noinline]] bool convertDialectRecord(ListReader& reader, ListRow& row, std::string& why) {
+  const std::vector<CsvField>& fields = reader.record.fields;
+  auto value = [&](ListField field) {
+    return valueOf(fields[reader.columnOf[fieldIndex(field)]], reader.scratch);
+  };
+  if (!(reader.antennaTilts ? convertAntennas(reader, row, why)
+                            : convertRatiosAndHands(reader, row, why))) {
+    return false;
   }
   if (reader.rowTilt && !convertNumber(value(ListField::tilt), fieldName(ListField::tilt),
                                        row.tiltDeg, row.tiltText, why)) {
@@ -269,8 +421,8 @@ bool convertPlainRecord(ListReader& reader, ListRow& row, std::string& why) {
 // Whether the list's rows need convertDialectRecord: decided once, with its
 // columns.
 bool usesDialect(const ListReader& reader) {
-  return reader.dialect.signedRatios || reader.rowTilt || reader.unnamedTail > 0 ||
-         reader.dialect.encoding != TextEncoding::utf8;
+  return reader.dialect.signedRatios || reader.rowTilt || reader.antennaTilts ||
+         reader.unnamedTail > 0 || reader.dialect.encoding != TextEncoding::utf8;
 }
 
 // The row of one record; false with the problem in `why`.
@@ -297,7 +449,9 @@ bool isRead(const ListDialect& dialect, std::size_t field) {
 }
 
 bool isNeeded(const ListDialect& dialect, std::size_t field) {
-  return isRead(dialect, field) && static_cast<ListField>(field) != ListField::tilt;
+  auto which = static_cast<ListField>(field);
+  return isRead(dialect, field) && which != ListField::tilt && which != ListField::xmitTilt &&
+         which != ListField::recrTilt;
 }
 
 // The ListField a header name names, or -1; with signed ratios a sense
@@ -323,7 +477,8 @@ bool isForeignHeader(const ListDialect& dialect, const std::vector<CsvField>& fi
   if (fields.size() < (dialect.signedRatios ? 2u : 4u)) return false;
   std::string scratch;
   for (std::size_t i = 0; i < 2 && i < fields.size(); ++i) {
-    if (isPlainDecimal(trimmed(valueOf(fields[i], scratch)))) return false;
+    std::string_view value = trimmed(valueOf(fields[i], scratch));
+    if (isPlainDecimal(value) || isLinearWord(value)) return false;
   }
   return true;
 }
@@ -424,6 +579,13 @@ std::string takeHeader(ListReader& reader) {
     }
   }
   reader.rowTilt = reader.columnOf[fieldIndex(ListField::tilt)] >= 0;
+  reader.antennaTilts = reader.columnOf[fieldIndex(ListField::xmitTilt)] >= 0 ||
+                        reader.columnOf[fieldIndex(ListField::recrTilt)] >= 0;
+  if (reader.rowTilt && reader.antennaTilts) {
+    return "header names " + std::string(headerName(dialect, fieldIndex(ListField::tilt))) +
+           " and an antenna's own tilt: the relative tilt is the row's, or the difference of "
+           "the antennas' (keep one)";
+  }
   reader.fieldCount = fields.size();
   return "";
 }
@@ -457,7 +619,7 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 bool handOf(std::string_view text, Hand& hand) {
-  // The vocabulary every face shares; a list's rows have no linear antenna.
+  // The vocabulary every face shares.
   switch (handWordOf(text)) {
     case HandWord::right:
       hand = Hand::right;
@@ -466,6 +628,8 @@ bool handOf(std::string_view text, Hand& hand) {
       hand = Hand::left;
       return true;
     case HandWord::linear:
+      hand = Hand::none;
+      return true;
     case HandWord::unknown:
       break;
   }
@@ -679,8 +843,8 @@ ListStep nextRecord(ListReader& reader, const char*& at, const char* end, bool l
   auto length = static_cast<std::size_t>(record.stop - at);
   if (length > kMaxRecordBytes) {
     reader.finished = true;
-    problem = {reader.line, "record longer than " + std::to_string(kMaxRecordBytes) +
-                                " bytes: not a list"};
+    problem = {reader.line,
+               "record longer than " + std::to_string(kMaxRecordBytes) + " bytes: not a list"};
     return ListStep::problem;
   }
   if (!record.ended && !last) return ListStep::needMore;
@@ -726,8 +890,8 @@ enum class FirstRecord { header, row, problem };
 
 }  // namespace
 
-ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last,
-                     ListRow& row, ListProblem& problem) {
+ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last, ListRow& row,
+                     ListProblem& problem) {
   for (;;) {
     if (reader.finished) return ListStep::end;
     ListStep step = nextRecord(reader, at, end, last, problem);

@@ -17,11 +17,14 @@ namespace polloss {
 
 // The fields a list's header may name, by what each gives its row: the two
 // axial ratios and the two senses (needed, but the senses not with signed
-// ratios), then the row's own tilt (optional). The per-antenna fields to
-// come take their places after the tilt. kListColumns names the first four.
-enum class ListField { xmitRatio, recrRatio, xmitSense, recrSense, tilt };
-inline constexpr std::string_view kListFieldNames[] = {"xmit_ar_db", "recr_ar_db", "xmit_sense",
-                                                       "recr_sense", "tilt_deg"};
+// ratios), then the row's own relative tilt (optional), then each
+// antenna's own tilt (optional; either gives the row the relative tilt of
+// the two, the other antenna's 0 when the list has no column for it).
+// kListColumns names the first four.
+enum class ListField { xmitRatio, recrRatio, xmitSense, recrSense, tilt, xmitTilt, recrTilt };
+inline constexpr std::string_view kListFieldNames[] = {
+    "xmit_ar_db", "recr_ar_db",    "xmit_sense",   "recr_sense",
+    "tilt_deg",   "xmit_tilt_deg", "recr_tilt_deg"};
 inline constexpr std::size_t kListFieldCount = std::size(kListFieldNames);
 constexpr std::size_t fieldIndex(ListField field) { return static_cast<std::size_t>(field); }
 
@@ -78,9 +81,10 @@ struct CsvRecord {
 };
 void scanCsvRecord(const char* begin, const char* end, CsvRecord& record, char delimiter = ',');
 
-// The hand a sense field names, case-insensitively: R, RH, RHCP, RI, RIGHT
-// or L, LH, LHCP, LE, LEFT (blanks around allowed). False for anything else.
-//   "rhcp" -> right    " LE " -> left    "X" -> false    "" -> false
+// The hand a sense field names, case-insensitively: R, RH, RHCP, RI, RIGHT,
+// L, LH, LHCP, LE, LEFT, or LINEAR (none; blanks around allowed). False for
+// anything else.
+//   "rhcp" -> right    " LE " -> left    "linear" -> none    "X" -> false    "" -> false
 bool handOf(std::string_view text, Hand& hand);
 
 // A ratio's shortest decimal, writeShortestFloat's text (16 characters at most),
@@ -99,8 +103,12 @@ struct ListRow {
   RatioText recrText;
   Hand xmitHand = Hand::right;
   Hand recrHand = Hand::right;
-  float tiltDeg = 0;   // with a tilt_deg column: its field, converted as the ratios are
-  RatioText tiltText;  // and its shortest decimal
+  float tiltDeg = 0;       // with a tilt_deg column: its field, converted as the ratios are
+  RatioText tiltText;      // and its shortest decimal
+  float xmitTiltDeg = 0;   // with antenna tilts: each antenna's, "0" where the list has no
+  float recrTiltDeg = 0;   // column for it, 90 for V and 0 for H
+  RatioText xmitTiltText;  // and their shortest decimals
+  RatioText recrTiltText;
   std::vector<std::string> extras;  // the other columns, in input order, as UTF-8
 };
 
@@ -121,8 +129,9 @@ struct ListReader {
   bool columnsKnown = false;
   bool finished = false;  // nothing after a broken record can be trusted
   // The field index of each ListField; -1: the list has none.
-  int columnOf[kListFieldCount] = {0, 1, 2, 3, -1};
+  int columnOf[kListFieldCount] = {0, 1, 2, 3, -1, -1, -1};
   bool rowTilt = false;         // a tilt_deg column gives each row its tilt
+  bool antennaTilts = false;    // an xmit_tilt_deg or recr_tilt_deg column: each antenna's tilt
   bool dialectRows = false;     // rows use a feature of the dialect beyond its delimiter
   std::size_t fieldCount = 0;   // fields every record must have
   std::size_t unnamedTail = 0;  // trailing fields the header leaves unnamed: empty in every row
@@ -147,8 +156,10 @@ enum class ListStep { row, problem, needMore, end };
 // Without a header the two ratios come first, then (unless the ratios are
 // signed) the two senses, and the others are named by position (column5,
 // column6, ...). Empty lines are skipped. A number field is a plain decimal
-// (isPlainDecimal) converted as polloss converts it; a ratio below 0 dB is
-// refused unless signed; a sense field is a hand (handOf); a carried-through
+// (isPlainDecimal) converted as polloss converts it; a ratio may also be a
+// linear antenna's word (isLinearWord: +infinity, hand none whatever its
+// sense says); a ratio below 0 dB is refused unless signed; a sense field
+// is a hand (handOf), `linear` only beside a linear ratio; a carried-through
 // field is text in the dialect's encoding, taken to UTF-8 without control
 // characters. Every record has the header's (or the first row's) number of
 // fields.
@@ -159,8 +170,14 @@ enum class ListStep { row, problem, needMore, end };
 //   "3,3,R,X\n"                  -> problem: bad sense 'X' in column recr_sense ...
 //   "-3,3,R,L\n"                 -> problem: axial ratio '-3' ... is below 0 dB ...
 //   "-3,2\n", signed ratios      -> a row: 3 left, 2 right
-ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last,
-                     ListRow& row, ListProblem& problem);
+//   "linear,3,R,L\n"            -> a row: +inf (shown "inf") none, 3 left
+//   "3,3,linear,L\n"            -> problem: a linear antenna's axial ratio is linear or inf
+//   "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,xmit_tilt_deg\n,,V,H,\n"
+//                                -> a row: +inf none tilt 90, +inf none tilt 0 (V and H are
+//                                   linear at 90 and 0 degrees: a tilt beside them is empty
+//                                   or their own; only with antenna tilt columns)
+ListStep nextListRow(ListReader& reader, const char*& at, const char* end, bool last, ListRow& row,
+                     ListProblem& problem);
 
 // A field as a message shows it: printable ASCII kept, other bytes as \xHH,
 // cut after 40 characters with "...".

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "console/number_conversion.h"
@@ -45,14 +46,18 @@ DecimalForm formOf(std::string_view text) {
   int digitCount = 0;
   bool point = false;
   for (; at < text.size() && (isDigit(text[at]) || (text[at] == '.' && !point)); ++at) {
-    if (text[at] == '.') point = true; else ++digitCount;
+    if (text[at] == '.')
+      point = true;
+    else
+      ++digitCount;
   }
   if (digitCount == 0) return form;
   form.digits = text.substr(mantissa, at - mantissa);
   if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
     ++at;
     bool negativeExponent = false;
-    if (at < text.size() && (text[at] == '+' || text[at] == '-')) negativeExponent = text[at++] == '-';
+    if (at < text.size() && (text[at] == '+' || text[at] == '-'))
+      negativeExponent = text[at++] == '-';
     std::size_t first = at;
     for (; at < text.size() && isDigit(text[at]); ++at) {
       form.exponent = std::min(100000L, form.exponent * 10 + (text[at] - '0'));
@@ -164,12 +169,11 @@ Decimal valueOf(std::string_view optionName, std::string_view axisText, std::str
 
 bool isPlainDecimal(std::string_view text) { return formOf(text).valid; }
 
-GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
-                   std::size_t maxPoints) {
+GridAxis parseAxis(std::string_view optionName, std::string_view axisText, std::size_t maxPoints) {
   std::size_t first = axisText.find(':');
   if (first == std::string_view::npos) {
     Decimal d = valueOf(optionName, axisText, axisText,
-                        optionName == "--tilt" ? "the tilt" : "the axial ratio");
+                        optionName.ends_with("tilt") ? "the tilt" : "the axial ratio");
     return GridAxis{{pointOf(decimalText(d.units, d.scale))}, false};
   }
   std::size_t second = axisText.find(':', first + 1);
@@ -189,7 +193,8 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
   auto s = rescaled(step, scale);
   std::int64_t span;
   if (!a || !b || !s || __builtin_sub_overflow(b->units, a->units, &span)) {
-    rejectAxis(optionName, axisText, "out of range (at most 18 digits once START, STOP and STEP share their decimals)");
+    rejectAxis(optionName, axisText,
+               "out of range (at most 18 digits once START, STOP and STEP share their decimals)");
   }
   if ((span < 0 && s->units > 0) || (span > 0 && s->units < 0)) {
     rejectAxis(optionName, axisText,
@@ -214,8 +219,27 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
   return axis;
 }
 
+bool isLinearWord(std::string_view text) {
+  static constexpr std::string_view kWords[] = {"linear", "inf", "+inf", "infinity"};
+  for (std::string_view word : kWords) {
+    if (text.size() == word.size() &&
+        std::equal(text.begin(), text.end(), word.begin(), [](char a, char b) {
+          return (a >= 'A' && a <= 'Z' ? static_cast<char>(a - 'A' + 'a') : a) == b;
+        })) {
+      return true;
+    }
+  }
+  return false;
+}
+
 GridAxis parseRatioAxis(std::string_view optionName, std::string_view axisText,
                         std::size_t maxPoints) {
+  if (isLinearWord(axisText)) {
+    GridAxis linear;
+    linear.points.push_back(
+        {std::string(kLinearRatioText), std::numeric_limits<float>::infinity()});
+    return linear;
+  }
   GridAxis axis = parseAxis(optionName, axisText, maxPoints);
   for (const GridPoint& point : axis.points) {
     if (point.value < 0) {

@@ -49,8 +49,18 @@ GridAxis parseAxis(std::string_view optionName, std::string_view axisText,
 // parseAxis for an axis of axial ratios, which are at least 0 dB (the major
 // axis over the minor is at least 1): a point below 0 dB is a usage error
 // too, since a grid takes its hands from its senses and no sign may stand
-// for one. -0 is 0 dB.
+// for one. -0 is 0 dB. A linear antenna (isLinearWord: linear, inf) is the
+// one point {"inf", +infinity}.
 //   "0:6:1" -> 7 points   "-1" -> usage error   "3:-1:-1" -> usage error (-1 is below 0 dB)
+//   "linear" -> {"inf"}   "Inf" -> {"inf"}
+
+// Whether `text` names a linear antenna's axial ratio, case-insensitively:
+// linear, inf, +inf or infinity (the infinite ratio of a linear antenna).
+//   "linear" -> true   "INF" -> true   "1e999" -> false   "" -> false
+bool isLinearWord(std::string_view text);
+
+// The text a linear antenna's axial ratio is shown by.
+inline constexpr std::string_view kLinearRatioText = "inf";
 GridAxis parseRatioAxis(std::string_view optionName, std::string_view axisText,
                         std::size_t maxPoints = kMaxAxisPoints);
 

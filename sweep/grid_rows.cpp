@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "sweep/sweep_failure.h"
+
 namespace polloss {
 
 GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
@@ -15,6 +17,20 @@ GridSpec parseGrid(std::string_view xmitAxis, std::string_view recrAxis,
 }
 
 GridAxis parseTiltAxis(std::string_view tiltAxis) { return parseAxis("--tilt", tiltAxis); }
+
+void takeAntennaTilts(GridSpec& grid, std::string_view xmitTiltAxis,
+                      std::string_view recrTiltAxis) {
+  if (xmitTiltAxis.empty() && recrTiltAxis.empty()) return;
+  if (grid.columns.tilt) {
+    raiseUsageError(
+        "--tilt cannot be combined with --xmit-tilt or --recr-tilt (the relative tilt "
+        "is one or the difference of the other two)");
+  }
+  grid.xmitTilt = parseAxis("--xmit-tilt", xmitTiltAxis.empty() ? "0" : xmitTiltAxis);
+  grid.recrTilt = parseAxis("--recr-tilt", recrTiltAxis.empty() ? "0" : recrTiltAxis);
+  grid.columns.tilt = true;
+  grid.columns.antennaTilts = true;
+}
 
 ResultColumns withTilt(ResultColumns columns, const GridAxis& tilt) {
   columns.tilt = !tilt.points.empty();

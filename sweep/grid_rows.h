@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sweep/decimal_range.h"
+#include "sweep/quantile_list.h"
 #include "sweep/result_columns.h"
 #include "sweep/sweep_row.h"
 
@@ -20,11 +21,27 @@ struct GridSpec {
   std::vector<SenseRelation> relations;  // in output order, each once
   GridAxis tilt = {};                    // --tilt; no points: no tilt column
   ResultColumns columns = {};            // the unit and the mean; columns.tilt follows `tilt`
+  // --xmit-tilt and --recr-tilt (columns.antennaTilts): each antenna's tilt
+  // in the link frame, both given a point ("0") when either axis is.
+  GridAxis xmitTilt = {};
+  GridAxis recrTilt = {};
+  // The tilt points of each pair: --tilt's, or every pair of antenna tilts.
+  std::size_t tiltsPerPair() const {
+    if (columns.antennaTilts) return xmitTilt.points.size() * recrTilt.points.size();
+    return std::max<std::size_t>(tilt.points.size(), 1);
+  }
   unsigned long long rows() const {
     return static_cast<unsigned long long>(xmit.points.size()) * recr.points.size() *
-           relations.size() * std::max<std::size_t>(tilt.points.size(), 1);
+           relations.size() * tiltsPerPair();
   }
 };
+
+// The antenna tilt axes of --xmit-tilt and --recr-tilt, either text empty
+// (then that antenna's tilt is 0); sets columns.antennaTilts (and tilt).
+// Throws a usage SweepFailure as parseAxis does, or when --tilt was given
+// too (the relative tilt is one or the other).
+//   "0:90:45", "" -> xmitTilt 3 points, recrTilt {"0"}
+void takeAntennaTilts(GridSpec& grid, std::string_view xmitTiltAxis, std::string_view recrTiltAxis);
 
 // The axes of --xmit and --recr (and --tilt, unless empty); throws a usage
 // SweepFailure as parseRatioAxis (and parseAxis for the tilt) does. The
@@ -45,7 +62,8 @@ ResultColumns withTilt(ResultColumns columns, const GridAxis& tilt);
 
 // The grid's rows [begin, end), numbered from 0 in output order: a block of
 // same senses, then opposite, the transmit ratio varying slowest and the
-// tilt fastest. Calls visit(row, index) for each; the row's views point
+// tilt fastest (with antenna tilts: the transmit tilt, then the receive tilt
+// fastest). Calls visit(row, index) for each; the row's views point
 // into `grid`. The model's terms of a pair are computed once for all of its
 // tilts in the range, which may begin or end among them.
 //   grid 3 x 0:2:1, same, rows 1..3 -> (3, 1, same) 1, (3, 2, same) 2
@@ -58,7 +76,8 @@ void forEachGridRow(const GridSpec& grid, unsigned long long begin, unsigned lon
   const ResultColumns& columns = grid.columns;
   const std::size_t xCount = grid.xmit.points.size();
   const std::size_t rCount = grid.recr.points.size();
-  const std::size_t tCount = columns.tilt ? grid.tilt.points.size() : 1;
+  const std::size_t tCount = columns.tilt ? grid.tiltsPerPair() : 1;
+  const std::size_t rtCount = grid.recrTilt.points.size();
   // The row's place: relation, transmit point, receive point, tilt point.
   const unsigned long long pairs = static_cast<unsigned long long>(xCount) * rCount;
   const unsigned long long pair = begin / tCount;
@@ -66,14 +85,22 @@ void forEachGridRow(const GridSpec& grid, unsigned long long begin, unsigned lon
   auto x = static_cast<std::size_t>(pair % pairs / rCount);
   auto r = static_cast<std::size_t>(pair % rCount);
   auto t = static_cast<std::size_t>(begin % tCount);
+  LossValue quantiles[kMaxQuantiles];
   for (unsigned long long i = begin; i < end;) {
     const GridPoint& xp = grid.xmit.points[x];
     const GridPoint& rp = grid.recr.points[r];
     SenseRelation sense = grid.relations[relation];
     PairTerms terms = pairTermsOf(xp.value, rp.value, sense, columns);
     SweepRow row{xp.text, rp.text, sense, false, Hand::right, Hand::right, {}, {}};
+    if (!columns.quantiles.empty()) row.quantiles = quantileValuesOf(terms, columns, quantiles);
     for (; t < tCount && i < end; ++t, ++i) {
-      if (columns.tilt) {
+      if (columns.antennaTilts) {
+        const GridPoint& xt = grid.xmitTilt.points[t / rtCount];
+        const GridPoint& rt = grid.recrTilt.points[t % rtCount];
+        row.losses = rowLossesAt(terms, columns, antennaRelativeTilt(xt.value, rt.value, columns));
+        row.xmitTiltText = xt.text;
+        row.recrTiltText = rt.text;
+      } else if (columns.tilt) {
         row.losses = rowLossesAt(terms, columns, grid.tilt.points[t].value);
         row.tiltText = grid.tilt.points[t].text;
       } else {

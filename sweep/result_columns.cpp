@@ -2,26 +2,15 @@
 
 #include <algorithm>
 
+#include "calc/orientation_distribution.h"
+#include "calc/physical_limits.h"
+#include "calc/polarization_state.h"
+
 namespace polloss {
 
-namespace {
-
-// (2^-23)^2, as in isCrossPolarNull: a factor this far below another is
-// rounding noise.
-constexpr double kNoiseRatio = 0x1p-46;
-
-// `factor` is below the model's resolution beside `reference`: far below
-// it, or (where 0 is a value) exactly 0 beside a positive one.
-bool isNoiseBeside(float factor, float reference) {
-  if (!(reference > 0) || !(factor >= 0)) return false;
-  return factor <= kNoiseRatio * static_cast<double>(reference);
-}
-
-}  // namespace
-
-LossValue resultValueOf(float factor, ResultUnit unit) {
+LossValue resultValueOf(float factor, ResultUnit /*unit*/) {
   FactorFault fault = factorFaultOf(factor);
-  if (unit != ResultUnit::db && fault == FactorFault::zero) fault = FactorFault::none;
+  if (fault == FactorFault::zero) fault = FactorFault::none;  // -inf dB: a value
   float db = fault == FactorFault::none ? factorToDbQuiet(factor) : 0.0f;
   return LossValue{db, fault, factor};
 }
@@ -34,7 +23,6 @@ PairTerms pairTermsOf(float xmitDb, float recrDb, SenseRelation relation,
   float minus = bounds.factorMinus;
   ResultUnit unit = columns.unit;
   RowLosses base{resultValueOf(plus, unit), resultValueOf(minus, unit), isCrossPolarNull(bounds)};
-  if (unit != ResultUnit::db) base.null |= (plus == 0 && minus > 0) || (minus == 0 && plus > 0);
   if (columns.mean) base.mean = resultValueOf(meanFactor(terms), unit);
   return PairTerms{terms, base};
 }
@@ -45,9 +33,26 @@ RowLosses rowLossesAt(const PairTerms& pair, const ResultColumns& columns, float
     float atTilt = factorAtTilt(pair.terms, tiltDeg);
     row.atTilt = resultValueOf(atTilt, columns.unit);
     row.tiltNull = row.atTilt.fault == FactorFault::none &&
-                   isNoiseBeside(atTilt, std::max(row.min.factor, row.max.factor));
+                   isNullBeside(atTilt, std::max(row.min.factor, row.max.factor));
   }
   return row;
+}
+
+float antennaRelativeTilt(float xmitTiltDeg, float recrTiltDeg, const ResultColumns& columns) {
+  // Only the tilts matter to the relative tilt: the states' other fields are
+  // any usable ones.
+  PolarizationState xmit{0, xmitTiltDeg, Hand::right};
+  PolarizationState recr{0, recrTiltDeg, Hand::right};
+  if (columns.dataSheetReceiver) recr = receiverInLinkFrame(recr);
+  return relativeTiltOf(xmit, recr);
+}
+
+std::span<const LossValue> quantileValuesOf(const PairTerms& pair, const ResultColumns& columns,
+                                            LossValue* values) {
+  for (std::size_t i = 0; i < columns.quantiles.size(); ++i) {
+    values[i] = resultValueOf(quantileFactor(pair.terms, columns.quantiles[i]), columns.unit);
+  }
+  return {values, columns.quantiles.size()};
 }
 
 }  // namespace polloss

@@ -6,6 +6,8 @@
 // them. Values only: their names and texts are sweep/format/column_table.h.
 #pragma once
 
+#include <span>
+
 #include "calc/loss_model.h"
 #include "sweep/sweep_row.h"
 
@@ -21,8 +23,18 @@ enum class ResultUnit { db, ratio, percent };
 // sets `tilt` from the tilt axis); the columns written follow from it.
 struct ResultColumns {
   ResultUnit unit = ResultUnit::db;
-  bool tilt = false;  // a tilt_deg column and the loss at that tilt
+  bool tilt = false;  // the loss at a relative tilt (loss_db): tilt_deg's, or the antennas'
   bool mean = false;  // the loss averaged over a uniformly random tilt
+  // --quantiles: the probabilities q of the quantile columns, in order, at
+  // most kMaxQuantiles (sweep/quantile_list.h); held by the run's options.
+  std::span<const float> quantiles = {};
+  // Each antenna has its own tilt (xmit_tilt_deg, recr_tilt_deg columns
+  // instead of tilt_deg; `tilt` is set too): the relative tilt is their
+  // difference in the link frame, relativeTiltOf (calc/polarization_state.h).
+  bool antennaTilts = false;
+  // With antennaTilts: the receiver's tilt is its data sheet's, in its own
+  // frame (receiverInLinkFrame negates it), not the link frame's.
+  bool dataSheetReceiver = false;
 };
 
 // The losses of a row: its two bounds, the loss at the tilt, the mean.
@@ -43,10 +55,9 @@ inline const LossValue& valueIn(const RowLosses& losses, ResultColumn column) {
   return losses.min;
 }
 
-// A factor as a value of the unit. dB: a zero factor is degenerate (-inf,
-// where polloss stops with a math error), a NaN one too. ratio and
-// percent: 0 is a value like any other (a null that is exactly zero); only
-// a NaN factor is degenerate.
+// A factor as a value of the unit. A zero factor is a value in every unit
+// (-inf dB, ratio 0, 0 %: the complete null where polloss stops with a math
+// error); only a NaN factor is degenerate.
 LossValue resultValueOf(float factor, ResultUnit unit);
 
 // The model's terms of one (xmit, recr, senses) pair and every value the
@@ -61,14 +72,30 @@ PairTerms pairTermsOf(float xmitDb, float recrDb, SenseRelation relation,
 
 // The row of a pair at one tilt (the tilt is read only when columns.tilt).
 // In dB, without tilt and mean, this is evaluateRow bit for bit. The row is
-// a null (note "xpol_null") where its bounds are a cross-polar null, or, in ratio
-// and percent, where one bound is exactly 0 and the other is not; its loss at
-// the tilt is a null (tiltNull) where that factor is more than 138.47 dB
-// below the larger bound (see isCrossPolarNull), or exactly 0 beside a
-// positive bound.
+// a null (note "xpol_null") where its bounds are a cross-polar null
+// (isCrossPolarNull: a zero bound among them); its loss at the tilt is a
+// null (tiltNull) where that factor is more than 138.47 dB below the larger
+// bound, or exactly 0 (isNullBeside).
 //   3, 3, opposite, tilt 90, dB -> atTilt -167.0914 (= max), tiltNull
 //   3, 3, opposite, tilt 30, dB -> atTilt -10.81933, not tiltNull
 //   9.542425, 9.542425, opposite, ratio -> max 0 (a value), null
+//   0, 0, opposite, tilt 30, dB -> -inf, -inf, atTilt -inf, null, tiltNull
 RowLosses rowLossesAt(const PairTerms& pair, const ResultColumns& columns, float tiltDeg);
+
+// The quantile columns of a pair, one value per columns.quantiles[i] into
+// values[i]: the loss that is worse with probability q over a uniformly
+// random relative tilt (quantileFactor, calc/orientation_distribution.h), in
+// the unit. q = 0 gives the maximum loss and q = 1 the minimum, bit for bit;
+// q = 0.5 the mean. Returns the values written, for SweepRow::quantiles.
+//   3, 3, opposite, {0.01, 0.5}, dB -> {-45.64789, -12.58025}
+// The relative tilt of two antennas' tilts (degrees, as floats): tilt_xmit -
+// tilt_recr in the link frame, the receiver's tilt first taken from its
+// data sheet's frame with columns.dataSheetReceiver. The library's
+// relativeTiltOf, so that the loss at it is polloss_state_loss's bit for bit.
+//   30, 10 -> 20     30, 10, data sheet -> 40     10, 250 -> -60
+float antennaRelativeTilt(float xmitTiltDeg, float recrTiltDeg, const ResultColumns& columns);
+
+std::span<const LossValue> quantileValuesOf(const PairTerms& pair, const ResultColumns& columns,
+                                            LossValue* values);
 
 }  // namespace polloss

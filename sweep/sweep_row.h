@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "calc/loss_model.h"
+#include "calc/polarization_state.h"
 
 namespace polloss {
 
@@ -18,11 +19,12 @@ constexpr std::string_view kListColumns[4] = {"xmit_ar_db", "recr_ar_db", "xmit_
                                               "recr_sense"};
 
 enum class SenseRelation { same, opposite };
-enum class Hand { right, left };
 
+// A zero factor is a value: the -infinity dB of a complete null (db is
+// -infinity, fault none). Only a NaN factor has no value.
 struct LossValue {
-  float db;           // valid when fault is none
-  FactorFault fault;  // zero: shown as -inf; notANumber: shown as nan
+  float db;           // valid when fault is none; -infinity for a zero factor
+  FactorFault fault;  // notANumber: shown as nan (zero, -inf, only in rows made by hand)
   float factor = 0;   // the linear factor behind db (see result_columns.h)
 };
 
@@ -36,34 +38,43 @@ struct RowLosses {
   bool tiltNull = false;  // atTilt is below the model's resolution
 };
 
-// A row's note: nothing, a cross-polar null, or a degenerate factor (where
-// polloss ends with a math error).
+// A row's note: nothing, a cross-polar null (a zero factor, -inf dB, among
+// them), or a degenerate factor (NaN: no value at all).
 enum class RowNote { none, null, degenerate };
 
 // Whether the factors describe a cross-polar null: a cancellation 1 - p (or
-// 1 + p) that the float model cannot resolve. Every rho is a float, so p =
-// rhoXmit * rhoRecr carries up to three float roundings of relative size
-// 2^-24 each (the two rho values and a reciprocal); |1 - p| <= 2^-22 is
-// therefore indistinguishable from 0. The factors are (1 + p)^2 / n and
-// (1 - p)^2 / n, so that is factorMinus <= 2^-46 * factorPlus: a maximum
+// 1 + p) that the float model cannot resolve, or a zero factor (the complete
+// null; both zero for two circular antennas of opposite senses). Every rho is
+// a float, so p = rhoXmit * rhoRecr carries up to three float roundings of
+// relative size 2^-24 each (the two rho values and a reciprocal); |1 - p| <=
+// 2^-22 is therefore indistinguishable from 0. The factors are (1 + p)^2 / n
+// and (1 - p)^2 / n, so that is factorMinus <= 2^-46 * factorPlus: a maximum
 // loss more than 138.47 dB (20 log10 2^23) below the minimum loss. Either
-// way round, for a p near -1.
+// way round, for a p near -1. hasCrossPolarNull (calc/physical_limits.h).
 //   3 dB, 3 dB, opposite   -> true  (-9.57 dB and -167.09 dB)
 //   3 dB, 3.001 dB, opposite -> false (a real, resolved loss of about -75 dB)
+//   0 dB, 0 dB, opposite   -> true  (-inf and -inf)
 //   3 dB, 3 dB, same       -> false
 bool isCrossPolarNull(const LossFactors& factors);
 
 // The row's bounds from the shared loss model, bit for bit what polloss
 // prints for two sense codes that are equal (same) or not (opposite); where
-// polloss would end with a math error the value carries the fault instead
-// (both factors are examined, not just the first).
+// polloss's model has no value (NaN: a linear axial ratio, or a circular
+// antenna beside one of the opposite sense) the physical limit the library
+// gives (calc/physical_limits.h), and where polloss ends with a zero factor
+// the value -inf dB, a null.
 //   3, 3, opposite         -> -9.569945, -167.0914 (a null)
-//   9.542425, 9.542425, opposite -> -1.938200, zero fault
+//   9.542425, 9.542425, opposite -> -1.938200, -inf (a null)
+//   0, 0, opposite         -> -inf, -inf (a null)      800, 3, same -> -1.764349, -4.764349
 RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation);
 
-// The model's terms of a pair, with the sense codes polloss would compare.
+// The model's terms of a pair, with the sense codes polloss would compare:
+// limitTermsOf, polloss's own terms wherever they have no NaN.
 PolarizationTerms termsOf(float xmitDb, float recrDb, SenseRelation relation);
 
+// A row with a value that has a fault. The model's rows carry only NaN
+// faults (a zero factor's -inf is a value, fault none); a row made by hand
+// may still mark a zero as a fault.
 inline bool isDegenerate(const RowLosses& losses) {
   return losses.min.fault != FactorFault::none || losses.max.fault != FactorFault::none ||
          losses.atTilt.fault != FactorFault::none || losses.mean.fault != FactorFault::none;
@@ -72,6 +83,15 @@ inline bool isDegenerate(const RowLosses& losses) {
 inline RowNote noteOf(const RowLosses& losses) {
   if (isDegenerate(losses)) return RowNote::degenerate;
   return losses.null ? RowNote::null : RowNote::none;
+}
+
+// The relation of two hands as the model takes it: the same where they are
+// equal, or where one antenna is linear (its hand, none, is ignored: rho 1
+// is its own reciprocal), opposite otherwise.
+//   right, right -> same   right, left -> opposite   none, left -> same
+inline SenseRelation relationOf(Hand xmit, Hand recr) {
+  bool same = xmit == recr || xmit == Hand::none || recr == Hand::none;
+  return same ? SenseRelation::same : SenseRelation::opposite;
 }
 
 // What the writers and the summary see of a row. The views stay valid while
@@ -85,9 +105,12 @@ struct SweepRow {
   Hand recrHand;
   std::span<const std::string> extras;  // a list's carried-through columns
   RowLosses losses;
-  std::string_view tiltText = {};  // the tilt as written, when the sweep has one
-  long line = 0;                   // a list row: the input line where its record starts
-  std::string_view key = {};       // a list row: its key column's value (--key), if any
+  std::string_view tiltText = {};      // the tilt as written, when the sweep has one
+  std::string_view xmitTiltText = {};  // each antenna's tilt as written, with antenna tilts
+  std::string_view recrTiltText = {};
+  long line = 0;                              // a list row: the input line where its record starts
+  std::string_view key = {};                  // a list row: its key column's value (--key), if any
+  std::span<const LossValue> quantiles = {};  // --quantiles: one value per probability
 };
 
 }  // namespace polloss

@@ -6,7 +6,9 @@ namespace {
 
 // The value the summary compares: the dB value, or the factor in ratio and
 // percent (both grow with the factor).
-float keyOf(float db, float factor, ResultUnit unit) { return unit == ResultUnit::db ? db : factor; }
+float keyOf(float db, float factor, ResultUnit unit) {
+  return unit == ResultUnit::db ? db : factor;
+}
 
 // The row becomes the extreme: its value and its place, the texts copied
 // into the room the earlier ones had. A new extreme is rare beside the rows
@@ -18,6 +20,8 @@ float keyOf(float db, float factor, ResultUnit unit) { return unit == ResultUnit
   extreme.xmitText.assign(row.xmitText);
   extreme.recrText.assign(row.recrText);
   extreme.tiltText.assign(row.tiltText);
+  extreme.xmitTiltText.assign(row.xmitTiltText);
+  extreme.recrTiltText.assign(row.recrTiltText);
   extreme.occurrences = 1;
   extreme.line = row.line;
   extreme.key.assign(row.key);
@@ -116,6 +120,8 @@ SweepRow placeOf(const Extreme& extreme) {
   row.xmitText = extreme.xmitText;
   row.recrText = extreme.recrText;
   row.tiltText = extreme.tiltText;
+  row.xmitTiltText = extreme.xmitTiltText;
+  row.recrTiltText = extreme.recrTiltText;
   row.line = extreme.line;
   row.key = extreme.key;
   return row;

@@ -24,10 +24,12 @@ struct Extreme {
   float factor = 0;      // the factor behind db
   std::string xmitText;  // of the first row with this value
   std::string recrText;
-  std::string tiltText;  // with a tilt
-  long occurrences = 0;  // rows with exactly this value (nulls: every null row)
-  long line = 0;         // a list's: the input line of that first row
-  std::string key;       // a list's: that row's key column value
+  std::string tiltText;      // with a tilt
+  long occurrences = 0;      // rows with exactly this value (nulls: every null row)
+  long line = 0;             // a list's: the input line of that first row
+  std::string key;           // a list's: that row's key column value
+  std::string xmitTiltText;  // with antenna tilts: each antenna's tilt
+  std::string recrTiltText;
 };
 
 struct RelationSummary {

@@ -16,6 +16,16 @@ line=$(best_of_three /dev/null "$BENCH_WORK/tilt-sweep.csv" "$sweep" "${args[@]}
 best=${line% *}
 rows=$(($(wc -l <"$BENCH_WORK/tilt-sweep.csv") - 1))
 
+# Each antenna's own tilt (the relative tilt the library's way) and three
+# quantile columns: 0.25 to 10 dB each way, both relations, 10 by 10 tilts.
+antenna_args=(-x 0.25:10:0.25 -r 0.25:10:0.25 --xmit-tilt 0:90:10 --recr-tilt 0:90:10
+  --quantiles 0.01,0.5,0.99 -f csv)
+antenna_line=$(best_of_three /dev/null "$BENCH_WORK/antenna-sweep.csv" "$sweep" "${antenna_args[@]}")
+antenna_rows=$(($(wc -l <"$BENCH_WORK/antenna-sweep.csv") - 1))
+row "CPU per row, polloss-sweep --xmit-tilt --recr-tilt --quantiles (us)" \
+  "$(per_row "${antenna_line% *}" "$antenna_rows")" \
+  "$antenna_rows rows to CSV, three quantile columns, user + system, best of 3"
+
 if ! "$BENCH_PYTHON" -c 'import numpy' 2>/dev/null; then
   row "CPU per row, polloss-sweep --tilt (us)" "$(per_row "$best" "$rows")" \
     "$rows rows to CSV; NumPy reference not run (needs python3-numpy)"

@@ -18,7 +18,7 @@ def run_sweep(*arguments, stdin=None, summary_file=None):
     extra = ["--summary-file", str(summary_file)] if summary_file else []
     run = subprocess.run([binary, *arguments, "--format", "csv", *extra], input=stdin,
                          capture_output=True, check=False)
-    assert run.returncode in (0, 3), run.stderr
+    assert run.returncode == 0, run.stderr  # a zero factor is a limit: no run is degenerate
     return run.stdout
 
 
@@ -29,8 +29,7 @@ def same_bits(column, expected):
     assert ((actual.view(np.uint32) == expected.view(np.uint32)) | both_nan).all()
 
 
-def test_a_grid_with_nulls_and_degenerate_rows_reads_as_numbers_and_notes(tmp_path,
-                                                                         sweep_or_limit):
+def test_a_grid_with_nulls_and_limits_reads_as_numbers_and_notes(tmp_path):
     summary = tmp_path / "summary.csv"
     rows = pd.read_csv(io.BytesIO(run_sweep("-x", "0:6:0.5", "-r", "0:6:1.5", "-s", "both",
                                             summary_file=summary)))
@@ -39,21 +38,26 @@ def test_a_grid_with_nulls_and_degenerate_rows_reads_as_numbers_and_notes(tmp_pa
         assert rows[name].dtype == np.float64, name
     same = (rows["senses"] == "same").to_numpy()
     expected = polloss.loss_bounds(rows["xmit_ar_db"].to_numpy(), rows["recr_ar_db"].to_numpy(),
-                                   same, errors="ignore")
-    xmit, recr = rows["xmit_ar_db"].to_numpy(), rows["recr_ar_db"].to_numpy()
-    sweep_or_limit(expected.min_loss_db, rows["min_loss_db"].to_numpy(), xmit, recr)
-    sweep_or_limit(expected.max_loss_db, rows["max_loss_db"].to_numpy(), xmit, recr)
-    # 0 dB against 0 dB of opposite senses is degenerate (nan); equal ratios
-    # of opposite senses above 0 dB are cross-polar nulls.
+                                   same, errors="ignore", with_null=True)
+    # The sweep writes the library's limits: the same bits everywhere,
+    # 0 dB against 0 dB of opposite senses included (-inf, read as a float).
+    same_bits(rows["min_loss_db"], expected.min_loss_db)
+    same_bits(rows["max_loss_db"], expected.max_loss_db)
+    # Equal ratios of opposite senses are cross-polar nulls, 0 dB against
+    # 0 dB (both bounds -inf) among them; the module flags the same rows.
     notes = rows["note"].fillna("")
+    assert ((notes == "xpol_null").to_numpy() == np.asarray(expected.cross_polar_null)).all()
     opposite_equal = (~same) & (rows["xmit_ar_db"] == rows["recr_ar_db"])
-    assert set(notes[opposite_equal & (rows["xmit_ar_db"] > 0)]) == {"xpol_null"}
-    assert list(notes[opposite_equal & (rows["xmit_ar_db"] == 0)]) == ["degenerate"]
+    assert set(notes[opposite_equal]) == {"xpol_null"}
+    circular = opposite_equal & (rows["xmit_ar_db"] == 0)
+    assert circular.sum() == 1
+    assert np.isneginf(rows.loc[circular, ["min_loss_db", "max_loss_db"]].to_numpy()).all()
     assert set(notes[~opposite_equal]) == {""}
 
     cases = pd.read_csv(summary)
     assert list(cases["case"]) == ["best", "worst", "best", "worst", "xpol_null"]
     assert cases["loss_db"].dtype == np.float64 and np.isnan(cases["loss_db"].iloc[4])
+    assert (cases["degenerate_rows"] == 0).all()
 
 
 def test_a_list_carries_quoted_utf8_columns_through_to_pandas():

@@ -9,6 +9,7 @@
 
 #include "sweep/command/sweep_texts.h"
 #include "sweep/decimal_range.h"
+#include "sweep/quantile_list.h"
 #include "sweep/sweep_failure.h"
 
 #ifndef POLLOSS_VERSION
@@ -31,7 +32,11 @@ enum LongOnly {
   kColumnMap,
   kDelimiter,
   kEncoding,
-  kSignedRatios
+  kSignedRatios,
+  kQuantiles,
+  kXmitTilt,
+  kRecrTilt,
+  kRecrFrame
 };
 
 constexpr option kLongOptions[] = {
@@ -39,7 +44,11 @@ constexpr option kLongOptions[] = {
     {"recr", required_argument, nullptr, 'r'},
     {"senses", required_argument, nullptr, 's'},
     {"tilt", required_argument, nullptr, kTilt},
+    {"xmit-tilt", required_argument, nullptr, kXmitTilt},
+    {"recr-tilt", required_argument, nullptr, kRecrTilt},
+    {"recr-frame", required_argument, nullptr, kRecrFrame},
     {"mean", no_argument, nullptr, kMean},
+    {"quantiles", required_argument, nullptr, kQuantiles},
     {"units", required_argument, nullptr, kUnits},
     {"input", required_argument, nullptr, 'i'},
     {"key", required_argument, nullptr, kKey},
@@ -68,18 +77,31 @@ constexpr char kHelp[] =
     "Minimum and maximum polarization loss (dB) over a grid of axial ratios or a\n"
     "list of antenna pairs, bit for bit as polloss computes them.\n"
     "\n"
-    "  -x, --xmit AXIS      transmit axial ratio (dB): a value or START:STOP:STEP\n"
-    "  -r, --recr AXIS      receive axial ratio (dB): a value or START:STOP:STEP\n"
+    "  -x, --xmit AXIS      transmit axial ratio (dB): a value or START:STOP:STEP,\n"
+    "                       or linear (inf)\n"
+    "  -r, --recr AXIS      receive axial ratio (dB): a value or START:STOP:STEP,\n"
+    "                       or linear (inf)\n"
     "  -s, --senses WHICH   same, opposite or both (default both)\n"
     "      --tilt AXIS      add the loss when the major axes are this many degrees\n"
     "                       apart: a value or START:STOP:STEP (every row of a grid\n"
     "                       or a list, once per tilt)\n"
+    "      --xmit-tilt AXIS the transmitting antenna's own tilt (degrees, a grid;\n"
+    "                       a list's xmit_tilt_deg column), a value or a range\n"
+    "      --recr-tilt AXIS the receiving antenna's (recr_tilt_deg): with either,\n"
+    "                       the loss at their relative tilt, xmit - recr in the\n"
+    "                       link frame (seen from the transmitter along the link)\n"
+    "      --recr-frame FRAME  link (default) or data-sheet: the receiver's tilt as\n"
+    "                       its own data sheet gives it, facing the transmitter\n"
     "      --mean           add the loss averaged over a uniformly random tilt\n"
+    "      --quantiles Q,...  add the loss that a uniformly random tilt makes worse\n"
+    "                       with probability Q, one column each (0.01: exceeded\n"
+    "                       1 % of the time; 0 and 1 give the bounds)\n"
     "      --units UNIT     the losses in db (default), ratio (the linear factor,\n"
     "                       0 to 1) or percent (100 times it)\n"
     "  -i, --input FILE     CSV rows xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
-    "                       (senses R/RHCP/RIGHT or L/LHCP/LEFT; a header row may\n"
-    "                       name the columns and add others; - for standard input)\n"
+    "                       (senses R/RHCP/RIGHT, L/LHCP/LEFT or linear; a header\n"
+    "                       row may name the columns and add others, such as\n"
+    "                       xmit_tilt_deg; - for standard input)\n"
     "      --key COLUMN     the carried column that names a list's rows in the\n"
     "                       summary, first in the table and on the chart\n"
     "                       (default: the first)\n"
@@ -144,6 +166,12 @@ ResultUnit unitOf(std::string_view value) {
   rejectValue("--units", value, "db, ratio or percent");
 }
 
+bool recrFrameOf(std::string_view value) {
+  if (value == "link") return false;
+  if (value == "data-sheet" || value == "data_sheet") return true;
+  rejectValue("--recr-frame", value, "link or data-sheet");
+}
+
 OutputFormat formatOf(std::string_view value) {
   if (value == "table") return OutputFormat::table;
   if (value == "csv") return OutputFormat::csv;
@@ -160,8 +188,9 @@ double floorOf(std::string_view value) {
 
 unsigned jobsOf(std::string_view value) {
   unsigned jobs = 0;
-  bool digits = !value.empty() && value.size() <= 3 &&
-                std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
+  bool digits =
+      !value.empty() && value.size() <= 3 &&
+      std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
   if (digits) jobs = static_cast<unsigned>(std::stoul(std::string(value)));
   if (jobs < 1 || jobs > kMaxJobs) {
     rejectValue("--jobs", value, "a number of threads from 1 to " + std::to_string(kMaxJobs));
@@ -261,11 +290,21 @@ void checkListOnly(const ListDialect& d, bool encodingGiven) {
   }
 }
 
+// A list names its pairs and tilts itself: no grid axis beside it.
+void checkListAlone(const SweepOptions& options, bool sensesGiven) {
+  if (!options.xmitAxis.empty() || !options.recrAxis.empty() || sensesGiven) {
+    raiseUsageError("--input cannot be combined with --xmit, --recr or --senses");
+  }
+  if (!options.xmitTiltAxis.empty() || !options.recrTiltAxis.empty()) {
+    raiseUsageError(
+        "--input cannot be combined with --xmit-tilt or --recr-tilt (a list gives "
+        "each antenna's tilt in its xmit_tilt_deg and recr_tilt_deg columns)");
+  }
+}
+
 void checkCombination(const SweepOptions& options, bool sensesGiven, bool encodingGiven) {
   if (!options.inputPath.empty()) {
-    if (!options.xmitAxis.empty() || !options.recrAxis.empty() || sensesGiven) {
-      raiseUsageError("--input cannot be combined with --xmit, --recr or --senses");
-    }
+    checkListAlone(options, sensesGiven);
   } else {
     if (!options.keyColumn.empty()) raiseUsageError("--key needs --input");
     checkListOnly(options.dialect, encodingGiven);
@@ -309,8 +348,20 @@ bool take(SweepOptions& options, int c, const char* value, Given& given) {
     case kTilt:
       options.tiltAxis = nonEmpty("--tilt", value, "a tilt in degrees or START:STOP:STEP");
       return true;
+    case kXmitTilt:
+      options.xmitTiltAxis = nonEmpty("--xmit-tilt", value, "a tilt in degrees or START:STOP:STEP");
+      return true;
+    case kRecrTilt:
+      options.recrTiltAxis = nonEmpty("--recr-tilt", value, "a tilt in degrees or START:STOP:STEP");
+      return true;
+    case kRecrFrame:
+      options.dataSheetReceiver = recrFrameOf(value);
+      return true;
     case kMean:
       options.mean = true;
+      return true;
+    case kQuantiles:
+      options.quantiles = parseQuantiles(value);
       return true;
     case kUnits:
       options.unit = unitOf(value);
@@ -403,7 +454,8 @@ const char* sweepVersionText() { return kVersion; }
 
 std::vector<std::string> sweepLongOptions() {
   std::vector<std::string> names;
-  for (const option* o = kLongOptions; o->name != nullptr; ++o) names.push_back(std::string("--") + o->name);
+  for (const option* o = kLongOptions; o->name != nullptr; ++o)
+    names.push_back(std::string("--") + o->name);
   return names;
 }
 

@@ -20,11 +20,15 @@ struct SweepOptions {
   std::string xmitAxis;  // --xmit AXIS (grid)
   std::string recrAxis;  // --recr AXIS (grid)
   SenseChoice senses = SenseChoice::both;
-  std::string tiltAxis;                // --tilt AXIS (degrees); empty: no tilt column
-  bool mean = false;                   // --mean
-  ResultUnit unit = ResultUnit::db;    // --units
-  std::string inputPath;               // --input FILE ("-": standard input); empty: a grid
-  std::string keyColumn;               // --key COLUMN; empty: a list's first carried column
+  std::string tiltAxis;              // --tilt AXIS (degrees); empty: no tilt column
+  std::string xmitTiltAxis;          // --xmit-tilt AXIS (grid): the transmitter's own tilt
+  std::string recrTiltAxis;          // --recr-tilt AXIS (grid): the receiver's
+  bool dataSheetReceiver = false;    // --recr-frame data-sheet
+  bool mean = false;                 // --mean
+  std::vector<float> quantiles;      // --quantiles Q,...: the probabilities, in order
+  ResultUnit unit = ResultUnit::db;  // --units
+  std::string inputPath;             // --input FILE ("-": standard input); empty: a grid
+  std::string keyColumn;             // --key COLUMN; empty: a list's first carried column
   // --columns, --delimiter (unset: the list's first line decides),
   // --encoding, --signed-ratios: how the list is written.
   ListDialect dialect;
@@ -35,7 +39,7 @@ struct SweepOptions {
   bool summary = false;                // --summary (or --summary-file)
   std::string summaryPath;             // --summary-file FILE; empty: with the rows
   bool keepGoing = false;
-  unsigned jobs = 0;                   // --jobs N, 1 to kMaxJobs; 0: one per online processor
+  unsigned jobs = 0;  // --jobs N, 1 to kMaxJobs; 0: one per online processor
   bool help = false;
   bool version = false;
 };

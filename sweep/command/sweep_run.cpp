@@ -19,6 +19,7 @@
 #include "sweep/format/svg_chart.h"
 #include "sweep/format/table_format.h"
 #include "sweep/parallel_rows.h"
+#include "sweep/quantile_list.h"
 #include "sweep/sweep_summary.h"
 
 namespace polloss {
@@ -55,9 +56,8 @@ struct Run {
 
 OutputFormat formatFor(const SweepOptions& options) {
   bool toStandardOutput = options.outputPath.empty() || options.outputPath == "-";
-  return options.format.value_or(toStandardOutput && isTerminal(kStandardOutput)
-                                     ? OutputFormat::table
-                                     : OutputFormat::csv);
+  return options.format.value_or(
+      toStandardOutput && isTerminal(kStandardOutput) ? OutputFormat::table : OutputFormat::csv);
 }
 
 // The summary has a destination of its own with --summary-file, and with
@@ -70,7 +70,8 @@ void openOutputs(Run& run, int inputFd) {
   const SweepOptions& o = run.options;
   run.rows.to = &addDestination(run.outputs, "-o", o.outputPath, kStandardOutput);
   reserveBlock(run.rows);
-  if (!o.svgPath.empty()) run.chartTo = &addDestination(run.outputs, "--svg", o.svgPath, kStandardOutput);
+  if (!o.svgPath.empty())
+    run.chartTo = &addDestination(run.outputs, "--svg", o.svgPath, kStandardOutput);
   if (summaryApart(o, run.layout.format)) {
     run.summaryOut.to = &addDestination(run.outputs, "--summary-file", o.summaryPath,
                                         o.summaryPath.empty() ? kStandardError : kStandardOutput);
@@ -101,8 +102,8 @@ void finishRows(Run& run) {
 int statusOf(const Run& run) {
   if (run.degenerateRows == 0) return kSweepOk;
   writeError(plural(run.degenerateRows, "row is", "rows are") +
-             " degenerate (a zero or NaN polarization factor, where polloss stops with a math "
-             "error): shown as -inf or nan");
+             " degenerate (a NaN polarization factor, where the model has no value): shown as "
+             "nan");
   return kSweepDegenerate;
 }
 
@@ -130,7 +131,8 @@ void checkGridSize(const SweepOptions& options, unsigned long long rows) {
 }
 
 ResultColumns columnsOf(const SweepOptions& options) {
-  return ResultColumns{options.unit, false, options.mean};
+  return ResultColumns{options.unit,      false, options.mean,
+                       options.quantiles, false, options.dataSheetReceiver};
 }
 
 void writeOut(void* context, std::string& /*bytes*/) { flushAll(*static_cast<Sink*>(context)); }
@@ -144,6 +146,7 @@ int runGrid(Run& run) {
   const SweepOptions& options = run.options;
   GridSpec grid = parseGrid(options.xmitAxis, options.recrAxis, relationsOf(options.senses),
                             options.tiltAxis, columnsOf(options));
+  takeAntennaTilts(grid, options.xmitTiltAxis, options.recrTiltAxis);
   checkGridSize(options, grid.rows());
   if (!options.svgPath.empty() && !chartProblem(grid).empty()) {
     raiseUsageError("--svg: " + std::string(chartProblem(grid)));
@@ -160,8 +163,8 @@ int runGrid(Run& run) {
   run.summary = std::move(totals.summary);
   finishRows(run);
   if (chart) {
-    Sink out{run.chartTo, renderSweepChart(chartOf(grid, std::move(totals.losses), options.floorDb)),
-             false, -1};
+    Sink out{run.chartTo,
+             renderSweepChart(chartOf(grid, std::move(totals.losses), options.floorDb)), false, -1};
     flushAll(out);
   }
   closeOutputs(run.outputs);
@@ -213,7 +216,10 @@ void reportProblem(const ListInput& in, const ListProblem& problem, long count) 
 
 int endList(Run& run, const ListInput& in, long problems) {
   if (problems > kMaxReportedProblems) {
-    writeError(in.name + ": " + plural(problems - kMaxReportedProblems, "more unreadable record", "more unreadable records") + " not shown");
+    writeError(in.name + ": " +
+               plural(problems - kMaxReportedProblems, "more unreadable record",
+                      "more unreadable records") +
+               " not shown");
   }
   if (problems > 0 && !run.options.keepGoing) {
     writeError(in.name + ": " + plural(problems, "unreadable record", "unreadable records") +
@@ -268,14 +274,26 @@ struct ListRun {
 };
 
 // A list row's rows: one, or one per tilt point.
+// `quantiles` is room for the row's quantile values (kMaxQuantiles).
 void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const GridAxis& tilt,
-                 std::string_view xmitText, std::string_view recrText, bool first) {
-  SenseRelation relation = in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
+                 std::string_view xmitText, std::string_view recrText, bool first,
+                 LossValue* quantiles) {
+  SenseRelation relation = relationOf(in_row.xmitHand, in_row.recrHand);
   const ResultColumns& columns = run.layout.columns;
   PairTerms pair = pairTermsOf(in_row.xmitDb, in_row.recrDb, relation, columns);
-  SweepRow row{xmitText, recrText, relation, true, in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
+  SweepRow row{xmitText,        recrText,        relation,      true,
+               in_row.xmitHand, in_row.recrHand, in_row.extras, {}};
   row.line = in_row.line;
   if (run.layout.key != kNoKey) row.key = in_row.extras[run.layout.key];
+  if (!columns.quantiles.empty()) row.quantiles = quantileValuesOf(pair, columns, quantiles);
+  if (columns.antennaTilts) {
+    row.xmitTiltText = {in_row.xmitTiltText.text, in_row.xmitTiltText.length};
+    row.recrTiltText = {in_row.recrTiltText.text, in_row.recrTiltText.length};
+    const float tiltDeg = antennaRelativeTilt(in_row.xmitTiltDeg, in_row.recrTiltDeg, columns);
+    row.losses = rowLossesAt(pair, columns, tiltDeg);
+    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
+    return;
+  }
   if (!columns.tilt || run.layout.rowTilt) {
     // A row's own tilt is read only where the list has a tilt column.
     const float tiltDeg = run.layout.rowTilt ? in_row.tiltDeg : 0;
@@ -307,6 +325,9 @@ std::string layoutProblem(const Run& run, const ListReader& reader, const RowLay
                           : "it carries " + known) +
            ")";
   }
+  if (reader.antennaTilts && !options.tiltAxis.empty()) {
+    return textOf(SweepText::antennaTiltsTwice, {});
+  }
   if (reader.rowTilt && !options.tiltAxis.empty()) {
     const std::string& mapped = reader.dialect.names[fieldIndex(ListField::tilt)];
     return textOf(SweepText::tiltTwice,
@@ -328,10 +349,11 @@ std::string layoutProblem(const Run& run, const ListReader& reader, const RowLay
 // where it cannot be.
 RowLayout listLayout(Run& run, const ListReader& reader, const GridAxis& tilt,
                      std::span<const ListRow> firstRows, std::string& problem) {
-  std::size_t tiltWidth = reader.rowTilt ? kListNumberWidth : 0;
+  std::size_t tiltWidth = reader.rowTilt || reader.antennaTilts ? kListNumberWidth : 0;
   for (const GridPoint& t : tilt.points) tiltWidth = std::max(tiltWidth, t.text.size());
   ResultColumns columns = withTilt(columnsOf(run.options), tilt);
-  columns.tilt |= reader.rowTilt;
+  columns.tilt |= reader.rowTilt || reader.antennaTilts;
+  columns.antennaTilts = reader.antennaTilts;
   RowLayout layout = makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth,
                                    kListNumberWidth, columns, tiltWidth);
   layout.rowTilt = reader.rowTilt;
@@ -346,7 +368,9 @@ RowLayout listLayout(Run& run, const ListReader& reader, const GridAxis& tilt,
   return layout;
 }
 
-void writeOrHold(void* context, std::string& /*bytes*/) { flushIfFull(*static_cast<Sink*>(context)); }
+void writeOrHold(void* context, std::string& /*bytes*/) {
+  flushIfFull(*static_cast<Sink*>(context));
+}
 
 // The list's layout, made once its first rows are read; a usage error
 // (layoutProblem) leaves the chunk empty, so that nothing of it is computed
@@ -418,12 +442,13 @@ void computeList(void* context, std::size_t slot) {
   auto& list = *static_cast<ListRun*>(context);
   ListChunk& chunk = list.chunks[slot];
   clearChunk(chunk.out, chunk.columns);
+  LossValue quantiles[kMaxQuantiles];
   for (std::size_t i = 0; i < chunk.count; ++i) {
     const ListRow& in_row = chunk.rows[i];
     emitListRow(chunk.out, list.run, in_row, list.tilt,
                 std::string_view(in_row.xmitText.text, in_row.xmitText.length),
                 std::string_view(in_row.recrText.text, in_row.recrText.length),
-                i == 0 && !chunk.anyRowBefore);
+                i == 0 && !chunk.anyRowBefore, quantiles);
   }
 }
 
@@ -441,8 +466,7 @@ void keepForChart(Run& run, const ListChunk& chunk, const std::vector<RowLosses>
     ListChartRow row;
     row.label = key != kNoKey ? in_row.extras[key] : "line " + std::to_string(in_row.line);
     row.line = in_row.line;
-    row.relation =
-        in_row.xmitHand == in_row.recrHand ? SenseRelation::same : SenseRelation::opposite;
+    row.relation = relationOf(in_row.xmitHand, in_row.recrHand);
     if (run.layout.rowTilt) row.tiltText.assign(in_row.tiltText.text, in_row.tiltText.length);
     row.losses = losses[i];
     chart.rows.push_back(std::move(row));

@@ -20,6 +20,7 @@ enum class SweepText {
   delimiterValue,
   encodingValue,
   tiltTwice,
+  antennaTiltsTwice,
   nameClash,
   nameClashEveryRun,
 };
@@ -29,10 +30,10 @@ inline constexpr std::string_view kSweepTexts[] = {
     "{} needs --input",
     // columnsItem: the item
     "--columns '{}': expected NAME=COLUMN, NAME one of xmit_ar_db, recr_ar_db, xmit_sense, "
-    "recr_sense, tilt_deg",
+    "recr_sense, tilt_deg, xmit_tilt_deg, recr_tilt_deg",
     // columnsName: the name
-    "--columns: '{}' is not a list column (xmit_ar_db, recr_ar_db, xmit_sense, recr_sense or "
-    "tilt_deg)",
+    "--columns: '{}' is not a list column (xmit_ar_db, recr_ar_db, xmit_sense, recr_sense, "
+    "tilt_deg, xmit_tilt_deg or recr_tilt_deg)",
     // columnsTwice: the name
     "--columns: {} is mapped twice",
     // columnsSameColumn: the file's column
@@ -47,6 +48,9 @@ inline constexpr std::string_view kSweepTexts[] = {
     // tiltTwice: the list's tilt column as named in its header
     "--tilt: the list gives each row its own tilt in its {} column (leave out --tilt, or the "
     "column)",
+    // antennaTiltsTwice: nothing
+    "--tilt: the list gives each antenna its own tilt in its xmit_tilt_deg or recr_tilt_deg "
+    "column (leave out --tilt, or the columns)",
     // nameClash: the carried column, the written column, what adds it
     "--input: header column '{}' has the name of an output column, {}, which {} adds (names "
     "are compared without case: rename the column)",

@@ -15,9 +15,14 @@ std::string_view optionOf(AddedBy addedBy) {
     case AddedBy::list:
       return "--input";
     case AddedBy::tilt:
+    case AddedBy::relativeTilt:
       return "--tilt";
+    case AddedBy::antennaTilts:
+      return "--xmit-tilt or --recr-tilt";
     case AddedBy::mean:
       return "--mean";
+    case AddedBy::quantiles:
+      return "--quantiles";
   }
   return "";
 }
@@ -26,7 +31,12 @@ namespace {
 
 // The option that adds a column to this layout's rows.
 std::string_view optionIn(const Column& column, const RowLayout& layout) {
-  if (column.addedBy == AddedBy::tilt && layout.rowTilt) return "the list's tilt_deg column";
+  bool tilt = column.addedBy == AddedBy::tilt || column.addedBy == AddedBy::relativeTilt ||
+              column.addedBy == AddedBy::antennaTilts;
+  if (tilt && layout.columns.antennaTilts && layout.list) {
+    return "the list's xmit_tilt_deg or recr_tilt_deg column";
+  }
+  if (tilt && layout.rowTilt) return "the list's tilt_deg column";
   return optionOf(column.addedBy);
 }
 
@@ -55,6 +65,12 @@ std::vector<WrittenColumn> writtenColumns(const RowLayout& layout, bool summary)
   const ResultUnit unit = layout.columns.unit;
   for (const Column& column : kColumns) {
     if (!isWritten(column, layout)) continue;
+    if (column.kind == ValueKind::quantiles) {
+      for (const std::string& name : layout.quantileNames) {
+        written.push_back({name, optionIn(column, layout), WrittenIn::row, nullptr});
+      }
+      continue;
+    }
     written.push_back({nameOf(column, unit), optionIn(column, layout), WrittenIn::row, &column});
   }
   if (layout.format == OutputFormat::json) {
@@ -90,6 +106,20 @@ std::optional<NameClash> findNameClash(const RowLayout& layout, bool summary) {
     }
   }
   return std::nullopt;
+}
+
+void nameQuantiles(RowLayout& layout) {
+  static constexpr std::string_view kSuffixes[] = {"_loss_db", "_loss_ratio", "_loss_pct"};
+  static constexpr std::string_view kUnits[] = {" (dB)", " (ratio)", " (%)"};
+  const std::size_t unit = unitIndex(layout.columns.unit);
+  layout.quantileNames.clear();
+  layout.quantileHeadings.clear();
+  for (float q : layout.columns.quantiles) {
+    char text[kShortestFloatRoom];
+    std::string_view shortest(text, static_cast<std::size_t>(writeShortestFloat(text, q) - text));
+    layout.quantileNames.push_back("q" + std::string(shortest) + std::string(kSuffixes[unit]));
+    layout.quantileHeadings.push_back("Q" + std::string(shortest) + std::string(kUnits[unit]));
+  }
 }
 
 char* writeLossText(char* at, const LossValue& loss) {

@@ -21,12 +21,16 @@ namespace polloss {
 enum class OutputFormat { table, csv, json };
 
 // What adds a column to a run's output: every run, a grid (no --input), a
-// list (--input), --tilt, --mean. isAdded says whether it does.
-enum class AddedBy { always, grid, list, tilt, mean };
+// list (--input), --tilt, --mean, --quantiles. isAdded says whether it does.
+// relativeTilt: the tilt_deg column, which antenna tilts replace;
+// antennaTilts: their xmit_tilt_deg and recr_tilt_deg columns.
+enum class AddedBy { always, grid, list, tilt, relativeTilt, antennaTilts, mean, quantiles };
 
 // How the formats write a column's value: a number as its text is, a word
-// (quoted in JSON), a loss in the run's unit, or the row's note.
-enum class ValueKind { number, word, loss, note };
+// (quoted in JSON), a loss in the run's unit, the row's note, or the
+// quantiles: one loss column per probability of --quantiles, each named by
+// the layout (RowLayout::quantileNames).
+enum class ValueKind { number, word, loss, note, quantiles };
 
 // The columns, in the order they are written. kColumns[i].id is i.
 enum class ColumnId {
@@ -36,10 +40,13 @@ enum class ColumnId {
   xmitSense,
   recrSense,
   tilt,
+  xmitTilt,
+  recrTilt,
   minLoss,
   maxLoss,
   lossAtTilt,
   meanLoss,
+  quantiles,
   note
 };
 
@@ -63,7 +70,7 @@ struct Column {
 // is not "null", which pandas and JSON readers would take for a missing
 // value.
 inline constexpr std::string_view kRelationNames[] = {"same", "opposite"};
-inline constexpr std::string_view kHandNames[] = {"RHCP", "LHCP"};
+inline constexpr std::string_view kHandNames[] = {"linear", "RHCP", "LHCP"};
 inline constexpr std::string_view kNoteNames[] = {"", "xpol_null", "degenerate"};
 
 // "same", "opposite"; "RHCP", "LHCP"; "", "xpol_null", "degenerate".
@@ -81,6 +88,8 @@ constexpr std::string_view noteName(RowNote note) {
 inline std::string_view xmitTextOf(const SweepRow& row) { return row.xmitText; }
 inline std::string_view recrTextOf(const SweepRow& row) { return row.recrText; }
 inline std::string_view tiltTextOf(const SweepRow& row) { return row.tiltText; }
+inline std::string_view xmitTiltTextOf(const SweepRow& row) { return row.xmitTiltText; }
+inline std::string_view recrTiltTextOf(const SweepRow& row) { return row.recrTiltText; }
 inline std::string_view sensesOf(const SweepRow& row) { return relationName(row.relation); }
 inline std::string_view xmitHandOf(const SweepRow& row) { return handName(row.xmitHand); }
 inline std::string_view recrHandOf(const SweepRow& row) { return handName(row.recrHand); }
@@ -150,8 +159,12 @@ inline constexpr Column kColumns[] = {
               ValueKind::word, xmitHandOf, longest(kHandNames)),
     keyColumn(ColumnId::recrSense, kListColumns[3], "Recr Sense", "", "", AddedBy::list,
               ValueKind::word, recrHandOf, longest(kHandNames)),
-    keyColumn(ColumnId::tilt, "tilt_deg", "Tilt (deg)", "deg", "tilt", AddedBy::tilt,
+    keyColumn(ColumnId::tilt, "tilt_deg", "Tilt (deg)", "deg", "tilt", AddedBy::relativeTilt,
               ValueKind::number, tiltTextOf),
+    keyColumn(ColumnId::xmitTilt, "xmit_tilt_deg", "Xmit Tilt (deg)", "deg", "xmit tilt",
+              AddedBy::antennaTilts, ValueKind::number, xmitTiltTextOf),
+    keyColumn(ColumnId::recrTilt, "recr_tilt_deg", "Recr Tilt (deg)", "deg", "recr tilt",
+              AddedBy::antennaTilts, ValueKind::number, recrTiltTextOf),
     lossColumn(ColumnId::minLoss, kMinNames, kMinHeadings, "min loss", AddedBy::always,
                ResultColumn::min),
     lossColumn(ColumnId::maxLoss, kMaxNames, kMaxHeadings, "max loss", AddedBy::always,
@@ -160,6 +173,16 @@ inline constexpr Column kColumns[] = {
                ResultColumn::atTilt),
     lossColumn(ColumnId::meanLoss, kMeanNames, kMeanHeadings, "mean loss", AddedBy::mean,
                ResultColumn::mean),
+    Column{ColumnId::quantiles,
+           {"", "", ""},
+           {"", "", ""},
+           {"dB", "", "%"},
+           "",
+           AddedBy::quantiles,
+           ValueKind::quantiles,
+           nullptr,
+           ResultColumn::min,
+           0},
     keyColumn(ColumnId::note, "note", "Note", "", "", AddedBy::always, ValueKind::note, nullptr,
               longest(kNoteNames)),
 };
@@ -204,14 +227,20 @@ constexpr bool isAdded(AddedBy addedBy, bool list, const ResultColumns& columns)
       return list;
     case AddedBy::tilt:
       return columns.tilt;
+    case AddedBy::relativeTilt:
+      return columns.tilt && !columns.antennaTilts;
+    case AddedBy::antennaTilts:
+      return columns.antennaTilts;
     case AddedBy::mean:
       return columns.mean;
+    case AddedBy::quantiles:
+      return !columns.quantiles.empty();
   }
   return false;
 }
 
 // The option that adds a column: "" (every run), "--xmit and --recr" (a
-// grid), "--input", "--tilt", "--mean".
+// grid), "--input", "--tilt", "--mean", "--quantiles".
 std::string_view optionOf(AddedBy addedBy);
 
 // No key column: a grid, or a list that carries no column.
@@ -229,7 +258,19 @@ struct RowLayout {
   std::size_t key = kNoKey;               // list only: the key column, an index of extraNames
   std::vector<std::size_t> extraWidths;   // table: each carried column's width
   bool rowTilt = false;  // list only: the tilt columns come from the list's tilt_deg column
+  // One per probability of columns.quantiles: the CSV heading and JSON key
+  // ("q0.01_loss_db"), the table's heading ("Q0.01 (dB)") and (fitTable)
+  // its width.
+  std::vector<std::string> quantileNames;
+  std::vector<std::string> quantileHeadings;
+  std::vector<std::size_t> quantileWidths;
 };
+
+// The quantile columns' names and headings for the layout's unit
+// and probabilities, each probability as its shortest float text:
+//   {0.01, 1}, dB -> "q0.01_loss_db", "q1_loss_db"; "Q0.01 (dB)", "Q1 (dB)"
+//   {0.5}, percent -> "q0.5_loss_pct"; "Q0.5 (%)"
+void nameQuantiles(RowLayout& layout);
 
 inline bool isWritten(const Column& column, const RowLayout& layout) {
   return isAdded(column.addedBy, layout.list, layout.columns);
@@ -279,7 +320,8 @@ std::optional<NameClash> findNameClash(const RowLayout& layout, bool summary);
 
 // The written columns of a row, each handed to `step` with its value, in
 // order: step.number(column, text), step.word(column, text),
-// step.loss(column, value) and step.note(column, note). A template over
+// step.loss(column, value), step.quantiles(column, values) (one value per
+// name of layout.quantileNames) and step.note(column, note). A template over
 // the table, unrolled at compile time, so that each step is inlined: this
 // is the walk every row of every sweep goes through.
 template <std::size_t I, typename Step>
@@ -292,6 +334,8 @@ void visitColumn(Step& step, const RowLayout& layout, const SweepRow& row) {
     step.word(column, column.text(row));
   } else if constexpr (column.kind == ValueKind::loss) {
     step.loss(column, valueIn(row.losses, column.result));
+  } else if constexpr (column.kind == ValueKind::quantiles) {
+    step.quantiles(column, row.quantiles);
   } else {
     step.note(column, noteOf(row.losses));
   }

@@ -21,6 +21,9 @@ struct CsvStep {
     at = writeValueText(at, value, unit);
     *at++ = ',';
   }
+  void quantiles(const Column& column, std::span<const LossValue> values) const {
+    for (const LossValue& value : values) loss(column, value);
+  }
   void note(const Column& column, RowNote note) const { number(column, noteName(note)); }
 };
 
@@ -32,6 +35,9 @@ struct BoundStep {
   void word(const Column& column, std::string_view /*text*/) { bytes += column.widest + 1; }
   void loss(const Column& /*column*/, const LossValue& /*value*/) {
     bytes += kShortestFloatRoom + 1;
+  }
+  void quantiles(const Column& /*column*/, std::span<const LossValue> values) {
+    bytes += values.size() * (kShortestFloatRoom + 1);
   }
   void note(const Column& column, RowNote /*note*/) { bytes += column.widest + 1; }
 };
@@ -119,6 +125,10 @@ void writeCsvHead(std::string& out, const RowLayout& layout) {
   bool comma = false;
   for (const Column& column : kColumns) {
     if (!isWritten(column, layout)) continue;
+    if (column.kind == ValueKind::quantiles) {
+      for (const std::string& name : layout.quantileNames) (out += ',') += name;
+      continue;
+    }
     if (comma) out += ',';
     out += nameOf(column, layout.columns.unit);
     comma = true;

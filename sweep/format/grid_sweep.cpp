@@ -17,8 +17,10 @@ void keep(void* /*context*/, std::string& /*bytes*/) {}  // everything stays in 
 }  // namespace
 
 RowLayout gridLayout(const GridSpec& grid, OutputFormat format) {
+  std::size_t tiltWidth =
+      std::max({widest(grid.tilt), widest(grid.xmitTilt), widest(grid.recrTilt)});
   return makeRowLayout(format, false, {}, widest(grid.xmit), widest(grid.recr), grid.columns,
-                       widest(grid.tilt));
+                       tiltWidth);
 }
 
 void sweepGridRows(const GridSpec& grid, const RowLayout& layout, bool keepLosses,

@@ -1,8 +1,10 @@
 #include "sweep/format/json_format.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "console/shortest_float.h"
+#include "sweep/decimal_range.h"
 
 namespace polloss {
 
@@ -14,6 +16,7 @@ namespace {
 struct JsonStep {
   char*& at;
   ResultUnit unit;
+  const std::vector<std::string>& quantileNames;
   void put(std::string_view text) const { at = std::copy(text.begin(), text.end(), at); }
   void key(const Column& column) const {
     *at++ = '"';
@@ -26,9 +29,11 @@ struct JsonStep {
     put(text);
     *at++ = '"';
   }
+  // A linear antenna's axial ratio, "inf", is no JSON number: null, its
+  // sense column saying "linear".
   void number(const Column& column, std::string_view text) const {
     key(column);
-    put(text);
+    put(text == kLinearRatioText ? std::string_view("null") : text);
     *at++ = ',';
   }
   void word(const Column& column, std::string_view text) const {
@@ -36,14 +41,30 @@ struct JsonStep {
     quoted(text);
     *at++ = ',';
   }
-  void loss(const Column& column, const LossValue& value) const {
-    key(column);
-    if (value.fault != FactorFault::none) {
+  // JSON has no infinity: a zero factor's -inf dB is null too, its row's
+  // note xpol_null (and no degenerate member) saying which null it is.
+  void value(const LossValue& loss) const {
+    if (loss.fault != FactorFault::none || (unit == ResultUnit::db && std::isinf(loss.db))) {
       put("null");
     } else {
-      at = writeValueText(at, value, unit);
+      at = writeValueText(at, loss, unit);
     }
+  }
+  void loss(const Column& column, const LossValue& loss) const {
+    key(column);
+    value(loss);
     *at++ = ',';
+  }
+  void quantiles(const Column& column, std::span<const LossValue> values) const {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      *at++ = '"';
+      put(quantileNames[i]);
+      *at++ = '"';
+      *at++ = ':';
+      value(values[i]);
+      *at++ = ',';
+    }
+    static_cast<void>(column);
   }
   void note(const Column& column, RowNote note) const {
     key(column);
@@ -60,6 +81,7 @@ struct JsonStep {
 // comma, and its value: a text, the longest word in quotes, a float's room.
 struct BoundStep {
   ResultUnit unit;
+  const std::vector<std::string>& quantileNames;
   std::size_t bytes = 0;
   void number(const Column& column, std::string_view text) {
     bytes += nameOf(column, unit).size() + text.size() + 4;
@@ -69,6 +91,11 @@ struct BoundStep {
   }
   void loss(const Column& column, const LossValue& /*value*/) {
     bytes += nameOf(column, unit).size() + kShortestFloatRoom + 4;
+  }
+  void quantiles(const Column& /*column*/, std::span<const LossValue> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      bytes += quantileNames[i].size() + kShortestFloatRoom + 4;
+    }
   }
   void note(const Column& column, RowNote /*note*/) {
     bytes += nameOf(column, unit).size() + column.widest + 6;
@@ -87,6 +114,7 @@ struct DegenerateStep {
   void number(const Column& /*column*/, std::string_view /*text*/) const {}
   void word(const Column& /*column*/, std::string_view /*text*/) const {}
   void note(const Column& /*column*/, RowNote /*note*/) const {}
+  void quantiles(const Column& /*column*/, std::span<const LossValue> /*values*/) const {}
   void loss(const Column& column, const LossValue& value) {
     if (value.fault == FactorFault::none) return;
     if (comma) out += ',';
@@ -125,7 +153,8 @@ void writeCase(std::string& out, const Column* over, const Extreme& extreme,
     out += '"';
     out += nameOf(column, columns.unit);
     out += "\":";
-    out += column.text(place);
+    std::string_view text = column.text(place);
+    out += text == kLinearRatioText ? std::string_view("null") : text;
     out += ',';
   });
   out += '"';
@@ -190,7 +219,7 @@ void appendJsonString(std::string& out, std::string_view text) {
 }
 
 void appendJsonValue(std::string& out, const LossValue& value, ResultUnit unit) {
-  if (value.fault != FactorFault::none) {
+  if (value.fault != FactorFault::none || (unit == ResultUnit::db && std::isinf(value.db))) {
     out += "null";
   } else {
     appendValueText(out, value, unit);
@@ -204,7 +233,7 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
   char local[1024];
   std::string spill;  // a row of long point texts
   char* begin = local;
-  BoundStep bound{layout.columns.unit};
+  BoundStep bound{layout.columns.unit, layout.quantileNames};
   walkColumns(bound, layout, row);
   if (bound.bytes + 4 > sizeof local) {
     spill.resize(bound.bytes + 4);
@@ -216,7 +245,7 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
     *at++ = '\n';
   }
   *at++ = '{';
-  JsonStep step{at, layout.columns.unit};
+  JsonStep step{at, layout.columns.unit, layout.quantileNames};
   walkColumns(step, layout, row);
   out.append(begin, at - 1);  // the last member's comma
   if (isDegenerate(row.losses)) {

@@ -17,6 +17,7 @@ RowLayout makeRowLayout(OutputFormat format, bool list, std::vector<std::string>
   layout.extraNames = std::move(extraNames);
   layout.columns = columns;
   if (!layout.extraNames.empty()) layout.key = 0;
+  nameQuantiles(layout);
   fitTable(layout, xmitWidth, recrWidth, tiltWidth);
   return layout;
 }

@@ -148,7 +148,8 @@ bool isMultiple(double value, double step) {
 // round value stride * step, when that leaves at most kMaxChartCurves.
 std::vector<std::size_t> roundCurves(const GridAxis& axis, std::size_t stride) {
   const std::vector<GridPoint>& p = axis.points;
-  double step = std::fabs(static_cast<double>(p[1].value) - p[0].value) * static_cast<double>(stride);
+  double step =
+      std::fabs(static_cast<double>(p[1].value) - p[0].value) * static_cast<double>(stride);
   std::vector<std::size_t> chosen;
   if (!isRound(step)) return chosen;
   for (std::size_t first = 0; first < stride && first < p.size(); ++first) {
@@ -578,8 +579,8 @@ std::string subtitleOf(const Layout& layout, std::string_view otherName) {
 
 std::string renderSweepChart(const ChartGrid& grid) {
   Layout layout = layoutOf(grid);
-  std::string_view otherName = layout.alongRecr == layout.alongTilt ? "Receive axial ratio"
-                                                                    : "Transmit axial ratio";
+  std::string_view otherName =
+      layout.alongRecr == layout.alongTilt ? "Receive axial ratio" : "Transmit axial ratio";
   Ticks xTicks = xTicksOf(*layout.swept, layout.alongTilt);
   std::size_t panels = grid.relations.size();
   double height = kTop + static_cast<double>(panels) * kPanelHeight +
@@ -601,7 +602,7 @@ std::string renderSweepChart(const ChartGrid& grid) {
   out += "<rect width=\"100%\" height=\"100%\" fill=\"#fff\"/>\n";
   text(out, kLeft, 30, titleOf(layout), "class=\"title\"");
   text(out, kLeft, 54, subtitleOf(layout, otherName), "class=\"subtitle\"");
-  std::string xLabel = layout.alongTilt ? "Tilt between the major axes (deg)"
+  std::string xLabel = layout.alongTilt   ? "Tilt between the major axes (deg)"
                        : layout.alongRecr ? "Receive axial ratio (dB)"
                                           : "Transmit axial ratio (dB)";
   for (std::size_t panel = 0; panel < panels; ++panel) {
@@ -770,6 +771,9 @@ std::string renderListChart(const ListChart& chart) {
 }
 
 std::string_view chartProblem(const GridSpec& grid) {
+  if (grid.columns.antennaTilts) {
+    return "a chart has one tilt axis: give --tilt rather than --xmit-tilt and --recr-tilt";
+  }
   if (grid.tilt.swept && grid.xmit.points.size() > 1 && grid.recr.points.size() > 1) {
     return "a chart against the tilt has one curve per receive (or transmit) axial ratio: give "
            "one --xmit or one --recr";

@@ -1,6 +1,7 @@
 #include "sweep/format/table_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <span>
 
 #include "console/fixed_field.h"
@@ -139,6 +140,12 @@ struct TableStep {
   void loss(const Column& column, const LossValue& value) const {
     appendAligned(out, layout, column, tableValue(value, layout.columns.unit));
   }
+  void quantiles(const Column& /*column*/, std::span<const LossValue> values) const {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      appendRight(out, tableValue(values[i], layout.columns.unit), layout.quantileWidths[i]);
+      out += kGap;
+    }
+  }
   void note(const Column& column, RowNote note) const {
     appendAligned(out, layout, column, noteName(note));
   }
@@ -246,9 +253,16 @@ void fitTable(RowLayout& layout, std::size_t xmitWidth, std::size_t recrWidth,
     if (column.kind == ValueKind::loss) widest = kValueWidths[unit];
     if (column.id == ColumnId::xmit) widest = xmitWidth;
     if (column.id == ColumnId::recr) widest = recrWidth;
-    if (column.id == ColumnId::tilt) widest = tiltWidth;
+    if (column.id == ColumnId::tilt || column.id == ColumnId::xmitTilt ||
+        column.id == ColumnId::recrTilt) {
+      widest = tiltWidth;
+    }
     layout.widths[static_cast<std::size_t>(column.id)] =
         std::max(column.headings[unit].size(), widest);
+  }
+  layout.quantileWidths.clear();
+  for (const std::string& heading : layout.quantileHeadings) {
+    layout.quantileWidths.push_back(std::max(heading.size(), kValueWidths[unit]));
   }
   fitCarriedNames(layout);
 }
@@ -271,7 +285,7 @@ bool chooseKey(RowLayout& layout, std::string_view name) {
 }
 
 std::string tableValue(const LossValue& value, ResultUnit unit) {
-  if (unit == ResultUnit::db && value.fault == FactorFault::none) {
+  if (unit == ResultUnit::db && value.fault == FactorFault::none && !std::isinf(value.db)) {
     return formatFixed(value.db, 7, 2);
   }
   std::string text;
@@ -280,9 +294,9 @@ std::string tableValue(const LossValue& value, ResultUnit unit) {
 }
 
 std::string lossField(const LossValue& loss) {
-  if (loss.fault == FactorFault::none) return formatFixed(loss.db, 7, 2);
+  if (loss.fault == FactorFault::none && !std::isinf(loss.db)) return formatFixed(loss.db, 7, 2);
   std::string field;
-  appendRight(field, loss.fault == FactorFault::zero ? "-inf" : "nan", 7);
+  appendRight(field, loss.fault == FactorFault::notANumber ? "nan" : "-inf", 7);
   return field;
 }
 
@@ -290,8 +304,14 @@ void writeTableHead(std::string& out, const RowLayout& layout) {
   appendCarried(out, layout,
                 [&](std::size_t i) -> std::string_view { return layout.extraNames[i]; });
   for (const Column& column : kColumns) {
-    if (isWritten(column, layout)) {
+    if (!isWritten(column, layout)) continue;
+    if (column.kind != ValueKind::quantiles) {
       appendAligned(out, layout, column, column.headings[unitIndex(layout.columns.unit)]);
+      continue;
+    }
+    for (std::size_t i = 0; i < layout.quantileHeadings.size(); ++i) {
+      appendRight(out, layout.quantileHeadings[i], layout.quantileWidths[i]);
+      out += kGap;
     }
   }
   endLine(out);

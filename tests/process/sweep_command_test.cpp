@@ -43,21 +43,24 @@ class SweepFiles : public ::testing::Test {
   std::vector<std::string> made_;
 };
 
+// 9.542425 dB against itself with opposite senses has a zero factor: where
+// polloss stops with a math error the sweep writes the limit, -inf dB, as a
+// null, and every row is computed (status 0). Status 3 is left for a NaN
+// factor, which no grid or list the sweep reads can give (its axial ratios
+// and tilts are finite or linear); the format tests show it from rows made
+// by hand.
 const std::string kSmallGridCsv =
     "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
     "3.000000,9.542425,same,-0.3816811,-1.8705807,\n"
     "9.542425,9.542425,same,0,-4.436975,\n"
     "3.000000,9.542425,opposite,-4.559851,-10.750279,\n"
-    "9.542425,9.542425,opposite,-1.9382004,-inf,degenerate\n";
-const std::string kDegenerateNote =
-    "polloss-sweep: 1 row is degenerate (a zero or NaN polarization factor, where polloss stops "
-    "with a math error): shown as -inf or nan\n";
+    "9.542425,9.542425,opposite,-1.9382004,-inf,xpol_null\n";
 
-TEST(SweepCommand, AGridToAPipeIsCsvAndADegenerateRowGivesStatusThree) {
+TEST(SweepCommand, AGridToAPipeIsCsvAndAZeroFactorIsANullWithStatusZero) {
   Outcome o = runSweep({"--xmit", "3:9.542425:6.542425", "--recr", "9.542425"});
   EXPECT_EQ(o.out, kSmallGridCsv) << o.describe();
-  EXPECT_EQ(o.err, kDegenerateNote) << o.describe();
-  EXPECT_EQ(o.exitCode, 3) << o.describe();
+  EXPECT_EQ(o.err, "") << o.describe();
+  EXPECT_EQ(o.exitCode, 0) << o.describe();
 }
 
 TEST(SweepCommand, EachFormatAndTheSummaryReachStandardOutput) {
@@ -267,7 +270,8 @@ TEST(SweepCommand, UnreadableRowsAreAllReportedAndStopEverythingUnlessKeepGoing)
   const std::string problems =
       "polloss-sweep: standard input:2: bad number 'abc' in column recr_ar_db\n"
       "polloss-sweep: standard input:4: bad sense 'up' in column recr_sense (expected R, RH, "
-      "RHCP, RI or RIGHT, or L, LH, LHCP, LE or LEFT)\n";
+      "RHCP, RI or RIGHT, L, LH, LHCP, LE or LEFT, or linear; V or H where the list has an "
+      "xmit_tilt_deg or recr_tilt_deg column)\n";
   Outcome strict = runSweep({"-i", "-"}, list);
   EXPECT_EQ(strict.exitCode, 1) << strict.describe();
   EXPECT_EQ(strict.out, "") << strict.describe();
@@ -290,7 +294,8 @@ TEST(SweepCommand, UnreadableRowsAreAllReportedAndStopEverythingUnlessKeepGoing)
   EXPECT_EQ(capped.exitCode, 1);
   EXPECT_EQ(std::count(capped.err.begin(), capped.err.end(), '\n'), 22) << capped.err;
   EXPECT_NE(capped.err.find("standard input: 30 more unreadable records not shown\n"),
-            std::string::npos) << capped.err;
+            std::string::npos)
+      << capped.err;
 
   Outcome missing = runSweep({"-i", "/nonexistent/pairs.csv"});
   EXPECT_EQ(missing.exitCode, 1) << missing.describe();
@@ -301,7 +306,7 @@ TEST(SweepCommand, UnreadableRowsAreAllReportedAndStopEverythingUnlessKeepGoing)
 TEST_F(SweepFiles, OutputFileTakesTheRowsAndAFailedCreateIsAnIoError) {
   std::string out = path("grid.csv");
   Outcome o = runSweep({"-x", "3:9.542425:6.542425", "-r", "9.542425", "-o", out});
-  EXPECT_EQ(o.exitCode, 3) << o.describe();
+  EXPECT_EQ(o.exitCode, 0) << o.describe();
   EXPECT_EQ(o.out, "");
   EXPECT_EQ(fileContents(out), kSmallGridCsv);
 
@@ -312,13 +317,14 @@ TEST_F(SweepFiles, OutputFileTakesTheRowsAndAFailedCreateIsAnIoError) {
 }
 
 // The chart is well formed XML (xmllint), has one point per row on each
-// curve, and breaks the curve at the degenerate row.
-TEST_F(SweepFiles, TheChartIsWellFormedWithAPointPerRowAndAGap) {
+// curve, and draws the zero factor's -inf on the marked floor: no gap (a
+// gap needs a NaN, which only a row made by hand has: svg_chart_test.cpp).
+TEST_F(SweepFiles, TheChartIsWellFormedWithAPointPerRowAndTheNullOnTheFloor) {
   std::string svg = path("chart.svg");
   Outcome o = runSweep({"--xmit", "9.542425", "--recr", "9.502425:9.582425:0.01", "--senses",
                         "opposite", "--svg", svg});
-  EXPECT_EQ(o.exitCode, 3) << o.describe();
-  EXPECT_EQ(o.err, kDegenerateNote);
+  EXPECT_EQ(o.exitCode, 0) << o.describe();
+  EXPECT_EQ(o.err, "");
   std::string rows = o.out.substr(o.out.find('\n') + 1);
   long rowCount = std::count(rows.begin(), rows.end(), '\n');
   EXPECT_EQ(rowCount, 9);
@@ -338,8 +344,10 @@ TEST_F(SweepFiles, TheChartIsWellFormedWithAPointPerRowAndAGap) {
         d.begin(), d.end(), [&](char c) { return letters.find(c) != std::string::npos; }));
   };
   EXPECT_EQ(count(curves[0].second, "ML"), rowCount);  // minimum loss: no gap
-  EXPECT_EQ(count(curves[1].second, "ML"), rowCount - 1);
-  EXPECT_EQ(count(curves[1].second, "M"), 2);  // two pieces around the gap
+  EXPECT_EQ(count(curves[1].second, "ML"), rowCount);  // the -inf point on the floor
+  EXPECT_EQ(count(curves[1].second, "M"), 1);
+  EXPECT_NE(chart.find("class=\"floor\""), std::string::npos) << chart;
+  EXPECT_NE(chart.find("max -inf dB (a cross-polar null)</title>"), std::string::npos) << chart;
 }
 
 // Standard output on a pseudo-terminal (output processing off, so the bytes

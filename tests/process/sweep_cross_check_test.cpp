@@ -2,8 +2,10 @@
 // binary: over a grid of a few hundred points and both sense relations, and
 // over a list that spells the senses as words, its table shows exactly the
 // fields that polloss prints for the same passes, its CSV values round to
-// them, and a row it calls degenerate is one where polloss stops with the
-// math error that its -inf or nan names.
+// them, and a row where it writes -inf (a zero factor's limit, a null) is
+// one where polloss stops with the math error of that zero. The values of
+// those rows are checked against the library's limits bit for bit in
+// sweep_states_cross_check_test.cpp (a program linked with the library).
 #include <gtest/gtest.h>
 
 #include <charconv>
@@ -68,7 +70,8 @@ void expectPollossAgrees(const std::vector<Pass>& passes) {
   std::vector<const Pass*> fed;
   for (const Pass& p : passes) {
     if (std::stof(p.xmit) + std::stof(p.recr) <= 0) continue;
-    if (p.csvMin == "-inf" || p.csvMin == "nan" || p.csvMax == "-inf" || p.csvMax == "nan") continue;
+    if (p.csvMin == "-inf" || p.csvMin == "nan" || p.csvMax == "-inf" || p.csvMax == "nan")
+      continue;
     dialogue += p.xmit + "," + p.recr + "\n" + p.xmitCode + "\n" + p.recrCode + "\n";
     fed.push_back(&p);
   }
@@ -91,8 +94,9 @@ void expectPollossAgrees(const std::vector<Pass>& passes) {
   }
 }
 
-// A degenerate row: polloss, given that pass alone, stops with status 3 and
-// the math error of the first bad factor (-inf: zero, SING; nan: DOMAIN).
+// A row where polloss's model has no finite loss: polloss, given that pass
+// alone, stops with status 3 and the math error of the first bad factor
+// (-inf: zero, SING; nan: DOMAIN), where the sweep writes the limit.
 void expectPollossStops(const Pass& p) {
   Invocation inv;
   inv.input = p.xmit + "," + p.recr + "\n" + p.xmitCode + "\n" + p.recrCode + "\n0,0\n";
@@ -104,7 +108,7 @@ void expectPollossStops(const Pass& p) {
       << where << polloss.describe();
 }
 
-TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndStopsAt) {
+TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndALimitWherePollossStops) {
   std::vector<std::string> grid = {"--xmit", "0:9:0.5", "--recr", "0:8.5:0.5"};
   std::vector<std::string> table = grid;
   std::vector<std::string> csv = grid;
@@ -112,7 +116,9 @@ TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndStopsAt) {
   csv.insert(csv.end(), {"-f", "csv"});
   Outcome tableRun = runSweep(table);
   Outcome csvRun = runSweep(csv);
-  ASSERT_EQ(tableRun.exitCode, 3) << "0/0 with opposite senses is degenerate";
+  ASSERT_EQ(tableRun.exitCode, 0) << "0/0 with opposite senses is a limit, not a failure";
+  ASSERT_EQ(csvRun.exitCode, 0) << csvRun.describe();
+  EXPECT_EQ(csvRun.err, "");
   std::vector<std::string> tableLines = linesOf(tableRun.out);
   std::vector<std::string> csvLines = linesOf(csvRun.out);
   ASSERT_EQ(tableLines.size(), 1u + 19u * 18u * 2u);
@@ -120,28 +126,40 @@ TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndStopsAt) {
   std::size_t minAt = lossFieldAt(tableLines[0], "Min Loss (dB)");
   std::size_t maxAt = lossFieldAt(tableLines[0], "Max Loss (dB)");
   std::vector<Pass> passes;
-  int degenerate = 0;
+  int limits = 0;
   for (std::size_t i = 1; i < csvLines.size(); ++i) {
     std::vector<std::string> f = split(csvLines[i]);
     ASSERT_EQ(f.size(), 6u) << csvLines[i];
     const std::string& line = tableLines[i];
-    Pass p{f[0], f[1], "RI", f[2] == "same" ? "RI" : "LE",
-           line.substr(minAt, 7), line.substr(maxAt, 7), f[3], f[4]};
-    if (f[5] == "degenerate") {
-      ++degenerate;
+    Pass p{f[0],
+           f[1],
+           "RI",
+           f[2] == "same" ? "RI" : "LE",
+           line.substr(minAt, 7),
+           line.substr(maxAt, 7),
+           f[3],
+           f[4]};
+    EXPECT_NE(f[5], "degenerate") << csvLines[i];
+    EXPECT_NE(f[3], "nan") << csvLines[i];
+    EXPECT_NE(f[4], "nan") << csvLines[i];
+    if (f[3] == "-inf" || f[4] == "-inf") {
+      ++limits;
+      EXPECT_EQ(f[5], "xpol_null") << csvLines[i];
       if (std::stof(p.xmit) + std::stof(p.recr) > 0) expectPollossStops(p);
     }
     passes.push_back(p);
   }
-  EXPECT_GT(degenerate, 0) << "the grid holds 0/0 with opposite senses";
+  EXPECT_GT(limits, 0) << "the grid holds 0/0 with opposite senses (polloss ends there)";
   expectPollossAgrees(passes);
 
   // A zero factor at a positive sum, where polloss itself stops.
   Outcome zero = runSweep({"-x", "9.542425", "-r", "9.542425", "-s", "opposite", "-f", "csv"});
-  ASSERT_EQ(zero.exitCode, 3) << zero.describe();
+  ASSERT_EQ(zero.exitCode, 0) << zero.describe();
+  EXPECT_EQ(zero.out,
+            "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
+            "9.542425,9.542425,opposite,-1.9382004,-inf,xpol_null\n");
   std::vector<std::string> f = split(linesOf(zero.out).at(1));
   ASSERT_EQ(f.size(), 6u);
-  EXPECT_EQ(f[5], "degenerate");
   expectPollossStops({f[0], f[1], "RI", "LE", "", "", f[3], f[4]});
 }
 

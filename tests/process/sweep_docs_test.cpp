@@ -24,8 +24,10 @@ std::vector<std::string> section(const std::string& page, const std::string& nam
   std::istringstream in(page);
   bool inside = false;
   for (std::string line; std::getline(in, line);) {
-    if (line.rfind(".SH ", 0) == 0) inside = line == ".SH " + name;
-    else if (inside) lines.push_back(line);
+    if (line.rfind(".SH ", 0) == 0)
+      inside = line == ".SH " + name;
+    else if (inside)
+      lines.push_back(line);
   }
   return lines;
 }
@@ -35,7 +37,8 @@ std::string typed(std::string line) {
   const std::pair<std::string, std::string> escapes[] = {
       {"\\-", "-"}, {"\\(aq", "'"}, {"\\e", "\\"}, {"\\(dq", "\""}, {"\\&", ""}};
   for (const auto& [from, to] : escapes) {
-    for (std::size_t at = line.find(from); at != std::string::npos; at = line.find(from, at + to.size())) {
+    for (std::size_t at = line.find(from); at != std::string::npos;
+         at = line.find(from, at + to.size())) {
       line.replace(at, from.size(), to);
     }
   }
@@ -72,7 +75,7 @@ TEST(SweepDocs, HelpManualAndParserNameTheSameOptions) {
     if (options[i] == ".TP") tags += typed(options[i + 1]) + "\n";
   }
   EXPECT_EQ(longOptionsIn(tags), parser) << tags;
-  EXPECT_EQ(parser.size(), 22u) << "the parser's table itself";
+  EXPECT_EQ(parser.size(), 26u) << "the parser's table itself";
 }
 
 struct Example {
@@ -114,7 +117,8 @@ Outcome runExample(const Example& example, const std::string& dir) {
   std::string bin = POLLOSS_BINARY;
   bin.resize(bin.rfind('/'));
   Invocation inv;
-  inv.argv = {"/bin/sh", "-ec", "cd '" + dir + "' && PATH='" + bin + "':$PATH && " + example.commands};
+  inv.argv = {"/bin/sh", "-ec",
+              "cd '" + dir + "' && PATH='" + bin + "':$PATH && " + example.commands};
   inv.in = InputKind::Pipe;
   inv.out = OutputKind::Pipe;
   return runPolloss(inv);

@@ -52,7 +52,8 @@ Outcome sameForEveryJobCount(const std::vector<std::string>& args, const std::st
 }
 
 // A grid of many chunks and many blocks of writes, with nulls (equal ratios of
-// opposite senses) and degenerate rows (9.542425 dB against itself).
+// opposite senses), among them zero factors (9.542425 dB against itself:
+// -inf, JSON null).
 const std::vector<std::string> kGrid = {"-x", "9.542425:20:0.05", "-r", "9.542425:30:0.1"};
 
 TEST(SweepJobs, AGridGivesTheSameBytesInEveryFormat) {
@@ -60,22 +61,25 @@ TEST(SweepJobs, AGridGivesTheSameBytesInEveryFormat) {
     std::vector<std::string> args = kGrid;
     args.insert(args.end(), {"-f", format, "--summary"});
     Outcome one = sameForEveryJobCount(args);
-    EXPECT_EQ(one.exitCode, 3) << format << ": degenerate rows";
+    EXPECT_EQ(one.exitCode, 0) << format << ": zero factors are values";
     EXPECT_GT(one.out.size(), 2 * polloss::kWriteBlock) << format << ": more than one block";
-    EXPECT_NE(one.out.find("null"), std::string::npos) << format;
-    EXPECT_NE(one.err.find("degenerate (a zero or NaN"), std::string::npos) << one.err;
+    EXPECT_NE(one.out.find(std::string(format) == "json" ? "\"max_loss_db\":null" : "-inf"),
+              std::string::npos)
+        << format;
+    EXPECT_NE((one.out + one.err).find("xpol_null"), std::string::npos) << format;
+    EXPECT_EQ(one.err.find("degenerate ("), std::string::npos) << one.err;
   }
   // The summary apart (csv on standard error), standard output and error on
   // one file, and a grid of one row (one chunk, no thread started).
   sameForEveryJobCount({"-x", "0:30:0.25", "-r", "0:30:0.5", "-f", "csv", "--summary"});
-  sameForEveryJobCount({"-x", "0:30:0.25", "-r", "9.542425:30:0.5", "-f", "table", "--summary"},
-                       "", OutputKind::SameFileAsStderr);
+  sameForEveryJobCount({"-x", "0:30:0.25", "-r", "9.542425:30:0.5", "-f", "table", "--summary"}, "",
+                       OutputKind::SameFileAsStderr);
   // A tilt axis: chunks begin and end among a pair's tilts; the summary
   // names each case's tilt. With the mean, in dB and in percent.
   for (const char* units : {"db", "percent"}) {
-    Outcome tilted = sameForEveryJobCount({"-x", "9.542425:20:0.25", "-r", "9.542425:30:0.5",
-                                           "--tilt", "0:90:7", "--mean", "--units", units,
-                                           "-f", "json", "--summary"});
+    Outcome tilted =
+        sameForEveryJobCount({"-x", "9.542425:20:0.25", "-r", "9.542425:30:0.5", "--tilt", "0:90:7",
+                              "--mean", "--units", units, "-f", "json", "--summary"});
     EXPECT_GT(tilted.out.size(), 2u << 20) << units;
     EXPECT_NE(tilted.out.find("\"tilt_deg\":"), std::string::npos) << units;
   }
@@ -86,7 +90,7 @@ TEST(SweepJobs, AGridGivesTheSameBytesInEveryFormat) {
 }
 
 // A list of many chunks: a header with a carried column, quoted fields,
-// nulls, degenerate rows and, now and then, a record that cannot be read
+// nulls (zero factors among them) and, now and then, a record that cannot be read
 // (21 of them, the first 20 reported, spread between the blocks of rows).
 std::string listWithProblems() {
   std::ostringstream list;
@@ -162,8 +166,10 @@ TEST(SweepJobs, AListGivesTheSameBytesWithItsProblemsInPlace) {
     Outcome kept = sameForEveryJobCount(args, list, OutputKind::SameFileAsStderr);
     EXPECT_EQ(kept.exitCode, 1) << format;
     EXPECT_GT(kept.out.size(), 2 * polloss::kWriteBlock) << format << ": more than one block";
-    std::size_t early = kept.out.find("polloss-sweep: standard input:502: bad number 'x500' in column recr_ar_db\n");
-    std::size_t late = kept.out.find("polloss-sweep: standard input:35735: bad number 'x35733' in column recr_ar_db\n");
+    std::size_t early = kept.out.find(
+        "polloss-sweep: standard input:502: bad number 'x500' in column recr_ar_db\n");
+    std::size_t late = kept.out.find(
+        "polloss-sweep: standard input:35735: bad number 'x35733' in column recr_ar_db\n");
     EXPECT_NE(early, std::string::npos) << format;
     EXPECT_NE(late, std::string::npos) << format;
     EXPECT_GT(late - early, polloss::kWriteBlock) << format << ": rows written between them";
@@ -175,38 +181,46 @@ TEST(SweepJobs, AListGivesTheSameBytesWithItsProblemsInPlace) {
       Interleaved split = splitMessages(kept.out);
       std::vector<std::size_t> ends = writeEnds(split.rows);
       ASSERT_GE(ends.size(), 2u);
-      ASSERT_EQ(split.rowBytesBefore.size(), 22u) << "20 problems, the count, the degenerate rows";
+      ASSERT_EQ(split.rowBytesBefore.size(), 21u)
+          << "20 problems and the count; zeros are no fault";
       std::size_t rowBefore = split.rows.find(",link 35732\n");
       ASSERT_NE(rowBefore, std::string::npos);
       EXPECT_EQ(split.rowBytesBefore[19], lastWriteBefore(ends, rowBefore + 12));
       EXPECT_EQ(split.rowBytesBefore[0], 0u);
-      EXPECT_EQ(split.rowBytesBefore[21], split.rows.size()) << "the note after every row";
+      EXPECT_NE(split.rows.find("9.542425,9.542425,RHCP,LHCP,-1.9382004,-inf,xpol_null,zero 211\n"),
+                std::string::npos);
     }
-    EXPECT_NE(kept.out.find("degenerate"), std::string::npos) << format;
+    EXPECT_NE(kept.out.find("zero 211"), std::string::npos) << format;
+    EXPECT_EQ(kept.out.find("degenerate ("), std::string::npos) << format << ": no degenerate note";
 
     Outcome strict = sameForEveryJobCount({"-i", "-", "-f", format, "--summary"}, list);
     EXPECT_EQ(strict.exitCode, 1) << format;
     EXPECT_EQ(strict.out, "") << format;
     EXPECT_NE(strict.err.find("nothing written (--keep-going writes the others)"),
-              std::string::npos) << strict.err;
+              std::string::npos)
+        << strict.err;
   }
   // A readable list, its summary apart, and a list of one row.
   std::ostringstream readable;
   for (int i = 0; i < 20000; ++i) {
-    readable << i % 40 << "." << i % 9 << "," << i % 23 << ",R," << (i % 5 == 0 ? "R" : "L") << "\n";
+    readable << i % 40 << "." << i % 9 << "," << i % 23 << ",R," << (i % 5 == 0 ? "R" : "L")
+             << "\n";
   }
   Outcome whole = sameForEveryJobCount({"-i", "-", "-f", "csv", "--summary"}, readable.str());
   EXPECT_EQ(whole.exitCode, 0) << whole.describe();
   EXPECT_EQ(std::count(whole.out.begin(), whole.out.end(), '\n'), 20001);
   // Every record with its tilts: a problem lands between the same rows.
-  Outcome tilted = sameForEveryJobCount({"-i", "-", "-f", "csv", "-k", "--tilt", "0:90:45", "--mean"},
-                                        list, OutputKind::SameFileAsStderr);
+  Outcome tilted =
+      sameForEveryJobCount({"-i", "-", "-f", "csv", "-k", "--tilt", "0:90:45", "--mean"}, list,
+                           OutputKind::SameFileAsStderr);
   EXPECT_NE(tilted.out.find("polloss-sweep: standard input:502: bad number"), std::string::npos);
   EXPECT_NE(tilted.out.find(",link 39999\n"), std::string::npos);
   Outcome one = sameForEveryJobCount({"-i", "-", "-f", "json"}, "3,3,R,L\n");
-  EXPECT_EQ(one.out,
-            "{\"rows\":[\n{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"xmit_sense\":\"RHCP\",\"recr_sense\":"
-            "\"LHCP\",\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138,\"note\":\"xpol_null\"}\n]}\n");
+  EXPECT_EQ(
+      one.out,
+      "{\"rows\":[\n{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"xmit_sense\":\"RHCP\",\"recr_sense\":"
+      "\"LHCP\",\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138,\"note\":\"xpol_null\"}\n]}"
+      "\n");
 }
 
 // A write that fails ends the run with the message and status of one job.
@@ -221,7 +235,8 @@ TEST(SweepJobs, AFailedWriteEndsTheRunAsWithOneJob) {
                                         listWithProblems());
     EXPECT_EQ(list.exitCode, 1);
     EXPECT_NE(list.err.find("polloss-sweep: cannot write /dev/full: No space left on device\n"),
-              std::string::npos) << list.err;
+              std::string::npos)
+        << list.err;
   }
 }
 

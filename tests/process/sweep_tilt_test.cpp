@@ -47,8 +47,7 @@ TEST(SweepTilt, EachFormatWithTheTiltAndMeanColumnsToTheByte) {
        "1.5,6,opposite,0,-8.0548525,-12.66308,-8.0548525,-9.774442,\n"
        "1.5,6,opposite,45,-8.0548525,-12.66308,-9.774442,-9.774442,\n"
        "1.5,6,opposite,90,-8.0548525,-12.66308,-12.66308,-9.774442,\n"},
-      {{"-x", "1.5", "-r", "3:6:3", "-s", "opposite", "--tilt", "0:90:45", "--mean", "-f",
-        "table"},
+      {{"-x", "1.5", "-r", "3:6:3", "-s", "opposite", "--tilt", "0:90:45", "--mean", "-f", "table"},
        "Xmit AR (dB)  Recr AR (dB)  Senses    Tilt (deg)  Min Loss (dB)  Max Loss (dB)  Loss (dB)"
        "  Mean Loss (dB)  Note\n"
        "         1.5             3  opposite           0         -11.95         -21.58     -11.95"
@@ -85,7 +84,8 @@ TEST(SweepTilt, EachFormatWithTheTiltAndMeanColumnsToTheByte) {
 }
 
 TEST(SweepTilt, RatioAndPercentColumnsToTheByte) {
-  Outcome ratio = runSweep({"-x", "3", "-r", "3", "--tilt", "0:90:90", "--units", "ratio", "-f", "table"});
+  Outcome ratio =
+      runSweep({"-x", "3", "-r", "3", "--tilt", "0:90:90", "--units", "ratio", "-f", "table"});
   EXPECT_EQ(ratio.out,
             "Xmit AR (dB)  Recr AR (dB)  Senses    Tilt (deg)  Min Loss (ratio)  Max Loss (ratio)"
             "    Loss (ratio)  Note\n"
@@ -116,31 +116,35 @@ TEST(SweepTilt, RatioAndPercentColumnsToTheByte) {
   EXPECT_EQ(percent.exitCode, 0);
 }
 
-// A zero factor is degenerate in dB (status 3, a JSON "degenerate" member
-// naming each column) and a value, 0, in ratio and percent (status 0, a
-// null).
-TEST(SweepTilt, AZeroFactorIsDegenerateOnlyInDecibels) {
-  const std::vector<std::string> pair = {"-x", "9.542425", "-r", "9.542425", "-s", "opposite",
-                                         "--tilt", "0:90:90"};
+// A zero factor is a value in every unit: -inf dB (JSON null, the row a
+// null), 0 as a ratio and in percent; status 0 throughout. (Status 3 needs a
+// NaN factor, which no grid gives.)
+TEST(SweepTilt, AZeroFactorIsANullInEveryUnit) {
+  const std::vector<std::string> pair = {"-x", "9.542425", "-r",     "9.542425",
+                                         "-s", "opposite", "--tilt", "0:90:90"};
   auto with = [&](std::vector<std::string> more) {
     std::vector<std::string> args = pair;
     args.insert(args.end(), more.begin(), more.end());
     return runSweep(args);
   };
   Outcome db = with({"-f", "json"});
-  EXPECT_EQ(db.exitCode, 3) << db.describe();
-  EXPECT_EQ(db.out,
-            "{\"rows\":[\n"
-            "{\"xmit_ar_db\":9.542425,\"recr_ar_db\":9.542425,\"senses\":\"opposite\",\"tilt_deg\":0,"
-            "\"min_loss_db\":-1.9382004,\"max_loss_db\":null,\"loss_db\":-1.9382004,"
-            "\"note\":\"degenerate\",\"degenerate\":{\"max_loss_db\":\"zero factor\"}},\n"
-            "{\"xmit_ar_db\":9.542425,\"recr_ar_db\":9.542425,\"senses\":\"opposite\",\"tilt_deg\":90,"
-            "\"min_loss_db\":-1.9382004,\"max_loss_db\":null,\"loss_db\":null,"
-            "\"note\":\"degenerate\",\"degenerate\":{\"max_loss_db\":\"zero factor\","
-            "\"loss_db\":\"zero factor\"}}\n]}\n");
-  EXPECT_EQ(db.err,
-            "polloss-sweep: 2 rows are degenerate (a zero or NaN polarization factor, where "
-            "polloss stops with a math error): shown as -inf or nan\n");
+  EXPECT_EQ(db.exitCode, 0) << db.describe();
+  EXPECT_EQ(
+      db.out,
+      "{\"rows\":[\n"
+      "{\"xmit_ar_db\":9.542425,\"recr_ar_db\":9.542425,\"senses\":\"opposite\",\"tilt_deg\":0,"
+      "\"min_loss_db\":-1.9382004,\"max_loss_db\":null,\"loss_db\":-1.9382004,"
+      "\"note\":\"xpol_null\"},\n"
+      "{\"xmit_ar_db\":9.542425,\"recr_ar_db\":9.542425,\"senses\":\"opposite\",\"tilt_deg\":90,"
+      "\"min_loss_db\":-1.9382004,\"max_loss_db\":null,\"loss_db\":null,"
+      "\"note\":\"xpol_null\"}\n]}\n");
+  EXPECT_EQ(db.err, "");
+  Outcome csv = with({"-f", "csv"});
+  EXPECT_EQ(csv.exitCode, 0) << csv.describe();
+  EXPECT_EQ(csv.out,
+            "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_db,max_loss_db,loss_db,note\n"
+            "9.542425,9.542425,opposite,0,-1.9382004,-inf,-1.9382004,xpol_null\n"
+            "9.542425,9.542425,opposite,90,-1.9382004,-inf,-inf,xpol_null\n");
   Outcome ratio = with({"--units", "ratio"});
   EXPECT_EQ(ratio.exitCode, 0) << ratio.describe();
   EXPECT_EQ(ratio.out,
@@ -150,11 +154,12 @@ TEST(SweepTilt, AZeroFactorIsDegenerateOnlyInDecibels) {
   EXPECT_EQ(ratio.err, "");
   Outcome percent = with({"--units", "percent", "--summary"});
   EXPECT_EQ(percent.exitCode, 0) << percent.describe();
-  EXPECT_EQ(percent.err,
-            "case,senses,loss_pct,xmit_ar_db,recr_ar_db,tilt_deg,rows_at_extreme,rows,degenerate_rows\n"
-            "best,opposite,64,9.542425,9.542425,0,1,2,0\n"
-            "worst,opposite,64,9.542425,9.542425,0,1,2,0\n"
-            "xpol_null,opposite,,9.542425,9.542425,90,1,2,0\n");
+  EXPECT_EQ(
+      percent.err,
+      "case,senses,loss_pct,xmit_ar_db,recr_ar_db,tilt_deg,rows_at_extreme,rows,degenerate_rows\n"
+      "best,opposite,64,9.542425,9.542425,0,1,2,0\n"
+      "worst,opposite,64,9.542425,9.542425,0,1,2,0\n"
+      "xpol_null,opposite,,9.542425,9.542425,90,1,2,0\n");
 }
 
 // Every list row gives one row per tilt, its carried-through columns with
@@ -200,8 +205,8 @@ TEST(SweepTilt, AListRowRepeatsForEveryTilt) {
 // The worst case of a tilt sweep, in the JSON document: at 90 degrees of
 // the resolved pair, the 90 degrees of the null pair named as a null.
 TEST(SweepTilt, TheSummaryNamesTheTiltOfTheWorstCase) {
-  Outcome o = runSweep({"-x", "3", "-r", "3:6:3", "-s", "opposite", "--tilt", "0:90:30",
-                        "--summary", "-f", "json"});
+  Outcome o = runSweep(
+      {"-x", "3", "-r", "3:6:3", "-s", "opposite", "--tilt", "0:90:30", "--summary", "-f", "json"});
   EXPECT_EQ(o.exitCode, 0) << o.describe();
   std::string summary = o.out.substr(o.out.find("\"summary\""));
   EXPECT_EQ(summary,
@@ -210,7 +215,8 @@ TEST(SweepTilt, TheSummaryNamesTheTiltOfTheWorstCase) {
             "\"rows_at_extreme\":1},"
             "\"worst\":{\"loss_db\":-16.428308,\"xmit_ar_db\":3,\"recr_ar_db\":6,\"tilt_deg\":90,"
             "\"rows_at_extreme\":1},"
-            "\"xpol_null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"tilt_deg\":90,\"rows_at_extreme\":1}}\n]}\n");
+            "\"xpol_null\":{\"xmit_ar_db\":3,\"recr_ar_db\":3,\"tilt_deg\":90,\"rows_at_extreme\":"
+            "1}}\n]}\n");
 }
 
 // The chart against the tilt is well formed (xmllint), has a curve per
@@ -221,7 +227,8 @@ TEST_F(SweepTiltFiles, TheChartAgainstTheTiltIsWellFormed) {
   Outcome o = runSweep({"-x", "3", "-r", "2:4:1", "-s", "opposite", "--tilt", "0:180:10", "--svg",
                         svg, "--floor", "-50"});
   EXPECT_EQ(o.exitCode, 0) << o.describe();
-  EXPECT_EQ(o.out, runSweep({"-x", "3", "-r", "2:4:1", "-s", "opposite", "--tilt", "0:180:10"}).out);
+  EXPECT_EQ(o.out,
+            runSweep({"-x", "3", "-r", "2:4:1", "-s", "opposite", "--tilt", "0:180:10"}).out);
   std::string check = "xmllint --noout '" + svg + "' 2>&1";
   EXPECT_EQ(system(check.c_str()), 0) << "xmllint rejects " << fileContents(svg);
   std::string chart = fileContents(svg);
@@ -234,7 +241,8 @@ TEST_F(SweepTiltFiles, TheChartAgainstTheTiltIsWellFormed) {
   for (const std::string& d : paths) {
     EXPECT_EQ(std::count_if(d.begin(), d.end(), [](char c) { return c == 'M' || c == 'L'; }), 19);
   }
-  EXPECT_NE(chart.find("clipped at -50 dB"), std::string::npos) << "3 dB against 3 dB reaches the null";
+  EXPECT_NE(chart.find("clipped at -50 dB"), std::string::npos)
+      << "3 dB against 3 dB reaches the null";
 }
 
 // ROWS and SVG stand for files in the test's directory: none may be made.
@@ -243,14 +251,21 @@ TEST_F(SweepTiltFiles, UsageErrorsWriteNothing) {
     std::vector<std::string> args;
     std::string message;
   } cases[] = {
-      {{"-x", "3", "-r", "3", "--tilt", "abc"}, "--tilt 'abc': the tilt is not a plain decimal number"},
+      {{"-x", "3", "-r", "3", "--tilt", "abc"},
+       "--tilt 'abc': the tilt is not a plain decimal number"},
       {{"-i", "-", "--tilt", "abc"}, "--tilt 'abc': the tilt is not a plain decimal number"},
       {{"-x", "3", "-r", "3", "--tilt", "0:90:0"}, "--tilt '0:90:0': STEP must not be 0"},
       {{"-i", "-", "--tilt", "0:90:0"}, "--tilt '0:90:0': STEP must not be 0"},
       {{"-x", "3", "-r", "3", "--tilt", "90:0:10"}, "--tilt '90:0:10': empty range"},
-      {{"-x", "3", "-r", "3", "--tilt", "0:90"}, "--tilt '0:90': expected one value or START:STOP:STEP"},
+      {{"-x", "3", "-r", "3", "--tilt", "0:90"},
+       "--tilt '0:90': expected one value or START:STOP:STEP"},
       {{"-x", "3", "-r", "3", "--tilt", "1e41"}, "--tilt '1e41': the tilt is out of range"},
-      {{"-x", "3", "-r", "3", "--tilt", ""}, "--tilt '': expected a tilt in degrees or START:STOP:STEP"},
+      {{"-x", "3", "-r", "3", "--xmit-tilt", "3e38"},
+       "--xmit-tilt '3e38': the tilt is out of range"},
+      {{"-x", "3", "-r", "3", "--recr-tilt", "1e41"},
+       "--recr-tilt '1e41': the tilt is out of range"},
+      {{"-x", "3", "-r", "3", "--tilt", ""},
+       "--tilt '': expected a tilt in degrees or START:STOP:STEP"},
       {{"-x", "3", "-r", "3", "--units", "dB"}, "--units 'dB': expected db, ratio or percent"},
       {{"-i", "-", "--units", "linear"}, "--units 'linear': expected db, ratio or percent"},
       {{"-x", "0:10:0.1", "-r", "0:10:0.1", "--tilt", "0:90:1", "--svg", "SVG"},

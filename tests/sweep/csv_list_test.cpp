@@ -1,6 +1,7 @@
 #include "sweep/csv_list.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -45,7 +46,11 @@ TEST(CsvList, RecordsFollowTheQuotingRules) {
       {"a,\"b\"\n", {"a", "b"}, "", 1, ""},
       {"a,\"b\"", {"a", "b"}, "", 0, ""},
       {"a,\"\"\"\"\r\n", {"a", "\""}, "", 1, ""},
-      {"a long unquoted field of some length,x\n", {"a long unquoted field of some length", "x"}, "", 1, ""},
+      {"a long unquoted field of some length,x\n",
+       {"a long unquoted field of some length", "x"},
+       "",
+       1,
+       ""},
       {"\n\n", {""}, "\n", 1, ""},
       {"a\r\"b\n", {}, "", 0, "quote inside an unquoted field"},
       {"a,b\"\n", {}, "", 0, "quote inside an unquoted field"},
@@ -163,7 +168,12 @@ TEST(CsvList, HandsAreWordsForRightAndLeftInAnyCase) {
     EXPECT_TRUE(polloss::handOf(left, hand)) << left;
     EXPECT_EQ(hand, Hand::left) << left;
   }
-  for (const char* neither : {"", " ", "RL", "RHC", "X", "rightt", "RHCP2", "V", "linear"}) {
+  for (const char* linear : {"linear", " LINEAR "}) {
+    Hand hand = Hand::right;
+    EXPECT_TRUE(polloss::handOf(linear, hand)) << linear;
+    EXPECT_EQ(hand, Hand::none) << linear;
+  }
+  for (const char* neither : {"", " ", "RL", "RHC", "X", "rightt", "RHCP2", "V", "linearr"}) {
     Hand hand = Hand::right;
     EXPECT_FALSE(polloss::handOf(neither, hand)) << neither;
   }
@@ -171,8 +181,9 @@ TEST(CsvList, HandsAreWordsForRightAndLeftInAnyCase) {
 
 // A header is known by its names: columns in any order, the others carried.
 TEST(CsvList, AHeaderNamesTheColumnsAndCarriesTheOthers) {
-  Reading named = readAll("link,RECR_AR_DB,xmit_ar_db,xmit_sense,recr_sense,site\n"
-                          "\"up, 1\",1,2,R,R,\"x\"\"y\"\n");
+  Reading named = readAll(
+      "link,RECR_AR_DB,xmit_ar_db,xmit_sense,recr_sense,site\n"
+      "\"up, 1\",1,2,R,R,\"x\"\"y\"\n");
   ASSERT_EQ(firstProblem(named), "");
   ASSERT_EQ(named.rows.size(), 1u);
   EXPECT_EQ(named.rows[0].xmitDb, 2.0f);
@@ -497,6 +508,100 @@ TEST(CsvList, CarriedTextIsReadInItsEncoding) {
     ASSERT_EQ(firstProblem(reading), "") << c.field;
     EXPECT_EQ(reading.rows[0].extras, std::vector<std::string>{c.text});
   }
+}
+
+}  // namespace
+
+namespace {
+
+std::string textOf(const polloss::RatioText& text) { return {text.text, text.length}; }
+
+// Linear antennas: a ratio word makes an antenna linear whatever its sense
+// says; the word linear in a sense needs such a ratio.
+TEST(CsvList, LinearAntennasHaveAnInfiniteRatioAndNoHand) {
+  Reading reading = readAll(
+      "linear,3,R,L\n3,INF,L,R\ninf,infinity,linear,LINEAR\n+inf,0,left,linear\n"
+      "3,3,linear,L\n3,3,R,V\n1e999,3,R,R\n");
+  ASSERT_EQ(reading.rows.size(), 3u);
+  const polloss::ListRow& a = reading.rows[0];
+  EXPECT_TRUE(std::isinf(a.xmitDb) && a.xmitDb > 0);
+  EXPECT_EQ(textOf(a.xmitText), "inf");
+  EXPECT_EQ(a.xmitHand, Hand::none);
+  EXPECT_EQ(a.recrHand, Hand::left);
+  EXPECT_EQ(reading.rows[1].recrHand, Hand::none);
+  EXPECT_EQ(reading.rows[1].xmitHand, Hand::left);
+  EXPECT_EQ(reading.rows[2].xmitHand, Hand::none);
+  EXPECT_EQ(reading.rows[2].recrHand, Hand::none);
+  ASSERT_EQ(reading.problems.size(), 4u);
+  EXPECT_EQ(reading.problems[0].line, 4);  // linear beside 0 dB
+  EXPECT_NE(reading.problems[0].message.find("a linear antenna's axial ratio is linear or inf"),
+            std::string::npos);
+  EXPECT_EQ(reading.problems[1].line, 5);
+  EXPECT_NE(reading.problems[2].message.find("bad sense 'V'"), std::string::npos)
+      << "V and H only where the list has antenna tilts";
+  EXPECT_NE(reading.problems[3].message.find("bad number '1e999'"), std::string::npos);
+}
+
+struct AntennaCase {
+  std::string row;  // after the header below
+  float xmitDb, recrDb;
+  Hand xmitHand, recrHand;
+  std::string xmitTilt, recrTilt;  // as shown
+  std::string problem;             // a part of it; "" for a row
+};
+
+// Each antenna's own tilt, V and H, and what conflicts with them.
+TEST(CsvList, AntennaTiltColumnsGiveEachAntennaItsTilt) {
+  constexpr float kInf = INFINITY;
+  const AntennaCase cases[] = {
+      {"3,6,R,L,30,-15.50", 3, 6, Hand::right, Hand::left, "30", "-15.5", ""},
+      {",,V,H,,", kInf, kInf, Hand::none, Hand::none, "90", "0", ""},
+      {"linear,inf,v,h,-90,180", kInf, kInf, Hand::none, Hand::none, "90", "0", ""},
+      {"linear,2,V,R,270,0", kInf, 2, Hand::none, Hand::right, "90", "0", ""},
+      {"inf,3,R,L,45,0", kInf, 3, Hand::none, Hand::left, "45", "0", ""},
+      {"3,,V,H,,", 0, 0, Hand::none, Hand::none, "", "", "is a linear antenna"},
+      {"inf,inf,V,H,45,", 0, 0, Hand::none, Hand::none, "", "", "is linear at 90 degrees"},
+      {"3,3,R,L,,0", 0, 0, Hand::none, Hand::none, "", "", "bad number '' in column xmit_tilt_deg"},
+      {"3,3,R,L,x,0", 0, 0, Hand::none, Hand::none, "", "", "bad number 'x'"},
+      {"3,3,linear,L,0,0", 0, 0, Hand::none, Hand::none, "", "", "linear or inf"},
+  };
+  for (const AntennaCase& c : cases) {
+    Reading reading = readAll(
+        "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,xmit_tilt_deg,recr_tilt_deg\n" + c.row + "\n");
+    SCOPED_TRACE(c.row);
+    if (!c.problem.empty()) {
+      ASSERT_EQ(reading.problems.size(), 1u);
+      EXPECT_NE(reading.problems[0].message.find(c.problem), std::string::npos)
+          << reading.problems[0].message;
+      continue;
+    }
+    ASSERT_EQ(firstProblem(reading), "");
+    ASSERT_EQ(reading.rows.size(), 1u);
+    const polloss::ListRow& row = reading.rows[0];
+    EXPECT_EQ(row.xmitDb, c.xmitDb);
+    EXPECT_EQ(row.recrDb, c.recrDb);
+    EXPECT_EQ(row.xmitHand, c.xmitHand);
+    EXPECT_EQ(row.recrHand, c.recrHand);
+    EXPECT_EQ(textOf(row.xmitTiltText), c.xmitTilt);
+    EXPECT_EQ(textOf(row.recrTiltText), c.recrTilt);
+    EXPECT_EQ(row.xmitTiltDeg, std::stof(c.xmitTilt));
+  }
+}
+
+// One antenna's tilt column alone: the other's tilt is 0. The relative
+// tilt is one thing: tilt_deg beside an antenna's tilt is refused.
+TEST(CsvList, AntennaTiltsAreOptionalButNotBesideTheRowsTilt) {
+  Reading one = readAll("xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,recr_tilt_deg\n3,3,R,R,20\n");
+  ASSERT_EQ(firstProblem(one), "");
+  ASSERT_EQ(one.rows.size(), 1u);
+  EXPECT_EQ(textOf(one.rows[0].xmitTiltText), "0");
+  EXPECT_EQ(one.rows[0].recrTiltDeg, 20);
+  Reading both =
+      readAll("xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,tilt_deg,xmit_tilt_deg\n3,3,R,R,20,0\n");
+  EXPECT_TRUE(both.rows.empty());
+  EXPECT_NE(firstProblem(both).find("the relative tilt is the row's, or the difference"),
+            std::string::npos)
+      << firstProblem(both);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "sweep/grid_rows.h"
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -133,6 +134,66 @@ TEST(GridRows, AnAxisBelowZeroDecibelsIsRefused) {
       EXPECT_EQ(failure.message.rfind(c.message, 0), 0u) << failure.message;
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+// Each antenna's tilt axis: the receive tilt fastest, the loss at their
+// relative tilt in the link frame (or with the receiver's data-sheet tilt),
+// every slice of the grid the same rows; --tilt beside them is refused.
+TEST(GridRows, AntennaTiltAxesGiveTheLossAtTheirDifference) {
+  polloss::GridSpec grid = polloss::parseGrid("linear", "3", {SenseRelation::same});
+  polloss::takeAntennaTilts(grid, "0:90:45", "0:30:30");
+  ASSERT_TRUE(grid.columns.antennaTilts);
+  ASSERT_EQ(grid.rows(), 6u);
+  std::vector<std::string> tilts;
+  std::vector<float> losses;
+  polloss::forEachGridRow(grid, 0, grid.rows(), [&](const SweepRow& row, unsigned long long) {
+    tilts.push_back(std::string(row.xmitTiltText) + "/" + std::string(row.recrTiltText));
+    losses.push_back(row.losses.atTilt.factor);
+    EXPECT_EQ(row.xmitText, "inf");
+  });
+  EXPECT_EQ(tilts, (std::vector<std::string>{"0/0", "0/30", "45/0", "45/30", "90/0", "90/30"}));
+  const polloss::PairTerms pair =
+      polloss::pairTermsOf(INFINITY, 3, SenseRelation::same, grid.columns);
+  const float relative[] = {0, -30, 45, 15, 90, 60};
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(bitsOf(losses[i]), bitsOf(polloss::factorAtTilt(pair.terms, relative[i]))) << i;
+  }
+  // A slice starting among a pair's tilts has the same rows.
+  std::vector<float> tail;
+  polloss::forEachGridRow(grid, 3, 6, [&](const SweepRow& row, unsigned long long) {
+    tail.push_back(row.losses.atTilt.factor);
+  });
+  EXPECT_EQ(tail, std::vector<float>(losses.begin() + 3, losses.end()));
+
+  polloss::GridSpec sheet = polloss::parseGrid("linear", "linear", {SenseRelation::same});
+  sheet.columns.dataSheetReceiver = true;
+  polloss::takeAntennaTilts(sheet, "45", "45");
+  polloss::forEachGridRow(sheet, 0, 1, [&](const SweepRow& row, unsigned long long) {
+    EXPECT_EQ(row.losses.atTilt.factor, 0) << "two data-sheet tilts of 45 degrees are crossed";
+  });
+
+  polloss::GridSpec both = polloss::parseGrid("3", "3", {SenseRelation::same}, "10");
+  try {
+    polloss::takeAntennaTilts(both, "", "5");
+    ADD_FAILURE() << "--tilt and --recr-tilt together";
+  } catch (const polloss::SweepFailure& failure) {
+    EXPECT_EQ(failure.exitStatus, polloss::kSweepUsage);
+  }
+}
+
+TEST(GridRows, ALinearAxisIsOnePointOfInfinity) {
+  for (const char* word : {"linear", "Linear", "inf", "INFINITY", "+inf"}) {
+    polloss::GridAxis axis = polloss::parseRatioAxis("--xmit", word);
+    ASSERT_EQ(axis.points.size(), 1u) << word;
+    EXPECT_EQ(axis.points[0].text, "inf");
+    EXPECT_TRUE(std::isinf(axis.points[0].value) && axis.points[0].value > 0);
+  }
+  EXPECT_THROW(polloss::parseRatioAxis("--xmit", "0:linear:1"), polloss::SweepFailure);
+  EXPECT_THROW(polloss::parseRatioAxis("--xmit", "-inf"), polloss::SweepFailure);
 }
 
 }  // namespace

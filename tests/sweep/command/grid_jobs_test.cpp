@@ -7,7 +7,9 @@
 
 namespace {
 
-// sweepGrid's bytes, sink calls and totals, on any number of threads.
+// sweepGrid's bytes, sink calls and totals, on any number of threads. The
+// grid holds zero factors (9.542425 dB against itself, opposite senses):
+// nulls, counted alike on every thread count, and no degenerate row.
 TEST(GridJobs, AGridOnJobsIsTheGridOfOneThread) {
   const std::vector<polloss::SenseRelation> both = {polloss::SenseRelation::same,
                                                     polloss::SenseRelation::opposite};
@@ -39,7 +41,9 @@ TEST(GridJobs, AGridOnJobsIsTheGridOfOneThread) {
     polloss::writeSummary(oneSummary, polloss::OutputFormat::csv, one.summary, true);
     EXPECT_EQ(summary, oneSummary);
   }
-  EXPECT_GT(one.degenerateRows, 0);
+  EXPECT_EQ(one.degenerateRows, 0);
+  EXPECT_GT(one.summary.opposite.null.occurrences, 0);
+  EXPECT_NE(expected.find("\"max_loss_db\":null"), std::string::npos) << "a zero factor's -inf";
 }
 
 }  // namespace

@@ -194,7 +194,8 @@ TEST(ColumnTable, NamesAreDistinctAndWordsFitTheirWidth) {
        {polloss::relationName(polloss::SenseRelation::same),
         polloss::relationName(polloss::SenseRelation::opposite)}},
       {polloss::ColumnId::xmitSense,
-       {polloss::handName(polloss::Hand::right), polloss::handName(polloss::Hand::left)}},
+       {polloss::handName(polloss::Hand::right), polloss::handName(polloss::Hand::left),
+        polloss::handName(polloss::Hand::none)}},
       {polloss::ColumnId::note,
        {polloss::noteName(polloss::RowNote::none), polloss::noteName(polloss::RowNote::null),
         polloss::noteName(polloss::RowNote::degenerate)}},
@@ -266,7 +267,8 @@ TEST(ColumnTable, WrittenColumnsHoldEveryNameBesideACarriedColumn) {
           polloss::Hand::right,
           polloss::Hand::right,
           extras,
-          polloss::evaluateRow(9.542425f, 9.542425f, polloss::SenseRelation::opposite)};
+          // Only a NaN axial ratio leaves a row without a value.
+          polloss::evaluateRow(NAN, 4, polloss::SenseRelation::same)};
       row.tiltText = "45";
       row.key = "up";
       row.line = 2;

@@ -23,7 +23,7 @@ TEST(GridSweep, AGridBecomesTheCommandsBytes) {
             "3.000000,9.542425,same,-0.3816811,-1.8705807,\n"
             "9.542425,9.542425,same,0,-4.436975,\n"
             "3.000000,9.542425,opposite,-4.559851,-10.750279,\n"
-            "9.542425,9.542425,opposite,-1.9382004,-inf,degenerate\n");
+            "9.542425,9.542425,opposite,-1.9382004,-inf,xpol_null\n");
   std::string json = polloss::gridToBytes(grid, OutputFormat::json, true);
   EXPECT_NE(json.find("\n],\n\"summary\":[\n{\"senses\":\"same\""), std::string::npos) << json;
   EXPECT_TRUE(json.ends_with("}\n]}\n")) << json;
@@ -53,7 +53,7 @@ TEST(GridSweep, BlocksHandedToASinkMakeTheSameBytes) {
   EXPECT_EQ(totals.losses.size(), grid.rows());
   EXPECT_EQ(totals.summary.same.rows + totals.summary.opposite.rows,
             static_cast<long>(grid.rows()));
-  EXPECT_GT(totals.degenerateRows, 0) << "0/0 with opposite senses";
+  EXPECT_EQ(totals.degenerateRows, 0) << "0/0 with opposite senses: -inf, a value";
   EXPECT_GT(totals.summary.opposite.null.occurrences, 10) << "equal ratios, opposite senses";
 }
 
@@ -123,8 +123,8 @@ TEST(GridSweep, ChunksCutAnywhereJoinToOnePass) {
       }
     }
     EXPECT_GT(onePass.sizes.size(), 20u);
-    // In dB a zero factor is degenerate; in percent it is a value.
-    EXPECT_EQ(wholeTotals.degenerateRows > 0, run < 3);
+    // A zero factor is a value in every unit: -inf dB, 0 %.
+    EXPECT_EQ(wholeTotals.degenerateRows, 0);
     EXPECT_GT(wholeTotals.summary.opposite.null.occurrences, 1);
   }
 }

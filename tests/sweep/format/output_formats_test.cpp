@@ -55,13 +55,13 @@ TEST(OutputFormats, EachFormatOfASmallGridToTheByte) {
             "    3.000000      9.542425  same              -0.38          -1.87\n"
             "    9.542425      9.542425  same               0.00          -4.44\n"
             "    3.000000      9.542425  opposite          -4.56         -10.75\n"
-            "    9.542425      9.542425  opposite          -1.94           -inf  degenerate\n");
+            "    9.542425      9.542425  opposite          -1.94           -inf  xpol_null\n");
   EXPECT_EQ(written(OutputFormat::csv, false, rows),
             "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
             "3.000000,9.542425,same,-0.3816811,-1.8705807,\n"
             "9.542425,9.542425,same,0,-4.436975,\n"
             "3.000000,9.542425,opposite,-4.559851,-10.750279,\n"
-            "9.542425,9.542425,opposite,-1.9382004,-inf,degenerate\n");
+            "9.542425,9.542425,opposite,-1.9382004,-inf,xpol_null\n");
   EXPECT_EQ(written(OutputFormat::json, false, rows),
             "{\"rows\":[\n"
             "{\"xmit_ar_db\":3.000000,\"recr_ar_db\":9.542425,\"senses\":\"same\","
@@ -71,8 +71,7 @@ TEST(OutputFormats, EachFormatOfASmallGridToTheByte) {
             "{\"xmit_ar_db\":3.000000,\"recr_ar_db\":9.542425,\"senses\":\"opposite\","
             "\"min_loss_db\":-4.559851,\"max_loss_db\":-10.750279,\"note\":null},\n"
             "{\"xmit_ar_db\":9.542425,\"recr_ar_db\":9.542425,\"senses\":\"opposite\","
-            "\"min_loss_db\":-1.9382004,\"max_loss_db\":null,\"note\":\"degenerate\","
-            "\"degenerate\":{\"max_loss_db\":\"zero factor\"}}\n"
+            "\"min_loss_db\":-1.9382004,\"max_loss_db\":null,\"note\":\"xpol_null\"}\n"
             "]}\n");
 }
 
@@ -154,7 +153,7 @@ TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
   EXPECT_EQ(written(OutputFormat::csv, true, rows, {"link", "site"}),
             "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,link,site\n"
             "3,3,RHCP,LHCP,-9.569945,-167.09138,xpol_null,\"up,1\",ok\n"
-            "800,3,LHCP,LHCP,nan,nan,degenerate,\"q\"\"x\",\xC3\xA9t\xC3\xA9 and a long name past 24\n");
+            "800,3,LHCP,LHCP,-1.7643486,-4.764349,,\"q\"\"x\",\xC3\xA9t\xC3\xA9 and a long name past 24\n");
   bool cut = false;
   EXPECT_EQ(written(OutputFormat::table, true, rows, {"link", "site"}, &cut),
             "link      site         Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense"
@@ -163,7 +162,7 @@ TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
             "          -9.57        -167.09  xpol_null\n"
             "q\"x       \xC3\xA9t\xC3\xA9 and\xE2\x80\xA6              800                3  LHCP  "
             "      LHCP      "
-            "            nan            nan  degenerate\n");
+            "          -1.76          -4.76\n");
   EXPECT_TRUE(cut);
   EXPECT_EQ(written(OutputFormat::json, true, rows, {"link", "site"}),
             "{\"rows\":[\n"
@@ -171,8 +170,7 @@ TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
             "\"min_loss_db\":-9.569945,\"max_loss_db\":-167.09138,\"note\":\"xpol_null\","
             "\"link\":\"up,1\",\"site\":\"ok\"},\n"
             "{\"xmit_ar_db\":800,\"recr_ar_db\":3,\"xmit_sense\":\"LHCP\",\"recr_sense\":\"LHCP\","
-            "\"min_loss_db\":null,\"max_loss_db\":null,\"note\":\"degenerate\","
-            "\"degenerate\":{\"min_loss_db\":\"NaN factor\",\"max_loss_db\":\"NaN factor\"},"
+            "\"min_loss_db\":-1.7643486,\"max_loss_db\":-4.764349,\"note\":null,"
             "\"link\":\"q\\\"x\",\"site\":\"\xC3\xA9t\xC3\xA9 and a long name past 24\"}\n"
             "]}\n");
 }
@@ -194,7 +192,7 @@ TEST(OutputFormats, CsvRowOfTextsLongerThanItsBufferComesOutWhole) {
             "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n" + xmit + "," + recr +
                 "," + shortRow.substr(head.size()));
   // A zero factor among the values: the fault's text takes the same path.
-  EXPECT_TRUE(shortRow.ends_with(",-inf,degenerate\n")) << shortRow;
+  EXPECT_TRUE(shortRow.ends_with(",-inf,xpol_null\n")) << shortRow;
 }
 
 // The key and result columns of CSV and JSON in the combinations the

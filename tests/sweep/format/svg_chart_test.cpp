@@ -1,6 +1,7 @@
 #include "sweep/format/svg_chart.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 #include <regex>
 #include <string>
@@ -45,7 +46,8 @@ std::vector<Curve> curvesOf(const std::string& svg) {
   return curvesMatching(svg, path);
 }
 
-ChartGrid gridOf(const GridAxis& xmit, const GridAxis& recr, const std::vector<SenseRelation>& relations,
+ChartGrid gridOf(const GridAxis& xmit, const GridAxis& recr,
+                 const std::vector<SenseRelation>& relations,
                  std::optional<double> floorDb = std::nullopt) {
   ChartGrid grid{xmit, recr, relations, {}, floorDb};
   for (SenseRelation relation : relations) {
@@ -68,23 +70,39 @@ std::vector<double> yLabels(const std::string& svg) {
   return labels;
 }
 
-// 9.542425 dB against itself with opposite senses has a zero factor: the
-// maximum-loss curve breaks there, the minimum-loss curve does not.
-TEST(SvgChart, OnePointPerRowAndAGapAtTheDegenerateOne) {
+// 9.542425 dB against itself with opposite senses has a zero factor: a
+// value (-inf dB, a null) drawn on the marked floor, so the maximum-loss
+// curve keeps every point. Only a NaN (a row made by hand: no input the sweep
+// reads gives one) breaks a curve, and the legend says so.
+TEST(SvgChart, OnePointPerRowTheZeroOnTheFloorAndAGapAtANan) {
   GridAxis xmit = polloss::parseAxis("--xmit", "9.542425");
   GridAxis recr = polloss::parseAxis("--recr", "9.502425:9.582425:0.01");
   ASSERT_EQ(recr.points.size(), 9u);
-  std::string svg = polloss::renderSweepChart(gridOf(xmit, recr, {SenseRelation::opposite}));
+  ChartGrid grid = gridOf(xmit, recr, {SenseRelation::opposite});
+  ASSERT_EQ(grid.losses[4].max.db, -std::numeric_limits<float>::infinity());
+  std::string svg = polloss::renderSweepChart(grid);
   std::vector<Curve> curves = curvesOf(svg);
   ASSERT_EQ(curves.size(), 2u);
   EXPECT_EQ(curves[0].kind, "min-loss");
   EXPECT_EQ(curves[0].points, 9);
   EXPECT_EQ(curves[0].segments, 1);
   EXPECT_EQ(curves[1].kind, "max-loss");
+  EXPECT_EQ(curves[1].points, 9);
+  EXPECT_EQ(curves[1].segments, 1);
+  EXPECT_NE(svg.find("class=\"floor\""), std::string::npos);
+  EXPECT_NE(svg.find("max -inf dB (a cross-polar null)</title>"), std::string::npos);
+  EXPECT_EQ(svg.find("gaps: degenerate points"), std::string::npos);
+  EXPECT_NE(svg.find("Transmit axial ratio 9.542425 dB"), std::string::npos);
+
+  grid.losses[4].max = polloss::LossValue{0, polloss::FactorFault::notANumber};
+  svg = polloss::renderSweepChart(grid);
+  curves = curvesOf(svg);
+  ASSERT_EQ(curves.size(), 2u);
+  EXPECT_EQ(curves[0].points, 9);
+  EXPECT_EQ(curves[0].segments, 1);
   EXPECT_EQ(curves[1].points, 8);
   EXPECT_EQ(curves[1].segments, 2);
   EXPECT_NE(svg.find("gaps: degenerate points"), std::string::npos);
-  EXPECT_NE(svg.find("Transmit axial ratio 9.542425 dB"), std::string::npos);
 }
 
 TEST(SvgChart, AFamilyOfAtMostADozenCurvesSaysHowManyAreShown) {
@@ -141,9 +159,8 @@ TEST(SvgChart, NullsAreClippedAtAFloorJustBelowTheRealLosses) {
 
 // One pair of values: each dot says its value.
 TEST(SvgChart, ASinglePointIsLabelled) {
-  std::string svg = polloss::renderSweepChart(
-      gridOf(polloss::parseAxis("--xmit", "3"), polloss::parseAxis("--recr", "3"),
-             {SenseRelation::same}));
+  std::string svg = polloss::renderSweepChart(gridOf(
+      polloss::parseAxis("--xmit", "3"), polloss::parseAxis("--recr", "3"), {SenseRelation::same}));
   EXPECT_NE(svg.find(">0.00 dB (min)</text>"), std::string::npos) << svg;
   EXPECT_NE(svg.find(">-0.51 dB (max)</text>"), std::string::npos) << svg;
 }
@@ -151,24 +168,37 @@ TEST(SvgChart, ASinglePointIsLabelled) {
 // Axial ratios far beyond any antenna still give a chart with finite
 // coordinates.
 TEST(SvgChart, HugeAxialRatiosStillGiveFiniteCoordinates) {
-  std::string svg = polloss::renderSweepChart(
-      gridOf(polloss::parseAxis("--xmit", "1e16:3e16:1e16"), polloss::parseAxis("--recr", "1e16"),
-             {SenseRelation::same}));
+  std::string svg = polloss::renderSweepChart(gridOf(polloss::parseAxis("--xmit", "1e16:3e16:1e16"),
+                                                     polloss::parseAxis("--recr", "1e16"),
+                                                     {SenseRelation::same}));
   EXPECT_EQ(svg.find("nan"), std::string::npos);
-  EXPECT_EQ(svg.find("inf"), std::string::npos);
+  // Every coordinate finite; the hover text may name a null's -inf dB.
+  EXPECT_EQ(svg.find("=\"-inf"), std::string::npos);
+  EXPECT_EQ(svg.find("=\"inf"), std::string::npos);
+  EXPECT_NE(svg.find("max -inf dB (a cross-polar null)"), std::string::npos);
+}
+
+// A sweep's own rows against a swept tilt.
+polloss::GridSpec tiltGrid(const char* xmit, const char* recr, const char* tilt,
+                           std::vector<SenseRelation> relations) {
+  return polloss::parseGrid(xmit, recr, std::move(relations), tilt);
+}
+
+std::vector<polloss::RowLosses> tiltLosses(const polloss::GridSpec& grid) {
+  polloss::GridTotals totals;
+  std::string rows;
+  polloss::sweepGrid(grid, polloss::gridLayout(grid, polloss::OutputFormat::csv), true, rows,
+                     polloss::ByteSink{[](void*, std::string&) {}, nullptr},
+                     static_cast<std::size_t>(-1), totals);
+  return std::move(totals.losses);
 }
 
 // A chart against a swept tilt, from the sweep's own rows.
 std::string tiltChart(const char* xmit, const char* recr, const char* tilt,
                       std::vector<SenseRelation> relations,
                       std::optional<double> floorDb = std::nullopt) {
-  polloss::GridSpec grid = polloss::parseGrid(xmit, recr, std::move(relations), tilt);
-  polloss::GridTotals totals;
-  std::string rows;
-  polloss::sweepGrid(grid, polloss::gridLayout(grid, polloss::OutputFormat::csv), true, rows,
-                     polloss::ByteSink{[](void*, std::string&) {}, nullptr},
-                     static_cast<std::size_t>(-1), totals);
-  return polloss::renderSweepChart(polloss::chartOf(grid, std::move(totals.losses), floorDb));
+  polloss::GridSpec grid = tiltGrid(xmit, recr, tilt, std::move(relations));
+  return polloss::renderSweepChart(polloss::chartOf(grid, tiltLosses(grid), floorDb));
 }
 
 std::vector<Curve> tiltCurvesOf(const std::string& svg) {
@@ -181,7 +211,8 @@ std::vector<Curve> tiltCurvesOf(const std::string& svg) {
 // the pair's two bounds as its envelope; the bound-pair chart's curves are
 // not drawn.
 TEST(SvgChart, ATiltSweepDrawsTheLossAgainstTheTiltWithItsBounds) {
-  std::string svg = tiltChart("3", "0:6:2", "0:90:5", {SenseRelation::same, SenseRelation::opposite});
+  std::string svg =
+      tiltChart("3", "0:6:2", "0:90:5", {SenseRelation::same, SenseRelation::opposite});
   std::vector<Curve> curves = tiltCurvesOf(svg);
   ASSERT_EQ(curves.size(), 2u * 4u * 3u) << svg;
   for (std::size_t i = 0; i < curves.size(); i += 3) {
@@ -194,7 +225,8 @@ TEST(SvgChart, ATiltSweepDrawsTheLossAgainstTheTiltWithItsBounds) {
     }
   }
   EXPECT_TRUE(curvesOf(svg).empty()) << "no min-loss/max-loss pair of the ratio chart";
-  EXPECT_NE(svg.find(">Polarization loss against the tilt between the major axes<"), std::string::npos);
+  EXPECT_NE(svg.find(">Polarization loss against the tilt between the major axes<"),
+            std::string::npos);
   EXPECT_NE(svg.find(">Transmit axial ratio 3 dB, one curve per receive axial ratio, 0 to 6 dB<"),
             std::string::npos);
   EXPECT_NE(svg.find(">Tilt between the major axes (deg)<"), std::string::npos);
@@ -205,16 +237,34 @@ TEST(SvgChart, ATiltSweepDrawsTheLossAgainstTheTiltWithItsBounds) {
   }
 }
 
-// The exact zero of a degenerate pair at 90 degrees leaves a gap in the
-// loss and in its bound; the null of 3 dB against 3 dB is drawn on the
+// The exact zeros of 9.542425 dB against itself (the maximum everywhere,
+// the loss at 90 degrees) are values drawn on the floor; a NaN made by hand
+// leaves a gap in the loss. The null of 3 dB against 3 dB is drawn on the
 // floor, which is marked, and does not set the axis.
 TEST(SvgChart, ATiltChartsGapsNullsAndFloor) {
-  std::string gap = tiltChart("9.542425", "9.542425", "0:180:45", {SenseRelation::opposite});
-  std::vector<Curve> curves = tiltCurvesOf(gap);
+  std::string zeros = tiltChart("9.542425", "9.542425", "0:180:45", {SenseRelation::opposite});
+  std::vector<Curve> curves = tiltCurvesOf(zeros);
+  ASSERT_EQ(curves.size(), 3u) << zeros;
+  EXPECT_EQ(curves[1].points, 5) << "the maximum is -inf everywhere: on the floor";
+  EXPECT_EQ(curves[1].segments, 1);
+  EXPECT_EQ(curves[2].points, 5) << "5 tilts, the one at 90 degrees on the floor";
+  EXPECT_EQ(curves[2].segments, 1);
+  EXPECT_NE(zeros.find("class=\"floor\""), std::string::npos);
+  EXPECT_NE(zeros.find("tilt 90 deg: -inf dB (min -1.94, max -inf) (a cross-polar null)</title>"),
+            std::string::npos);
+  EXPECT_EQ(zeros.find("gaps: degenerate points"), std::string::npos);
+
+  polloss::GridSpec spec = tiltGrid("9.542425", "9.542425", "0:180:45", {SenseRelation::opposite});
+  std::vector<polloss::RowLosses> losses = tiltLosses(spec);
+  ASSERT_EQ(losses.size(), 5u);
+  losses[2].atTilt = polloss::LossValue{0, polloss::FactorFault::notANumber};
+  std::string gap =
+      polloss::renderSweepChart(polloss::chartOf(spec, std::move(losses), std::nullopt));
+  curves = tiltCurvesOf(gap);
   ASSERT_EQ(curves.size(), 3u) << gap;
-  EXPECT_EQ(curves[1].points, 0) << "the maximum is zero everywhere: no point";
-  EXPECT_EQ(curves[2].points, 4) << "5 tilts, the one at 90 degrees degenerate";
+  EXPECT_EQ(curves[2].points, 4) << "5 tilts, the one at 90 degrees NaN";
   EXPECT_EQ(curves[2].segments, 2);
+  EXPECT_NE(gap.find("gaps: degenerate points"), std::string::npos);
 
   std::string null = tiltChart("3", "3", "0:90:1", {SenseRelation::opposite});
   EXPECT_NE(null.find("class=\"floor\""), std::string::npos) << null;
