@@ -131,7 +131,7 @@ constexpr char kHelp[] =
     "  -V, --version        show the version and exit\n"
     "\n"
     "Exit status: 0 all rows computed; 1 unreadable input, an I/O error or no\n"
-    "memory; 2 usage error; 3 some rows were degenerate (-inf or nan).\n"
+    "memory; 2 usage error; 3 some rows were degenerate (nan).\n"
     "\n"
     "Example: the worst loss for a transmit axial ratio under 2 dB and a receive\n"
     "one between 0 and 10 dB, both right-hand:\n"

@@ -692,7 +692,7 @@ bool drawListRow(std::string& out, const ListChart& chart, const ListChartRow& r
            (row.relation == SenseRelation::same ? kColours[0] : kColours[1]) + "\"/>\n";
     if (clipped) line(out, from, y - 8, from, y + 8, "class=\"floor\"");
   } else {
-    text(out, kListLeft + 6, y + 4.5, "degenerate (-inf or nan)", "class=\"note\"");
+    text(out, kListLeft + 6, y + 4.5, "degenerate (nan)", "class=\"note\"");
   }
   if (marksTilt(chart) && l.atTilt.fault == FactorFault::none) {
     out += R"(<circle class="tilt-loss" cx=")" + px(listX(x, l.atTilt.db)) + "\" cy=\"" + px(y) +

@@ -75,13 +75,13 @@ TEST(SweepSummaryValues, ExtremesAndCountsOfEachRelation) {
       {});
   EXPECT_EQ(summary.same.rows, 4);
   EXPECT_EQ(summary.same.degenerateRows, 1);
-  EXPECT_EQ(shown(summary.same.best), shown({true, -0.25f, 0, "0", "2", "", 2, 0, ""}));
-  EXPECT_EQ(shown(summary.same.worst), shown({true, -3.0f, 0, "1", "1", "", 1, 0, ""}));
+  EXPECT_EQ(shown(summary.same.best), shown({true, -0.25f, 0, "0", "2", "", 2, 0, "", "", ""}));
+  EXPECT_EQ(shown(summary.same.worst), shown({true, -3.0f, 0, "1", "1", "", 1, 0, "", "", ""}));
   EXPECT_EQ(shown(summary.same.null), "none");
   EXPECT_EQ(summary.opposite.rows, 2);
-  EXPECT_EQ(shown(summary.opposite.best), shown({true, -8.5f, 0, "4", "4", "", 1, 0, ""}));
+  EXPECT_EQ(shown(summary.opposite.best), shown({true, -8.5f, 0, "4", "4", "", 1, 0, "", "", ""}));
   EXPECT_EQ(shown(summary.opposite.worst), "none") << "both maxima are nulls";
-  EXPECT_EQ(shown(summary.opposite.null), shown({true, 0, 0, "3", "3", "", 2, 0, ""}));
+  EXPECT_EQ(shown(summary.opposite.null), shown({true, 0, 0, "3", "3", "", 2, 0, "", "", ""}));
 
   polloss::SummaryEntries entries = polloss::relationsWithRows(summary);
   ASSERT_EQ(entries.count, 2);
@@ -105,16 +105,16 @@ TEST(SweepSummaryValues, TiltsAndRatiosChooseWhatIsCompared) {
   SweepSummary tilted = summaryOf({at("3", "0", -9.5f, false), at("3", "90", -167.0f, true),
                                    at("6", "0", -4.0f, false), at("6", "90", -20.0f, false)},
                                   {ResultUnit::db, true, false});
-  EXPECT_EQ(shown(tilted.opposite.best), shown({true, -4.0f, 0, "3", "6", "0", 1, 0, ""}));
-  EXPECT_EQ(shown(tilted.opposite.worst), shown({true, -20.0f, 0, "3", "6", "90", 1, 0, ""}));
-  EXPECT_EQ(shown(tilted.opposite.null), shown({true, 0, 0, "3", "3", "90", 1, 0, ""}));
+  EXPECT_EQ(shown(tilted.opposite.best), shown({true, -4.0f, 0, "3", "6", "0", 1, 0, "", "", ""}));
+  EXPECT_EQ(shown(tilted.opposite.worst), shown({true, -20.0f, 0, "3", "6", "90", 1, 0, "", "", ""}));
+  EXPECT_EQ(shown(tilted.opposite.null), shown({true, 0, 0, "3", "3", "90", 1, 0, "", "", ""}));
 
   SweepSummary ratios =
       summaryOf({rowOf("1", "1", SenseRelation::same, {factor(0.5f), factor(0.25f), false}),
                  rowOf("2", "2", SenseRelation::same, {factor(0.75f), factor(0.125f), false})},
                 {ResultUnit::ratio, false, false});
-  EXPECT_EQ(shown(ratios.same.best), shown({true, -3.0f, 0.75f, "2", "2", "", 1, 0, ""}));
-  EXPECT_EQ(shown(ratios.same.worst), shown({true, -3.0f, 0.125f, "2", "2", "", 1, 0, ""}));
+  EXPECT_EQ(shown(ratios.same.best), shown({true, -3.0f, 0.75f, "2", "2", "", 1, 0, "", "", ""}));
+  EXPECT_EQ(shown(ratios.same.worst), shown({true, -3.0f, 0.125f, "2", "2", "", 1, 0, "", "", ""}));
   SweepRow place = polloss::placeOf(ratios.same.best);
   EXPECT_EQ(place.xmitText, "2");
   EXPECT_EQ(place.recrText, "2");
@@ -146,8 +146,8 @@ TEST(SweepSummaryValues, MergedPartsAreOnePass) {
       EXPECT_EQ(shown(a.null), shown(b.null)) << cut;
     }
   }
-  EXPECT_EQ(shown(whole.same.worst), shown({true, -3.0f, 0, "0", "2", "", 2, 3, "up-b"}));
-  EXPECT_EQ(shown(whole.opposite.null), shown({true, 0, 0, "3", "3", "", 1, 5, "dl-a"}));
+  EXPECT_EQ(shown(whole.same.worst), shown({true, -3.0f, 0, "0", "2", "", 2, 3, "up-b", "", ""}));
+  EXPECT_EQ(shown(whole.opposite.null), shown({true, 0, 0, "3", "3", "", 1, 5, "dl-a", "", ""}));
   SweepRow place = polloss::placeOf(whole.opposite.worst);
   EXPECT_EQ(place.line, 9);
   EXPECT_EQ(place.key, "dl-b");

@@ -327,7 +327,7 @@ TEST(ListChart, OneBandPerRowInFileOrder) {
        1,
        2,
        false,
-       {">a&lt;b&amp;c</text>", "at 30 deg", ">bad</text>", "degenerate (-inf or nan)"}},
+       {">a&lt;b&amp;c</text>", "at 30 deg", ">bad</text>", "degenerate (nan)"}},
       {"a floor above the losses clips them; a long label is cut",
        {{rowOf(std::string(40, 'k'), 7, 1, 2, SenseRelation::same)}, "", "", -0.1},
        1,
