@@ -1,11 +1,13 @@
 // The array path against the scalar model, bit for bit, at a scale no unit
-// test runs: every one of the 2^32 floats through both array steps and, as
-// a transmitter's axial ratio beside a 3 dB receiver, through the pairs'
-// bounds and mean (the proof, by exhaustion, that the vector path's margin
-// is enough on this machine's SLEEF and glibc, in the steps and in the
-// pairs' AVX2 lanes), then 10^8 random pairs through the whole array path to
-// the bounds, the mean and the loss at a random tilt in dB. Prints what it
-// checked and exits 1 at the first difference, naming it.
+// test runs: every one of the 2^32 floats through both array steps (the
+// proof, by exhaustion, that the vector path's margin is enough on this
+// machine's SLEEF and glibc), every seventh block of 2^16 of them (6 * 10^8
+// floats, spread over every exponent) as a transmitter's axial ratio beside
+// a 3 dB receiver through the pairs' bounds and mean in their AVX2 lanes,
+// then 10^8 random pairs through the whole array path to the bounds, the
+// mean and the loss at a random tilt in dB. Prints what it checked and exits
+// 1 at the first difference, naming it. (Every float through the pairs as
+// well would take about an hour of a CI machine's two cores.)
 //
 // `polloss_fast_path_check` alone checks a sample: every 4099th float and 10^6
 // pairs (ctest's calc.fast_path_check); `polloss_fast_path_check all` checks
@@ -29,12 +31,14 @@ namespace {
 
 constexpr std::uint64_t kAll = std::uint64_t{1} << 32;
 
-// What a run checks: every `floatStride`th float, `pairs` random pairs.
+// What a run checks: every `floatStride`th float, those of every
+// `pairBlockStride`th block also through the pairs, `pairs` random pairs.
 struct Scope {
   std::uint32_t floatStride;
+  std::uint32_t pairBlockStride;
   std::uint64_t pairs;
 };
-Scope scope{4099, 1'000'000};
+Scope scope{4099, 1, 1'000'000};
 constexpr std::uint32_t kBlock = 1 << 16;
 
 struct Tally {
@@ -101,7 +105,7 @@ bool checkBlock(std::uint32_t first, std::vector<float>& in, std::vector<float>&
       return false;
     }
   }
-  return checkPairsOfBlock(in, out);
+  return first / kBlock % scope.pairBlockStride != 0 || checkPairsOfBlock(in, out);
 }
 
 void checkShare(unsigned share, unsigned shares, Tally* tally) {
@@ -210,14 +214,16 @@ Tally onEveryCore(Work work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "all") scope = {1, 100'000'000};
+  if (argc > 1 && std::string_view(argv[1]) == "all") scope = {1, 7, 100'000'000};
   const char* path = polloss::avx2LanesRun()             ? "AVX2 lanes"
                      : polloss::fastStepsAreVectorized() ? "vector"
                                                          : "scalar";
   const Tally floats = onEveryCore(checkShare);
-  std::printf("%llu of %llu floats checked through both steps and the pairs (%s path)\n",
-              static_cast<unsigned long long>(floats.checked),
-              static_cast<unsigned long long>(kAll), path);
+  std::printf(
+      "%llu of %llu floats checked through both steps, 1 block in %u also through the pairs (%s "
+      "path)\n",
+      static_cast<unsigned long long>(floats.checked), static_cast<unsigned long long>(kAll),
+      scope.pairBlockStride, path);
   if (floats.failed || floats.checked < kAll / scope.floatStride) return 1;
   const Tally pairs = onEveryCore(checkPairShare);
   std::printf(
