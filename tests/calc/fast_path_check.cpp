@@ -11,7 +11,8 @@
 //
 // `polloss_fast_path_check` alone checks a sample: every 4099th float and 10^6
 // pairs (ctest's calc.fast_path_check); `polloss_fast_path_check all` checks
-// everything (a step of its own in CI: minutes).
+// everything (a step of its own in CI: minutes); `polloss_fast_path_check
+// pairs` the sample's floats and all the random pairs.
 #include <algorithm>
 #include <bit>
 #include <cstdint>
@@ -214,7 +215,9 @@ Tally onEveryCore(Work work) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc > 1 && std::string_view(argv[1]) == "all") scope = {1, 7, 100'000'000};
+  const std::string_view mode = argc > 1 ? argv[1] : "";
+  if (mode == "all") scope = {1, 7, 100'000'000};
+  if (mode == "pairs") scope = {4099, 1, 100'000'000};  // the sample's floats, all the pairs
   const char* path = polloss::avx2LanesRun()             ? "AVX2 lanes"
                      : polloss::fastStepsAreVectorized() ? "vector"
                                                          : "scalar";
