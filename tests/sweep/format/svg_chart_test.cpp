@@ -254,12 +254,12 @@ TEST(SvgChart, ATiltChartsGapsNullsAndFloor) {
             std::string::npos);
   EXPECT_EQ(zeros.find("gaps: degenerate points"), std::string::npos);
 
-  polloss::GridSpec spec = tiltGrid("9.542425", "9.542425", "0:180:45", {SenseRelation::opposite});
-  std::vector<polloss::RowLosses> losses = tiltLosses(spec);
+  polloss::GridSpec grid = tiltGrid("9.542425", "9.542425", "0:180:45", {SenseRelation::opposite});
+  std::vector<polloss::RowLosses> losses = tiltLosses(grid);
   ASSERT_EQ(losses.size(), 5u);
   losses[2].atTilt = polloss::LossValue{0, polloss::FactorFault::notANumber};
   std::string gap =
-      polloss::renderSweepChart(polloss::chartOf(spec, std::move(losses), std::nullopt));
+      polloss::renderSweepChart(polloss::chartOf(grid, std::move(losses), std::nullopt));
   curves = tiltCurvesOf(gap);
   ASSERT_EQ(curves.size(), 3u) << gap;
   EXPECT_EQ(curves[2].points, 4) << "5 tilts, the one at 90 degrees NaN";
