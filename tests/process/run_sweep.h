@@ -3,6 +3,7 @@
 // under test.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,18 @@
 namespace polloss_test {
 
 inline const char* sweepBinary() { return POLLOSS_SWEEP_BINARY; }
+
+// The comma-separated fields of one CSV line the sweep wrote (it quotes
+// nothing in the columns these tests read); a trailing comma is an empty
+// last field.
+//   splitCsvLine("3,3,opposite,") -> {"3", "3", "opposite", ""}
+inline std::vector<std::string> splitCsvLine(const std::string& line) {
+  std::vector<std::string> fields;
+  std::istringstream in(line);
+  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+  if (!line.empty() && line.back() == ',') fields.emplace_back();
+  return fields;
+}
 
 // Runs polloss-sweep with `args`, `input` on a pipe as its standard input
 // and standard output to a pipe (or as `out` says).

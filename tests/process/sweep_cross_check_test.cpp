@@ -26,14 +26,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-  if (!line.empty() && line.back() == ',') fields.emplace_back();
-  return fields;
-}
-
 std::vector<std::string> fieldsAfter(const std::string& text, const std::string& label) {
   std::vector<std::string> fields;
   for (std::size_t at = text.find(label); at != std::string::npos; at = text.find(label, at + 1)) {
@@ -128,7 +120,7 @@ TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndALimitWherePollossStops) {
   std::vector<Pass> passes;
   int limits = 0;
   for (std::size_t i = 1; i < csvLines.size(); ++i) {
-    std::vector<std::string> f = split(csvLines[i]);
+    std::vector<std::string> f = polloss_test::splitCsvLine(csvLines[i]);
     ASSERT_EQ(f.size(), 6u) << csvLines[i];
     const std::string& line = tableLines[i];
     Pass p{f[0],
@@ -158,7 +150,7 @@ TEST(SweepCrossCheck, AGridIsWhatPollossPrintsAndALimitWherePollossStops) {
   EXPECT_EQ(zero.out,
             "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n"
             "9.542425,9.542425,opposite,-1.9382004,-inf,xpol_null\n");
-  std::vector<std::string> f = split(linesOf(zero.out).at(1));
+  std::vector<std::string> f = polloss_test::splitCsvLine(linesOf(zero.out).at(1));
   ASSERT_EQ(f.size(), 6u);
   expectPollossStops({f[0], f[1], "RI", "LE", "", "", f[3], f[4]});
 }
@@ -189,7 +181,7 @@ TEST(SweepCrossCheck, AListOfHandednessWordsIsWhatPollossPrintsForTheSameRelatio
   std::size_t maxAt = lossFieldAt(tableLines[0], "Max Loss (dB)");
   std::vector<Pass> passes;
   for (std::size_t i = 1; i < csvLines.size(); ++i) {
-    std::vector<std::string> f = split(csvLines[i]);
+    std::vector<std::string> f = polloss_test::splitCsvLine(csvLines[i]);
     ASSERT_EQ(f.size(), 8u) << csvLines[i];
     EXPECT_EQ(f[7], "l" + std::to_string(i - 1)) << "the link name is carried through";
     const std::string& line = tableLines[i];

@@ -26,14 +26,6 @@ std::vector<std::string> linesOf(const std::string& text) {
   return lines;
 }
 
-std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-  if (!line.empty() && line.back() == ',') fields.emplace_back();
-  return fields;
-}
-
 bool exists(const std::string& path) {
   struct stat info {};
   return stat(path.c_str(), &info) == 0;
@@ -212,12 +204,12 @@ TEST(SweepListDialect, ARowsOwnTiltIsTheTiltOfThatRow) {
   std::vector<std::string> endFields;
   for (std::size_t i = 0; i < std::size(rows); ++i) {
     const auto& r = rows[i];
-    std::vector<std::string> f = split(lines[i + 1]);
+    std::vector<std::string> f = polloss_test::splitCsvLine(lines[i + 1]);
     ASSERT_EQ(f.size(), 10u) << lines[i + 1];
     Outcome grid =
         runSweep({"-x", r.xmit, "-r", r.recr, "-s", std::string(r.xs) == r.rs ? "same" : "opposite",
                   "--tilt", r.tilt, "-f", "csv"});
-    std::vector<std::string> g = split(linesOf(grid.out).at(1));
+    std::vector<std::string> g = polloss_test::splitCsvLine(linesOf(grid.out).at(1));
     ASSERT_EQ(g.size(), 8u);
     EXPECT_EQ(f[4], g[3] == "1e1" ? "10" : g[3]) << "the tilt, as its shortest decimal";
     for (std::size_t k = 5; k < 9; ++k) EXPECT_EQ(f[k], g[k - 1]) << lines[i + 1];
@@ -291,7 +283,7 @@ TEST(SweepListDialect, SignedRatiosAreHandsAndRefusedWithoutTheOption) {
   std::vector<std::string> mins;
   std::vector<std::string> maxs;
   for (std::size_t i = 1; i < lines.size(); ++i) {
-    std::vector<std::string> f = split(lines[i]);
+    std::vector<std::string> f = polloss_test::splitCsvLine(lines[i]);
     ASSERT_EQ(f.size(), 8u);
     std::string xmit = values[i - 1];
     std::string recr = values[((i - 1) * 3 + 1) % std::size(values)];

@@ -62,14 +62,6 @@ const Pair kPairs[] = {
 
 constexpr float kQuantiles[] = {0, 0.01f, 0.5f, 0.99f, 1};
 
-std::vector<std::string> split(const std::string& line) {
-  std::vector<std::string> fields;
-  std::istringstream in(line);
-  for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
-  if (!line.empty() && line.back() == ',') fields.emplace_back();
-  return fields;
-}
-
 std::uint32_t bitsOf(float value) { return std::bit_cast<std::uint32_t>(value); }
 
 // A CSV value's float ("-inf" included), or NaN when the text is none.
@@ -108,8 +100,8 @@ Csv csvOf(const std::string& text) {
   std::istringstream in(text);
   std::string line;
   std::getline(in, line);
-  csv.names = split(line);
-  while (std::getline(in, line)) csv.rows.push_back(split(line));
+  csv.names = polloss_test::splitCsvLine(line);
+  while (std::getline(in, line)) csv.rows.push_back(polloss_test::splitCsvLine(line));
   return csv;
 }
 
