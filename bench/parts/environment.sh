@@ -16,16 +16,24 @@ counted=20000
 mkdir -p "$BENCH_WORK/environment"
 work=$(cd "$BENCH_WORK/environment" && pwd)
 
-# The library's two sources with the flags of its release build.
+# The API's source twice, with and without the guard, and the model it calls
+# once, with the flags of the library's release build. The model's array
+# steps are built without SLEEF here (the scalar steps, the same bits): both
+# builds share them, so the difference is the guard's alone.
 flags=(-O3 -DNDEBUG -std=c++20 -ffp-contract=off -fno-fast-math -fno-exceptions -fno-rtti)
 case $(uname -m) in x86_64 | i?86) flags+=(-mfpmath=sse -msse2) ;; esac
+model=()
+for name in loss_model hand_words orientation_distribution physical_limits polarization_state \
+  polarization_vectors fast_steps pair_blocks; do
+  g++ "${flags[@]}" -I . -c "calc/$name.cpp" -o "$work/$name.o"
+  model+=("$work/$name.o")
+done
 for kind in guarded unguarded; do
   includes=(-I . -I api/include)
   [ "$kind" = unguarded ] && includes=(-I bench/unguarded "${includes[@]}")
   g++ "${flags[@]}" "${includes[@]}" -c api/polloss.cpp -o "$work/polloss-$kind.o"
-  g++ "${flags[@]}" -I . -c calc/loss_model.cpp -o "$work/loss_model-$kind.o"
   cc -O2 -I api/include -o "$work/$kind" bench/library_environment.c \
-    "$work/polloss-$kind.o" "$work/loss_model-$kind.o" -lm
+    "$work/polloss-$kind.o" "${model[@]}" -lm
 done
 
 least() { awk -v a="$1" -v b="$2" 'BEGIN { print (b == "" || a < b) ? a : b }'; }
