@@ -18,13 +18,13 @@ row "ns per pair, polloss_loss_bounds_array" "$ns" \
   "CPU time, best of 3, $pairs pairs of 0 to 40 dB ($degenerate degenerate)"
 
 cc -O2 -std=c99 -I api/include -o "$BENCH_WORK/library_states" bench/library_states.c \
-  "$BENCH_BUILD/libpolloss.a" -lm
+  "$BENCH_BUILD/libpolloss.a" -lsleef -lm
 while read -r call ns _; do
   row "ns per call, $call" "$ns" "CPU time, best of 3, $pairs calls of 0 to 40 dB"
 done < <("$BENCH_WORK/library_states" "$pairs")
 
 cc -O2 -std=c99 -I api/include -o "$BENCH_WORK/library_path" bench/library_path.c \
-  "$BENCH_BUILD/libpolloss.a" -lm
+  "$BENCH_BUILD/libpolloss.a" -lsleef -lm
 while read -r call ns _; do
   row "ns per call, $call" "$ns" "CPU time, best of 3, $pairs calls over budget-like paths"
 done < <("$BENCH_WORK/library_path" "$pairs")
