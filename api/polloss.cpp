@@ -32,8 +32,8 @@
 namespace {
 
 // Only whether the two codes are equal matters to the model.
-constexpr polloss::SenseCode kRight = 0x4952;  // "RI"
-constexpr polloss::SenseCode kLeft = 0x454C;   // "LE"
+constexpr polloss::SenseCode kRight = polloss::kRightSenseCode;
+constexpr polloss::SenseCode kLeft = polloss::kLeftSenseCode;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 

@@ -10,10 +10,6 @@ namespace polloss {
 
 namespace {
 
-// Only whether the two codes are equal matters to the model.
-constexpr SenseCode kRightHandCode = 0x4952;  // "RI"
-constexpr SenseCode kLeftHandCode = 0x454C;   // "LE"
-
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 bool hasHand(const PolarizationState& state) {
@@ -56,8 +52,8 @@ PolarizationTerms termsOfStates(const PolarizationState& xmit, const Polarizatio
   // which changes nothing: for opposite senses the model inverts the rho of
   // the larger axial ratio, the linear state's 1 (or another 1 beside it),
   // its own reciprocal.
-  const SenseCode recrCode = xmit.hand == recr.hand ? kRightHandCode : kLeftHandCode;
-  return limitTermsOf(xmit.axialRatioDb, recr.axialRatioDb, kRightHandCode, recrCode);
+  const SenseCode recrCode = xmit.hand == recr.hand ? kRightSenseCode : kLeftSenseCode;
+  return limitTermsOf(xmit.axialRatioDb, recr.axialRatioDb, kRightSenseCode, recrCode);
 }
 
 float factorBetween(const PolarizationState& xmit, const PolarizationState& recr) {

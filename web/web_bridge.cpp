@@ -133,8 +133,8 @@ const char* polloss_web_math_text(float factor) { return web::mathErrorOf(factor
 
 void polloss_web_model_factors(float xmitDb, float recrDb, int sameSense, float* factorPlus,
                                float* factorMinus) {
-  constexpr polloss::SenseCode kRight = 0x4952;  // "RI": only equality matters
-  constexpr polloss::SenseCode kLeft = 0x454C;   // "LE"
+  constexpr polloss::SenseCode kRight = polloss::kRightSenseCode;
+  constexpr polloss::SenseCode kLeft = polloss::kLeftSenseCode;
   const polloss::LossFactors factors =
       polloss::computeLossFactors(xmitDb, recrDb, kRight, sameSense != 0 ? kRight : kLeft);
   *factorPlus = factors.factorPlus;
