@@ -94,12 +94,11 @@ bool convertNumber(std::string_view value, std::string_view column, float& numbe
   return true;
 }
 
-// An axial ratio: a number as convertNumber reads it, or a linear
-// antenna's word (isLinearWord), +infinity shown as "inf". Only a field that
-// is no number is looked at again.
-bool convertRatio(std::string_view value, std::string_view column, float& number,
-                  RatioText& shortest, std::string& why) {
-  if (convertNumber(value, column, number, shortest, why)) return true;
+// A field that is no number as a linear antenna's word (isLinearWord),
+// +infinity shown as "inf"; `why` already says why it is no number. Out of
+// line: most fields are numbers.
+[[gnu::noinline, gnu::cold]] bool convertLinearWord(std::string_view value, float& number,
+                                                    RatioText& shortest, std::string& why) {
   if (!isLinearWord(trimmed(value))) return false;
   why.clear();
   number = std::numeric_limits<float>::infinity();
@@ -107,6 +106,17 @@ bool convertRatio(std::string_view value, std::string_view column, float& number
   std::copy(kLinearRatioText.begin(), kLinearRatioText.end(), shortest.text);
   shortest.length = static_cast<unsigned char>(kLinearRatioText.size());
   return true;
+}
+
+// An axial ratio: a number as convertNumber reads it, or a linear
+// antenna's word, which sets `linear` (left as it is otherwise: a number is
+// never infinite, so a row's callers learn of a linear ratio from the flag
+// alone). Inlined where rows are read, as convertNumber alone was.
+[[gnu::always_inline]] inline bool convertRatio(std::string_view value, std::string_view column,
+                                                float& number, RatioText& shortest,
+                                                std::string& why, bool& linear) {
+  if (convertNumber(value, column, number, shortest, why)) return true;
+  return linear = convertLinearWord(value, number, shortest, why);
 }
 
 bool badSense(std::string_view text, std::string_view column, std::string& why) {
@@ -237,6 +247,12 @@ bool hasLinear(const ListRow& row) {
          std::isinf(row.recrDb);
 }
 
+// hasLinear for a row whose ratios were read by convertRatio, which said
+// whether either is linear.
+bool hasLinear(const ListRow& row, bool linearRatio) {
+  return linearRatio || row.xmitHand == Hand::none || row.recrHand == Hand::none;
+}
+
 // The trailing fields the header leaves unnamed: empty in every row.
 bool checkUnnamedTail(const ListReader& reader, std::string& why) {
   const std::vector<CsvField>& fields = reader.record.fields;
@@ -258,12 +274,13 @@ std::string_view fieldName(ListField field) { return kListFieldNames[fieldIndex(
 bool convertPlainRecord(ListReader& reader, ListRow& row, std::string& why) {
   const std::vector<CsvField>& fields = reader.record.fields;
   auto value = [&](int column) { return valueOf(fields[reader.columnOf[column]], reader.scratch); };
-  if (!convertRatio(value(0), kListColumns[0], row.xmitDb, row.xmitText, why) ||
-      !convertRatio(value(1), kListColumns[1], row.recrDb, row.recrText, why) ||
+  bool linear = false;
+  if (!convertRatio(value(0), kListColumns[0], row.xmitDb, row.xmitText, why, linear) ||
+      !convertRatio(value(1), kListColumns[1], row.recrDb, row.recrText, why, linear) ||
       ((std::signbit(row.xmitDb) || std::signbit(row.recrDb)) && !takeSigns(false, row, why)) ||
       !convertHand(value(2), kListColumns[2], row.xmitHand, why) ||
       !convertHand(value(3), kListColumns[3], row.recrHand, why) ||
-      (hasLinear(row) && !settleLinear(row, why))) {
+      (hasLinear(row, linear) && !settleLinear(row, why))) {
     return false;
   }
   row.extras.resize(reader.extraFields.size());
@@ -310,7 +327,10 @@ bool convertAntenna(ListReader& reader, const AntennaFields& a, std::string& why
   };
   char fixed = reader.dialect.signedRatios ? '\0' : verticalOrHorizontal(value(a.sense));
   if (fixed == 0) {
-    if (!convertRatio(value(a.ratio), fieldName(a.ratio), a.db, a.dbText, why)) return false;
+    bool linear = false;
+    if (!convertRatio(value(a.ratio), fieldName(a.ratio), a.db, a.dbText, why, linear)) {
+      return false;
+    }
     if (!reader.dialect.signedRatios && !handOf(value(a.sense), a.hand)) {
       return badSense(value(a.sense), fieldName(a.sense), why);
     }
@@ -376,8 +396,9 @@ bool convertRatiosAndHands(ListReader& reader, ListRow& row, std::string& why) {
   constexpr ListField kXmit = ListField::xmitRatio;
   constexpr ListField kRecr = ListField::recrRatio;
   const bool signedRatios = reader.dialect.signedRatios;
-  if (!convertRatio(value(kXmit), fieldName(kXmit), row.xmitDb, row.xmitText, why) ||
-      !convertRatio(value(kRecr), fieldName(kRecr), row.recrDb, row.recrText, why) ||
+  bool linear = false;
+  if (!convertRatio(value(kXmit), fieldName(kXmit), row.xmitDb, row.xmitText, why, linear) ||
+      !convertRatio(value(kRecr), fieldName(kRecr), row.recrDb, row.recrText, why, linear) ||
       !takeSigns(signedRatios, row, why)) {
     return false;
   }
@@ -387,7 +408,7 @@ bool convertRatiosAndHands(ListReader& reader, ListRow& row, std::string& why) {
       return badSense(value(sense), fieldName(sense), why);
     }
   }
-  return !hasLinear(row) || settleLinear(row, why);
+  return !hasLinear(row, linear) || settleLinear(row, why);
 }
 
 // The row of a record with signed ratios, its own tilt, unnamed trailing
@@ -513,7 +534,8 @@ std::string foreignHeaderProblem(const ListDialect& dialect, const std::vector<C
   for (std::size_t f = 0; f < kListFieldCount; ++f) {
     if (!isNeeded(dialect, f)) continue;
     needed.emplace_back(headerName(dialect, f));
-    hint += (hint.empty() ? "" : ",") + std::string(kListFieldNames[f]) + "=NAME";
+    if (!hint.empty()) hint += ',';
+    hint.append(kListFieldNames[f]).append("=NAME");
   }
   return "header not recognised: it names " + joinedNames(found, 12) + "; a list needs " +
          joinedNames(needed, kListFieldCount) + " (--columns " + hint +
@@ -619,21 +641,12 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 }  // namespace
 
 bool handOf(std::string_view text, Hand& hand) {
-  // The vocabulary every face shares.
-  switch (handWordOf(text)) {
-    case HandWord::right:
-      hand = Hand::right;
-      return true;
-    case HandWord::left:
-      hand = Hand::left;
-      return true;
-    case HandWord::linear:
-      hand = Hand::none;
-      return true;
-    case HandWord::unknown:
-      break;
-  }
-  return false;
+  // The vocabulary every face shares, HandWord's order: unknown, right,
+  // left, linear (a table, as this is read twice a row).
+  static constexpr Hand kHands[] = {Hand::none, Hand::right, Hand::left, Hand::none};
+  const HandWord word = handWordOf(text);
+  hand = word == HandWord::unknown ? hand : kHands[static_cast<std::size_t>(word)];
+  return word != HandWord::unknown;
 }
 
 std::string shownField(std::string_view text) {

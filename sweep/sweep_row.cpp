@@ -1,5 +1,6 @@
 #include "sweep/sweep_row.h"
 
+#include <cmath>
 #include <limits>
 
 #include "calc/physical_limits.h"
@@ -7,10 +8,6 @@
 namespace polloss {
 
 namespace {
-
-// Any two unequal codes mean opposite senses to the model.
-constexpr SenseCode kRightHandCode = 0x4952;  // "RI"
-constexpr SenseCode kLeftHandCode = 0x454C;   // "LE"
 
 LossValue lossOf(float factor) {
   if (factor == 0) return LossValue{-std::numeric_limits<float>::infinity(), FactorFault::none, 0};
@@ -22,9 +19,9 @@ LossValue lossOf(float factor) {
 
 bool isCrossPolarNull(const LossFactors& factors) { return hasCrossPolarNull(factors); }
 
-PolarizationTerms termsOf(float xmitDb, float recrDb, SenseRelation relation) {
-  SenseCode recrCode = relation == SenseRelation::same ? kRightHandCode : kLeftHandCode;
-  return limitTermsOf(xmitDb, recrDb, kRightHandCode, recrCode);
+PolarizationTerms limitTermsOfRelation(float xmitDb, float recrDb, SenseRelation relation) {
+  const SenseCode recrCode = relation == SenseRelation::same ? kRightSenseCode : kLeftSenseCode;
+  return limitTermsOf(xmitDb, recrDb, kRightSenseCode, recrCode);
 }
 
 RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation) {

@@ -4,6 +4,7 @@
 // Values only: how a row is written is sweep/format/.
 #pragma once
 
+#include <cmath>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,9 +69,25 @@ bool isCrossPolarNull(const LossFactors& factors);
 //   0, 0, opposite         -> -inf, -inf (a null)      800, 3, same -> -1.764349, -4.764349
 RowLosses evaluateRow(float xmitDb, float recrDb, SenseRelation relation);
 
+// termsOf where polloss's own terms are not finite: limitTermsOf. Out of
+// line, as it is rare (a linear antenna, or a circular one beside a rho of 0
+// inverted).
+PolarizationTerms limitTermsOfRelation(float xmitDb, float recrDb, SenseRelation relation);
+
 // The model's terms of a pair, with the sense codes polloss would compare:
-// limitTermsOf, polloss's own terms wherever they have no NaN.
-PolarizationTerms termsOf(float xmitDb, float recrDb, SenseRelation relation);
+// limitTermsOf, polloss's own terms wherever they have no NaN. Inline, as
+// every row of every sweep comes here.
+inline PolarizationTerms termsOf(float xmitDb, float recrDb, SenseRelation relation) {
+  const SenseCode recrCode = relation == SenseRelation::same ? kRightSenseCode : kLeftSenseCode;
+  const PolarizationTerms terms =
+      computePolarizationTerms(xmitDb, recrDb, kRightSenseCode, recrCode);
+  // polloss's terms are the limits' wherever they are finite: a rho that is
+  // NaN or infinite makes the normalising product so, and no finite rho (at
+  // most 2^24 when inverted) overflows it.
+  if (std::isfinite(terms.normProduct)) [[likely]]
+    return terms;
+  return limitTermsOfRelation(xmitDb, recrDb, relation);
+}
 
 // A row with a value that has a fault. The model's rows carry only NaN
 // faults (a zero factor's -inf is a value, fault none); a row made by hand

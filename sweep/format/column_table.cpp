@@ -117,8 +117,10 @@ void nameQuantiles(RowLayout& layout) {
   for (float q : layout.columns.quantiles) {
     char text[kShortestFloatRoom];
     std::string_view shortest(text, static_cast<std::size_t>(writeShortestFloat(text, q) - text));
-    layout.quantileNames.push_back("q" + std::string(shortest) + std::string(kSuffixes[unit]));
-    layout.quantileHeadings.push_back("Q" + std::string(shortest) + std::string(kUnits[unit]));
+    // Appended piece by piece: g++ 12 at -O3 warns (-Wrestrict, wrongly) of
+    // a literal added to a temporary string.
+    layout.quantileNames.emplace_back("q").append(shortest).append(kSuffixes[unit]);
+    layout.quantileHeadings.emplace_back("Q").append(shortest).append(kUnits[unit]);
   }
 }
 

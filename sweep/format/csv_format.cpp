@@ -27,20 +27,28 @@ struct CsvStep {
   void note(const Column& column, RowNote note) const { number(column, noteName(note)); }
 };
 
-// The most bytes a row's columns take: their texts, the longest of each
-// word, a float's room for each value, a comma each.
-struct BoundStep {
-  std::size_t bytes = 0;
-  void number(const Column& /*column*/, std::string_view text) { bytes += text.size() + 1; }
-  void word(const Column& column, std::string_view /*text*/) { bytes += column.widest + 1; }
-  void loss(const Column& /*column*/, const LossValue& /*value*/) {
-    bytes += kShortestFloatRoom + 1;
-  }
-  void quantiles(const Column& /*column*/, std::span<const LossValue> values) {
-    bytes += values.size() * (kShortestFloatRoom + 1);
-  }
-  void note(const Column& column, RowNote /*note*/) { bytes += column.widest + 1; }
-};
+// Every number column shows one of the row's own texts, and no word or note
+// is longer than a float's room: csvRowBound counts on both.
+constexpr bool isRowText(TextOf text) {
+  return text == xmitTextOf || text == recrTextOf || text == tiltTextOf || text == xmitTiltTextOf ||
+         text == recrTiltTextOf;
+}
+constexpr bool fitsCsvRowBound() {
+  return std::ranges::all_of(kColumns, [](const Column& column) {
+    return (column.kind != ValueKind::number || isRowText(column.text)) &&
+           column.widest <= kShortestFloatRoom;
+  });
+}
+static_assert(fitsCsvRowBound(), "csvRowBound must count every column's text");
+
+// More bytes than a row's columns take, whatever the layout: every text of
+// the row, a float's room for each column and each quantile, a comma each.
+// Counted straight from the row, as a walk over the columns would cost as
+// much as writing them.
+std::size_t csvRowBound(const SweepRow& row) {
+  return row.xmitText.size() + row.recrText.size() + row.tiltText.size() + row.xmitTiltText.size() +
+         row.recrTiltText.size() + (kColumnCount + row.quantiles.size()) * (kShortestFloatRoom + 1);
+}
 
 void appendPlace(std::string& out, const Extreme& extreme, const ResultColumns& columns) {
   SweepRow place = placeOf(extreme);
@@ -143,13 +151,12 @@ void writeCsvHead(std::string& out, const RowLayout& layout) {
 void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
   // Written at a cursor on the stack and appended at once: appending each
   // field of a few bytes to the string cost more than writing it.
-  char local[512];
-  std::string spill;  // a row of long point texts
+  char local[1024];
+  std::string spill;  // a row of long point texts or many quantiles
   char* begin = local;
-  BoundStep bound;
-  walkColumns(bound, layout, row);
-  if (bound.bytes > sizeof local) {
-    spill.resize(bound.bytes);
+  const std::size_t bound = csvRowBound(row);
+  if (bound > sizeof local) {
+    spill.resize(bound);
     begin = spill.data();
   }
   char* at = begin;

@@ -24,9 +24,21 @@ using polloss::SweepRow;
 std::vector<SweepRow> smallGrid() {
   std::vector<SweepRow> rows;
   for (SenseRelation relation : {SenseRelation::same, SenseRelation::opposite}) {
-    rows.push_back({"3.000000", "9.542425", relation, false, Hand::right, Hand::right, {},
+    rows.push_back({"3.000000",
+                    "9.542425",
+                    relation,
+                    false,
+                    Hand::right,
+                    Hand::right,
+                    {},
                     evaluateRow(3.0f, 9.542425f, relation)});
-    rows.push_back({"9.542425", "9.542425", relation, false, Hand::right, Hand::right, {},
+    rows.push_back({"9.542425",
+                    "9.542425",
+                    relation,
+                    false,
+                    Hand::right,
+                    Hand::right,
+                    {},
                     evaluateRow(9.542425f, 9.542425f, relation)});
   }
   return rows;
@@ -34,9 +46,9 @@ std::vector<SweepRow> smallGrid() {
 
 std::string written(OutputFormat format, bool list, const std::vector<SweepRow>& rows,
                     std::vector<std::string> extraNames = {}, bool* cut = nullptr) {
-  polloss::RowLayout layout = polloss::makeRowLayout(
-      format, list, std::move(extraNames), list ? polloss::kListNumberWidth : 8,
-      list ? polloss::kListNumberWidth : 8);
+  polloss::RowLayout layout = polloss::makeRowLayout(format, list, std::move(extraNames),
+                                                     list ? polloss::kListNumberWidth : 8,
+                                                     list ? polloss::kListNumberWidth : 8);
   std::string out;
   polloss::writeHead(out, layout);
   for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -153,7 +165,8 @@ TEST(OutputFormats, ListRowsShowHandsNotesAndCarriedColumns) {
   EXPECT_EQ(written(OutputFormat::csv, true, rows, {"link", "site"}),
             "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_db,max_loss_db,note,link,site\n"
             "3,3,RHCP,LHCP,-9.569945,-167.09138,xpol_null,\"up,1\",ok\n"
-            "800,3,LHCP,LHCP,-1.7643486,-4.764349,,\"q\"\"x\",\xC3\xA9t\xC3\xA9 and a long name past 24\n");
+            "800,3,LHCP,LHCP,-1.7643486,-4.764349,,\"q\"\"x\",\xC3\xA9t\xC3\xA9 and a long name "
+            "past 24\n");
   bool cut = false;
   EXPECT_EQ(written(OutputFormat::table, true, rows, {"link", "site"}, &cut),
             "link      site         Xmit AR (dB)     Recr AR (dB)  Xmit Sense  Recr Sense"
@@ -182,8 +195,14 @@ TEST(OutputFormats, CsvRowOfTextsLongerThanItsBufferComesOutWhole) {
   const std::string xmit(700, '1');
   const std::string recr = "0." + std::string(300, '0') + "5";
   auto rowOf = [](std::string_view x, std::string_view r) {
-    return std::vector<SweepRow>{{x, r, SenseRelation::opposite, false, Hand::right, Hand::right,
-                                  {}, evaluateRow(9.542425f, 9.542425f, SenseRelation::opposite)}};
+    return std::vector<SweepRow>{{x,
+                                  r,
+                                  SenseRelation::opposite,
+                                  false,
+                                  Hand::right,
+                                  Hand::right,
+                                  {},
+                                  evaluateRow(9.542425f, 9.542425f, SenseRelation::opposite)}};
   };
   const std::string shortRow = written(OutputFormat::csv, false, rowOf("3", "4"));
   const std::string head = "xmit_ar_db,recr_ar_db,senses,min_loss_db,max_loss_db,note\n3,4,";
@@ -193,6 +212,36 @@ TEST(OutputFormats, CsvRowOfTextsLongerThanItsBufferComesOutWhole) {
                 "," + shortRow.substr(head.size()));
   // A zero factor among the values: the fault's text takes the same path.
   EXPECT_TRUE(shortRow.ends_with(",-inf,xpol_null\n")) << shortRow;
+}
+
+// The most quantiles a run takes, each a float's longest text, beside long
+// axis texts: more than the row's buffer on the stack holds.
+TEST(OutputFormats, CsvRowOfManyQuantilesComesOutWhole) {
+  std::vector<float> probabilities(16);
+  std::vector<polloss::LossValue> values(16);
+  std::string expected;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    probabilities[i] = static_cast<float>(i + 1) / 17;
+    values[i] = {-1.23456789e-30f * static_cast<float>(i + 1), polloss::FactorFault::none, 1};
+    char text[polloss::kShortestFloatRoom];
+    expected += "," + std::string(text, polloss::writeShortestFloat(text, values[i].db));
+  }
+  polloss::RowLayout layout = polloss::makeRowLayout(OutputFormat::csv, false, {}, 8, 8);
+  layout.columns.quantiles = probabilities;
+  polloss::nameQuantiles(layout);
+  const std::string xmit(300, '2');
+  SweepRow row{xmit,
+               "3",
+               SenseRelation::same,
+               false,
+               Hand::right,
+               Hand::right,
+               {},
+               evaluateRow(3.0f, 3.0f, SenseRelation::same)};
+  row.quantiles = values;
+  std::string out;
+  polloss::writeRow(out, layout, row, true);
+  EXPECT_EQ(out, xmit + ",3,same,-2.588597e-07,-0.50809747" + expected + ",\n");
 }
 
 // The key and result columns of CSV and JSON in the combinations the
@@ -226,8 +275,15 @@ TEST(OutputFormats, KeyAndResultColumnsOfCsvAndJsonInEachCombination) {
        false,
        {ResultUnit::db, true, true},
        {},
-       {"1.5", "3", SenseRelation::opposite, false, Hand::right, Hand::right, {},
-        {v075, v050, false, zero, v0625}, "45"},
+       {"1.5",
+        "3",
+        SenseRelation::opposite,
+        false,
+        Hand::right,
+        Hand::right,
+        {},
+        {v075, v050, false, zero, v0625},
+        "45"},
        "xmit_ar_db,recr_ar_db,senses,tilt_deg,min_loss_db,max_loss_db,loss_db,mean_loss_db,note\n"
        "1.5,3,opposite,45,-1.25,-2.5,-inf,-2,degenerate\n",
        "{\"xmit_ar_db\":1.5,\"recr_ar_db\":3,\"senses\":\"opposite\",\"tilt_deg\":45,"
@@ -237,8 +293,15 @@ TEST(OutputFormats, KeyAndResultColumnsOfCsvAndJsonInEachCombination) {
        true,
        {ResultUnit::percent, true, false},
        {"link"},
-       {"3", "3", SenseRelation::opposite, true, Hand::right, Hand::left, up,
-        {v075, v050, true, v025}, "90"},
+       {"3",
+        "3",
+        SenseRelation::opposite,
+        true,
+        Hand::right,
+        Hand::left,
+        up,
+        {v075, v050, true, v025},
+        "90"},
        "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,tilt_deg,min_loss_pct,max_loss_pct,loss_pct,"
        "note,link\n"
        "3,3,RHCP,LHCP,90,75,50,25,xpol_null,up\n",
@@ -249,7 +312,13 @@ TEST(OutputFormats, KeyAndResultColumnsOfCsvAndJsonInEachCombination) {
        true,
        {ResultUnit::ratio, false, true},
        {"site"},
-       {"800", "3", SenseRelation::same, true, Hand::left, Hand::left, comma,
+       {"800",
+        "3",
+        SenseRelation::same,
+        true,
+        Hand::left,
+        Hand::left,
+        comma,
         {v075, v050, false, {}, nan}},
        "xmit_ar_db,recr_ar_db,xmit_sense,recr_sense,min_loss_ratio,max_loss_ratio,"
        "mean_loss_ratio,note,site\n"
