@@ -223,7 +223,7 @@ Logarithm logarithmOf(double x) {
   const auto bits = std::bit_cast<std::uint64_t>(x);
   int exponent = static_cast<int>(bits >> 52) - 1023 + bias;
   constexpr std::uint64_t kFraction = (std::uint64_t{1} << 52) - 1;
-  double m = std::bit_cast<double>((bits & kFraction) | (std::uint64_t{1023} << 52));
+  auto m = std::bit_cast<double>((bits & kFraction) | (std::uint64_t{1023} << 52));
   if (m > kSqrt2) {
     m *= 0.5;
     exponent += 1;

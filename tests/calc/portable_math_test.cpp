@@ -23,7 +23,7 @@ namespace {
 
 namespace pm = polloss::portable;
 
-__extension__ typedef __float128 Quad;
+__extension__ using Quad = __float128;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -163,7 +163,7 @@ TEST(PortableMath, WorkedExamplesOfTheHeader) {
 
 // The error of got in ulps of the double nearest the reference.
 double ulpsOff(double got, Quad reference) {
-  const double nearest = static_cast<double>(reference);
+  const auto nearest = static_cast<double>(reference);
   int exponent = 0;
   std::frexp(nearest == 0 ? 0x1p-1022 : nearest, &exponent);
   const int ulpExponent = std::max(exponent - 53, -1074);
