@@ -36,8 +36,8 @@ Dd fastTwoSum(double a, double b) {
 // a as two halves of 26 bits each, for |a| below 2^996.
 Dd halves(double a) {
   constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-  const double scaled = kSplitter * a;
-  const double high = scaled - (scaled - a);
+  const double spread = kSplitter * a;
+  const double high = spread - (spread - a);
   return {high, a - high};
 }
 
@@ -436,7 +436,7 @@ double pow(double x, double y) {
   if (x == 0) return y > 0 ? 0 : kInfinity;
   if (x == kInfinity) return y > 0 ? kInfinity : 0;
   // Beyond 2^64, |y ln x| is at least 2^11 for every x != 1: far out of range.
-  if (y >= 0x1p64 || y <= -0x1p64) return (x > 1) == (y > 0) ? kInfinity : 0;
+  if (std::fabs(y) >= 0x1p64) return (x > 1) == (y > 0) ? kInfinity : 0;
   const Dd t = multiply(naturalLog(x), y);
   if (t.hi > 710) return kInfinity;
   if (t.hi < -746) return 0;

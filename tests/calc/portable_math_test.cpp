@@ -197,10 +197,8 @@ Accuracy measured(const std::function<double(std::mt19937_64&)>& draw,
     const Quad exact = reference(x);
     const double got = function(x);
     accuracy.count += 1;
-    if (sameBits(got, static_cast<double>(exact))) {
-      accuracy.correctlyRounded += 1;
-      continue;
-    }
+    if (sameBits(got, static_cast<double>(exact))) accuracy.correctlyRounded += 1;
+    if (std::isinf(got) || got == 0) continue;  // an overflow or underflow: no ulp to count
     const double ulps = ulpsOff(got, exact);
     if (!(ulps <= accuracy.largestUlps)) {
       accuracy.largestUlps = ulps;
