@@ -13,6 +13,11 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// The double-double steps are a few operations each, called in long chains:
+// inlined, whatever the optimiser's size estimate (it does not change a bit:
+// every operation is still rounded on its own).
+#define POLLOSS_STEP [[gnu::always_inline]] inline
+
 // A double-double: the unevaluated sum hi + lo, |lo| <= ulp(hi) / 2 once
 // normalized. The operations are the classic error-free ones (Knuth's two-sum,
 // Dekker's split and product), so they need nothing but rounded + - * /.
@@ -21,53 +26,53 @@ struct Dd {
   double lo;
 };
 
-Dd twoSum(double a, double b) {
+POLLOSS_STEP Dd twoSum(double a, double b) {
   const double sum = a + b;
   const double bPart = sum - a;
   return {sum, (a - (sum - bPart)) + (b - bPart)};
 }
 
 // Only for |a| >= |b| (or a == 0).
-Dd fastTwoSum(double a, double b) {
+POLLOSS_STEP Dd fastTwoSum(double a, double b) {
   const double sum = a + b;
   return {sum, b - (sum - a)};
 }
 
 // a as two halves of 26 bits each, for |a| below 2^996.
-Dd halves(double a) {
+POLLOSS_STEP Dd halves(double a) {
   constexpr double kSplitter = 134217729.0;  // 2^27 + 1
   const double spread = kSplitter * a;
   const double high = spread - (spread - a);
   return {high, a - high};
 }
 
-Dd twoProduct(double a, double b) {
+POLLOSS_STEP Dd twoProduct(double a, double b) {
   const double product = a * b;
   const Dd x = halves(a);
   const Dd y = halves(b);
   return {product, ((x.hi * y.hi - product) + x.hi * y.lo + x.lo * y.hi) + x.lo * y.lo};
 }
 
-Dd negated(Dd a) { return {-a.hi, -a.lo}; }
+POLLOSS_STEP Dd negated(Dd a) { return {-a.hi, -a.lo}; }
 
-Dd add(Dd a, Dd b) {
+POLLOSS_STEP Dd add(Dd a, Dd b) {
   Dd sum = twoSum(a.hi, b.hi);
   const Dd low = twoSum(a.lo, b.lo);
   sum = fastTwoSum(sum.hi, sum.lo + low.hi);
   return fastTwoSum(sum.hi, sum.lo + low.lo);
 }
 
-Dd add(Dd a, double b) {
+POLLOSS_STEP Dd add(Dd a, double b) {
   const Dd sum = twoSum(a.hi, b);
   return fastTwoSum(sum.hi, sum.lo + a.lo);
 }
 
-Dd multiply(Dd a, Dd b) {
+POLLOSS_STEP Dd multiply(Dd a, Dd b) {
   const Dd product = twoProduct(a.hi, b.hi);
   return fastTwoSum(product.hi, product.lo + (a.hi * b.lo + a.lo * b.hi));
 }
 
-Dd multiply(Dd a, double b) {
+POLLOSS_STEP Dd multiply(Dd a, double b) {
   const Dd product = twoProduct(a.hi, b);
   return fastTwoSum(product.hi, product.lo + a.lo * b);
 }
@@ -81,7 +86,7 @@ Dd divide(Dd a, Dd b) {
 }
 
 // c + z v: one step of a polynomial's Horner scheme.
-Dd hornerStep(Dd c, Dd z, Dd v) { return add(c, multiply(z, v)); }
+POLLOSS_STEP Dd hornerStep(Dd c, Dd z, Dd v) { return add(c, multiply(z, v)); }
 
 // The integer nearest x (ties to even), for |x| below 2^51.
 double nearestInteger(double x) {
@@ -232,7 +237,10 @@ Logarithm logarithmOf(double x) {
   const Dd s = divide(Dd{m - 1, 0}, twoSum(m, 1));
   const Dd z = multiply(s, s);
   double tail = 1.0 / 29;
-  for (int k = 13; k >= 5; --k) tail = 1.0 / (2 * k + 1) + z.hi * tail;
+  for (const double c :
+       {1.0 / 27, 1.0 / 25, 1.0 / 23, 1.0 / 21, 1.0 / 19, 1.0 / 17, 1.0 / 15, 1.0 / 13, 1.0 / 11}) {
+    tail = c + z.hi * tail;
+  }
   Dd sum = add(kNinth, multiply(z, tail));
   sum = hornerStep(kSeventh, z, sum);
   sum = hornerStep(kFifth, z, sum);
