@@ -5,6 +5,8 @@
 #include <limits>
 #include <numbers>
 
+#include "calc/portable_math.h"
+
 namespace polloss {
 
 namespace {
@@ -74,10 +76,11 @@ FactorRange factorRangeOverRotation(const PolarizationState& xmit, const Polariz
 
 double faradayXpdDb(float axialRatioDb, double rotationRad) {
   if (!(axialRatioDb >= 0) || !std::isfinite(rotationRad)) return kNaN;
-  const double linear = std::tanh(static_cast<double>(axialRatioDb) * std::numbers::ln10 / 20.0);
-  const double sine = std::sin(rotationRad);
+  const double linear =
+      portable::tanh(static_cast<double>(axialRatioDb) * std::numbers::ln10 / 20.0);
+  const double sine = portable::sin(rotationRad);
   const double crossed = linear * linear * sine * sine;
-  return 10.0 * std::log10((1.0 - crossed) / crossed);
+  return 10.0 * portable::log10((1.0 - crossed) / crossed);
 }
 
 }  // namespace polloss

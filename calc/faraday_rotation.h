@@ -94,7 +94,8 @@ FactorRange factorRangeOverRotation(const PolarizationState& xmit, const Polariz
 //   XPD = 10 log10((1 - L^2 sin^2 Omega) / (L^2 sin^2 Omega)),
 // -20 log10 |tan Omega| for a linear wave, +infinity for a circular one or
 // no rotation, -infinity for a linear wave turned by 90 degrees (the two
-// channels swapped), negative beyond 45 degrees. In double. NaN for an axial
+// channels swapped), negative beyond 45 degrees. In double, with
+// calc/portable_math's tanh, sin and log10 (the same bits everywhere). NaN for an axial
 // ratio that is NaN or negative, or a rotation that is not finite.
 //   +inf, pi/6 -> 4.771213 (-20 log10 tan 30 degrees)    0, 1 -> +inf
 //   +inf, 0.01 -> 39.99971                                3, pi/4 -> 12.33362

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "calc/faraday_rotation.h"
+#include "calc/portable_math.h"
 
 namespace polloss {
 
@@ -17,8 +18,8 @@ constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // (20 for fields, 10 for powers).
 double combinedXpdDb(std::span<const double> xpdsDb, double scale) {
   double sum = 0;
-  for (const double xpd : xpdsDb) sum += std::pow(10.0, -xpd / scale);
-  return -scale * std::log10(sum);
+  for (const double xpd : xpdsDb) sum += portable::exp10(-xpd / scale);
+  return -scale * portable::log10(sum);
 }
 
 // The axial ratio of a basis's nominal wave: the one whose turn the
@@ -34,8 +35,8 @@ double antennaXpdDb(float axialRatioDb, PolarizationBasis basis) {
   switch (basis) {
     case PolarizationBasis::circular:
       // 1 / tanh rather than a minus sign, so that a linear antenna gives +0.
-      return 20 *
-             std::log10(1 / std::tanh(static_cast<double>(axialRatioDb) * std::numbers::ln10 / 40));
+      return 20 * portable::log10(1 / portable::tanh(static_cast<double>(axialRatioDb) *
+                                                     std::numbers::ln10 / 40));
     case PolarizationBasis::linear:
       return axialRatioDb;
   }

@@ -10,7 +10,8 @@
 //   random phase: their powers add,
 //     XPD = -10 log10 sum 10^(-XPD_i / 10).
 // Everything is in double but the co-polar factor, which is the model's own
-// (a float). Never throws; NaN for a fault. docs/path.md states every
+// (a float); the logarithms, powers of ten and tanh are calc/portable_math's,
+// the same bits on every platform. Never throws; NaN for a fault. docs/path.md states every
 // assumption and has worked examples.
 #pragma once
 

@@ -2,7 +2,8 @@
 
 #include <cmath>
 #include <limits>
-#include <numbers>
+
+#include "calc/portable_math.h"
 
 namespace polloss {
 
@@ -21,8 +22,6 @@ constexpr double kMostPercentage = 1;
 
 bool within(double value, double lo, double hi) { return value >= lo && value <= hi; }
 
-double radiansOf(double degrees) { return std::fmod(degrees, 360.0) * (std::numbers::pi / 180.0); }
-
 RainXpdFault faultOf(const RainPath& path) {
   if (!within(path.frequencyGhz, kLowestGhz, kHighestGhz)) return RainXpdFault::frequency;
   if (!within(path.elevationDeg, 0, kHighestElevationDeg)) return RainXpdFault::elevation;
@@ -35,20 +34,20 @@ RainXpdFault faultOf(const RainPath& path) {
 }
 
 double frequencyTermDb(double ghz) {
-  if (ghz < 9) return 60 * std::log10(ghz) - 28.3;
-  if (ghz < 36) return 26 * std::log10(ghz) + 4.1;
-  return 35.9 * std::log10(ghz) - 11.3;
+  if (ghz < 9) return 60 * portable::log10(ghz) - 28.3;
+  if (ghz < 36) return 26 * portable::log10(ghz) + 4.1;
+  return 35.9 * portable::log10(ghz) - 11.3;
 }
 
 double attenuationExponent(double ghz) {
-  if (ghz < 9) return 30.8 * std::pow(ghz, -0.21);
-  if (ghz < 20) return 12.8 * std::pow(ghz, 0.19);
+  if (ghz < 9) return 30.8 * portable::pow(ghz, -0.21);
+  if (ghz < 20) return 12.8 * portable::pow(ghz, 0.19);
   if (ghz < 40) return 22.6;
-  return 13.0 * std::pow(ghz, 0.15);
+  return 13.0 * portable::pow(ghz, 0.15);
 }
 
 // 1 - 0.484 (1 + cos 4 tau): the tilt's share in C_tau and in the scaling.
-double tiltFraction(double tiltDeg) { return 1 - 0.484 * (1 + std::cos(radiansOf(4 * tiltDeg))); }
+double tiltFraction(double tiltDeg) { return 1 - 0.484 * (1 + portable::cosDegrees(4 * tiltDeg)); }
 
 }  // namespace
 
@@ -58,18 +57,18 @@ RainXpd rainXpdOf(const RainPath& path) {
     return {kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, kNaN, fault};
   }
   const double ghz = path.frequencyGhz < kDirectFromGhz ? kDirectFromGhz : path.frequencyGhz;
-  const double sigmaDeg = -5 * std::log10(path.percentage);
+  const double sigmaDeg = -5 * portable::log10(path.percentage);
   RainXpd xpd{};
   xpd.fault = RainXpdFault::none;
   xpd.cfDb = frequencyTermDb(ghz);
-  xpd.caDb = attenuationExponent(ghz) * std::log10(path.attenuationDb);
-  xpd.ctauDb = -10 * std::log10(tiltFraction(path.tiltDeg));
-  xpd.cthetaDb = -40 * std::log10(std::cos(radiansOf(path.elevationDeg)));
+  xpd.caDb = attenuationExponent(ghz) * portable::log10(path.attenuationDb);
+  xpd.ctauDb = -10 * portable::log10(tiltFraction(path.tiltDeg));
+  xpd.cthetaDb = -40 * portable::log10(portable::cosDegrees(path.elevationDeg));
   xpd.csigmaDb = 0.0053 * sigmaDeg * sigmaDeg;
   xpd.xpdRainDb = xpd.cfDb - xpd.caDb + xpd.ctauDb + xpd.cthetaDb + xpd.csigmaDb;
   // (0.3 + 0.1 log p) / 2, written so that it is exactly 0 at p = 0.001 %
   // (0.1 * -3 is not -0.3 in double), and stays 0 for an infinite XPD_rain.
-  const double iceShare = (3 + std::log10(path.percentage)) / 20;
+  const double iceShare = (3 + portable::log10(path.percentage)) / 20;
   xpd.ciceDb = iceShare == 0 ? 0.0 : xpd.xpdRainDb * iceShare;
   xpd.scalingDb = 0;
   // No rain (A_p = 0) has no depolarization: the limit +infinity (C_ice,
@@ -97,7 +96,7 @@ double scaledRainXpdDb(double xpdDb, double fromGhz, double fromTiltDeg, double 
   }
   const double ratio =
       toGhz * std::sqrt(tiltFraction(toTiltDeg)) / (fromGhz * std::sqrt(tiltFraction(fromTiltDeg)));
-  return xpdDb - 20 * std::log10(ratio);
+  return xpdDb - 20 * portable::log10(ratio);
 }
 
 }  // namespace polloss

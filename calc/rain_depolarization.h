@@ -18,7 +18,8 @@
 // and 0.001 %: four points on sigma = -5 log p, which is used between them
 // (so the four are exact). From 4 to 6 GHz this computes at 6 GHz and scales
 // with the Recommendation's long-term scaling formula (4.3; scaledRainXpdDb), the tilt kept.
-// Everything is in double.
+// Everything is in double, the logarithms, powers and cosines
+// calc/portable_math's: the same bits on every platform and in the browser.
 //
 // Its stated validity is enforced: a frequency outside [4, 55] GHz, an
 // elevation outside [0, 60] degrees, a percentage outside [0.001, 1] (where

@@ -38,7 +38,7 @@ if platform.machine() in ("x86_64", "AMD64", "i386", "i686"):
 # time, the same bits; the build in the tree (python.cmake) has the vector ones.
 model = ["fast_steps", "hand_words", "loss_model", "orientation_distribution", "pair_blocks",
          "physical_limits", "polarization_state", "polarization_vectors", "faraday_rotation",
-         "rain_depolarization", "polarization_budget"]
+         "rain_depolarization", "polarization_budget", "portable_math"]
 # Relative to this folder, as setuptools wants them.
 sources = ["polloss_module.cpp", "path_module.cpp", "../api/polloss.cpp", "../api/path_calls.cpp"]
 sources += [f"../calc/{name}.cpp" for name in model]

@@ -473,6 +473,13 @@ for _function in (jones_of_state, stokes_of_state, stokes_of_jones, state_of_jon
     _document(_function, getattr(_polloss, _function.__name__), containers=False)
 del _function, _name
 
+# The path's calls under their own signatures (polloss/_path.py), over the
+# extension's functions of the same names.
+from ._path import (LinkBudget, LossRange, RainXpd, antenna_xpd, faraday_rotation,  # noqa: E402
+                    faraday_xpd, link_budget, loss_range_over_rotation, random_phase_xpd,
+                    rain_xpd, scaled_rain_xpd, state_factor_with_rotation,
+                    state_loss_with_rotation, worst_case_xpd)
+
 __all__ = sorted(name for name, value in globals().items()
                  if getattr(value, "__module__", None) in (__name__, _polloss.__name__, "polloss")
                  and not name.startswith("_") and name != "ArrayLike")

@@ -515,18 +515,15 @@ test('stateLoss in the page gives the model layer\'s float bits on 20000 random 
   assert.deepEqual(differing.slice(0, 20), []);
 });
 
-// The path's figures in the page against the C library on the same inputs.
-// The rotation is arithmetic and the co-polar factor and loss are the
-// model's floats: those are the library's bits. The XPDs are doubles from
-// the math library's log10, pow and tanh, whose last bits differ between
-// glibc and emscripten's libm (and a log of a sum near 1 magnifies them in
-// ulps of a small result): those agree to far below the page's 0.01 dB,
-// which the test measures and bounds in dB.
-test('pathBudget in the page gives the C library\'s figures on 5000 random paths', async () => {
+// The path's figures in the page against the C library on the same inputs,
+// every one to the bit: the rotation is arithmetic, the co-polar factor and
+// loss are the model's floats, and the XPDs' log10, 10^x, x^y, cos, sin and
+// tanh are calc/portable_math's, not the platform's libm.
+test('pathBudget in the page gives the C library\'s bits on 5000 random paths', async () => {
   const lines = execFileSync(REFERENCE, ['--path', '5000', '26'], { encoding: 'ascii', maxBuffer: 1 << 24 })
     .trim().split('\n');
   assert.equal(lines.length, 5000);
-  const { differing, counts, largestDb, inexact } = await page.evaluate(async (rows) => {
+  const { differing, counts } = await page.evaluate(async (rows) => {
     const polloss = await window.pollossReady;
     const bits = new DataView(new ArrayBuffer(8));
     const floatOf = (hex) => { bits.setUint32(0, parseInt(hex, 16)); return bits.getFloat32(0); };
@@ -535,12 +532,8 @@ test('pathBudget in the page gives the C library\'s figures on 5000 random paths
     const hands = ['none', 'right', 'left'];
     // polloss_rain_xpd's statuses by the names pathBudget gives.
     const rainStatus = { null: 0, frequency: 19, elevation: 20, tilt: 10, percentage: 21, attenuation: 22 };
-    // The rotation, the rain status and the co-polar float figures: exact.
-    const EXACT = new Set([0, 2, 3, 4]);
     const out = [];
     const counts = { refused: 0, rainOutside: 0, rain: 0 };
-    let largestDb = 0;
-    let inexact = 0;
     for (const row of rows) {
       const f = row.split(' ');
       const state = (at) => ({ axialRatioDb: floatOf(f[at]), tiltDeg: floatOf(f[at + 1]), hand: hands[Number(f[at + 2])] });
@@ -557,25 +550,18 @@ test('pathBudget in the page gives the C library\'s figures on 5000 random paths
       if (got.rainFault) counts.rainOutside += 1; else counts.rain += 1;
       const values = [got.rotationRad, got.rainXpdDb, rainStatus[got.rainFault], got.copolar.factor, got.copolar.lossDb,
         got.xmitXpdDb, got.recrXpdDb, got.faradayXpdDb, got.worstCaseXpdDb, got.randomPhaseXpdDb];
+      // Every figure the same double (or float widened), compared by its bits.
       values.forEach((value, i) => {
         const hex = hexOf(value);
-        if (hex === expected[i]) return;
-        const finite = Number.isFinite(value) && Number.isFinite(doubleOf(expected[i]));
-        if (EXACT.has(i) || !finite) {
-          out.push(`${row} -> figure ${i}: ${hex}`);
-          return;
-        }
-        inexact += 1;
-        largestDb = Math.max(largestDb, Math.abs(value - doubleOf(expected[i])));
+        if (hex !== expected[i]) out.push(`${row} -> figure ${i}: ${hex}`);
       });
     }
-    return { differing: out, counts, largestDb, inexact };
+    return { differing: out, counts };
   }, lines);
-  console.log(`paths whose exact figures differ from the C library: ${differing.length} of ${lines.length} `
-    + `(${JSON.stringify(counts)}); XPDs off in their last bits: ${inexact}, by up to ${largestDb} dB`);
+  console.log(`paths whose figures differ from the C library: ${differing.length} of ${lines.length} `
+    + `(${JSON.stringify(counts)})`);
   assert.ok(counts.rain > 500 && counts.rainOutside > 500, JSON.stringify(counts));
   assert.deepEqual(differing.slice(0, 20), []);
-  assert.ok(largestDb < 1e-12, `an XPD ${largestDb} dB from the library's`);
 });
 
 // The path section's four figures and their details, as shown.
