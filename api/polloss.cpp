@@ -298,23 +298,21 @@ void stateLossOfStates(const StatePairs& states, float* lossDb, polloss_status* 
     // none) it has; the inputs are read again for it, so the output must not
     // be the very array of an input here.
     stateLossDbOfStates({states.xmitDb + start, states.xmitTiltDeg + start, xmitHand.data(),
-                         states.recrDb + start, states.recrTiltDeg + start, recrHand.data(),
-                         count},
+                         states.recrDb + start, states.recrTiltDeg + start, recrHand.data(), count},
                         lossDb + start);
     for (std::size_t i = 0; i < count; ++i) {
       const std::size_t k = start + i;
       const float loss = lossDb[k];
       if (!std::isnan(loss)) {
-        status[k] = loss == -std::numeric_limits<float>::infinity() ? POLLOSS_ZERO_FACTOR
-                                                                     : POLLOSS_OK;
+        status[k] =
+            loss == -std::numeric_limits<float>::infinity() ? POLLOSS_ZERO_FACTOR : POLLOSS_OK;
         continue;
       }
       const polloss_status first =
           stateStatus({states.xmitDb[k], states.xmitTiltDeg[k], xmitHand[i]});
       const polloss_status fault =
-          first != POLLOSS_OK
-              ? first
-              : stateStatus({states.recrDb[k], states.recrTiltDeg[k], recrHand[i]});
+          first != POLLOSS_OK ? first
+                              : stateStatus({states.recrDb[k], states.recrTiltDeg[k], recrHand[i]});
       status[k] = fault != POLLOSS_OK ? fault : POLLOSS_NAN_FACTOR;
     }
   }

@@ -143,10 +143,10 @@ bool betweenTiltsByLanes(const BlockInputs& block, const float* xmitTiltDeg,
   std::array<unsigned char, kBlock> sure{};
   lanes::lossBetweenTiltsDb(lanesOf(block), xmitTiltDeg, recrTiltDeg, loss.data(), sure.data());
   for (std::size_t i = 0; i < block.count; ++i) {
-    db[i] = sure[i] != 0 ? loss[i]
-                         : factorToDbQuiet(factorAtTilt(
-                               scalarTerms(block, i), relativeTiltOfTilts(xmitTiltDeg[i],
-                                                                          recrTiltDeg[i])));
+    db[i] = sure[i] != 0
+                ? loss[i]
+                : factorToDbQuiet(factorAtTilt(
+                      scalarTerms(block, i), relativeTiltOfTilts(xmitTiltDeg[i], recrTiltDeg[i])));
   }
   return true;
 #else
@@ -162,8 +162,7 @@ bool quantileByLanes(const BlockInputs& block, const float* q, float* db) {
   std::array<unsigned char, kBlock> sure{};
   lanes::lossQuantileDb(lanesOf(block), q, loss.data(), sure.data());
   for (std::size_t i = 0; i < block.count; ++i) {
-    db[i] =
-        sure[i] != 0 ? loss[i] : factorToDbQuiet(quantileFactor(scalarTerms(block, i), q[i]));
+    db[i] = sure[i] != 0 ? loss[i] : factorToDbQuiet(quantileFactor(scalarTerms(block, i), q[i]));
   }
   return true;
 #else

@@ -2,11 +2,11 @@
 // library's array calls, the Python module, polloss-sweep's grids): the
 // physical-limit terms (physical_limits.h), and from them the bounds, the
 // mean loss and the loss at a tilt in dB, the quantiles of the loss and the
-// probability of a worse one (orientation_distribution.h). On a processor with AVX2 the pairs go four at a time
-// through pair_lanes_avx2.h, the rare pair it leaves (a limit, a zero factor,
-// a value near a float rounding boundary) through the scalar model; elsewhere
-// the linear ratios and logarithms go through the array steps of
-// fast_steps.h. Bit for bit the scalar model's for every pair; never fails.
+// probability of a worse one (orientation_distribution.h). On a processor with AVX2 the pairs go
+// four at a time through pair_lanes_avx2.h, the rare pair it leaves (a limit, a zero factor, a
+// value near a float rounding boundary) through the scalar model; elsewhere the linear ratios and
+// logarithms go through the array steps of fast_steps.h. Bit for bit the scalar model's for every
+// pair; never fails.
 #pragma once
 
 #include <cstddef>

@@ -177,14 +177,10 @@ struct Side {
 constexpr double kSideMargin = 0x1p-16;
 
 Side sideOf(__m256d power, __m256d lo, __m256d hi) {
-  const Mask belowLo =
-      _mm256_cmp_pd(power, _mm256_mul_pd(lo, all(1.0 - kSideMargin)), _CMP_LT_OQ);
-  const Mask aboveLo =
-      _mm256_cmp_pd(power, _mm256_mul_pd(lo, all(1.0 + kSideMargin)), _CMP_GT_OQ);
-  const Mask belowHi =
-      _mm256_cmp_pd(power, _mm256_mul_pd(hi, all(1.0 - kSideMargin)), _CMP_LT_OQ);
-  const Mask aboveHi =
-      _mm256_cmp_pd(power, _mm256_mul_pd(hi, all(1.0 + kSideMargin)), _CMP_GT_OQ);
+  const Mask belowLo = _mm256_cmp_pd(power, _mm256_mul_pd(lo, all(1.0 - kSideMargin)), _CMP_LT_OQ);
+  const Mask aboveLo = _mm256_cmp_pd(power, _mm256_mul_pd(lo, all(1.0 + kSideMargin)), _CMP_GT_OQ);
+  const Mask belowHi = _mm256_cmp_pd(power, _mm256_mul_pd(hi, all(1.0 - kSideMargin)), _CMP_LT_OQ);
+  const Mask aboveHi = _mm256_cmp_pd(power, _mm256_mul_pd(hi, all(1.0 + kSideMargin)), _CMP_GT_OQ);
   return {belowLo, _mm256_and_pd(aboveLo, aboveHi), _mm256_and_pd(aboveLo, belowHi)};
 }
 
@@ -223,8 +219,7 @@ Mask arcsineOf(__m256d power, __m256d lo, __m256d hi, __m256d* probability) {
   const __m256d scale = all(2.0 / std::numbers::pi);
   const __m256d low =
       _mm256_mul_pd(_mm256_sub_pd(least, _mm256_mul_pd(least, all(kMargin))), scale);
-  const __m256d high =
-      _mm256_mul_pd(_mm256_add_pd(most, _mm256_mul_pd(most, all(kMargin))), scale);
+  const __m256d high = _mm256_mul_pd(_mm256_add_pd(most, _mm256_mul_pd(most, all(kMargin))), scale);
   const __m128 lowFloat = _mm256_cvtpd_ps(low);
   const __m128i same = _mm_castps_si128(_mm_cmpeq_ps(lowFloat, _mm256_cvtpd_ps(high)));
   *probability = _mm256_cvtps_pd(lowFloat);
@@ -288,8 +283,8 @@ void lossBetweenTiltsDb(const Pairs& pairs, const float* xmitTiltDeg, const floa
     terms.sure = _mm256_and_pd(terms.sure, _mm256_cmp_pd(size, all(360.0), _CMP_LT_OQ));
     const __m256d sign = _mm256_and_pd(difference, all(-0.0));
     const __m256d lessHalfTurn = _mm256_or_pd(_mm256_sub_pd(size, all(180.0)), sign);
-    const __m256d reduced = _mm256_blendv_pd(difference, lessHalfTurn,
-                                             _mm256_cmp_pd(size, all(180.0), _CMP_GE_OQ));
+    const __m256d reduced =
+        _mm256_blendv_pd(difference, lessHalfTurn, _mm256_cmp_pd(size, all(180.0), _CMP_GE_OQ));
     const __m256d factor = factorAtTiltOf(terms, throughFloat(reduced), &terms.sure);
     _mm_storeu_ps(db + i, dbOf(factor, &terms.sure));
     storeSure(terms.sure, sure + i);
@@ -301,13 +296,12 @@ void lossQuantileDb(const Pairs& pairs, const float* q, float* db, unsigned char
     Terms terms = termsAt(pairs, i);
     // quantileFactor: q outside [0, 1] or NaN is left to the scalar step.
     const __m256d chance = _mm256_cvtps_pd(_mm_loadu_ps(q + i));
-    terms.sure = _mm256_and_pd(
-        terms.sure, _mm256_and_pd(_mm256_cmp_pd(chance, _mm256_setzero_pd(), _CMP_GE_OQ),
-                                  _mm256_cmp_pd(chance, all(1.0), _CMP_LE_OQ)));
+    terms.sure = _mm256_and_pd(terms.sure,
+                               _mm256_and_pd(_mm256_cmp_pd(chance, _mm256_setzero_pd(), _CMP_GE_OQ),
+                                             _mm256_cmp_pd(chance, all(1.0), _CMP_LE_OQ)));
     const __m256d p = _mm256_mul_pd(terms.rhoXmit, terms.rhoRecr);
-    const __m256d fraction =
-        _mm256_blendv_pd(_mm256_sub_pd(all(1.0), chance), chance,
-                         _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_LT_OQ));
+    const __m256d fraction = _mm256_blendv_pd(_mm256_sub_pd(all(1.0), chance), chance,
+                                              _mm256_cmp_pd(p, _mm256_setzero_pd(), _CMP_LT_OQ));
     const __m256d tilt = throughFloat(_mm256_mul_pd(all(90.0), fraction));
     // At q = 1/2 the factor is meanFactor's, which needs no margin: only the
     // other lanes' tilt factors must round surely.

@@ -4,8 +4,8 @@
 // lane, the losses written over an input as the array calls allow: the
 // terms, the bounds, the mean, the loss at a tilt and between two tilts in
 // dB, the quantile at a probability and the probability of a worse loss than
-// a level, each bit for bit the scalar model's. The fast path runs in AVX2 lanes where the processor
-// has them, in the array steps otherwise; both are what this compares.
+// a level, each bit for bit the scalar model's. The fast path runs in AVX2 lanes where the
+// processor has them, in the array steps otherwise; both are what this compares.
 #include <bit>
 #include <cstddef>
 #include <cstdint>

@@ -35,8 +35,8 @@
 
 #include "api/environment_guard.h"
 #include "api/model_calls.h"
-#include "polloss/polloss.h"
 #include "path_module.h"
+#include "polloss/polloss.h"
 
 namespace py = pybind11;
 
@@ -154,8 +154,8 @@ py::ssize_t wordValue(WordTable& table, std::string_view key, Make make, ValueOf
 }
 
 [[noreturn]] void notWords(const char* name, const std::string& type) {
-  throw py::type_error(std::string(name) + " must be hand words ('RHCP', 'L', 'linear', ...), not " +
-                       type);
+  throw py::type_error(std::string(name) +
+                       " must be hand words ('RHCP', 'L', 'linear', ...), not " + type);
 }
 
 // The word of a fixed-width item: without the trailing zero code units (or
@@ -195,10 +195,10 @@ void valuesOfFixedSize(const char* data, std::size_t n, std::size_t size, bool w
       }
     }
     out[i] = static_cast<Value>(
-        match < known ? table.values[match]
-                      : wordValue(
-                            table, {item, size}, [&] { return wordOfItem(item, size, wide); },
-                            valueOf));
+        match < known
+            ? table.values[match]
+            : wordValue(
+                  table, {item, size}, [&] { return wordOfItem(item, size, wide); }, valueOf));
   }
 }
 
@@ -232,8 +232,8 @@ void valuesOfFixed(const py::array& array, bool wide, WordTable& table, ValueOf 
 // TypeError names the first that is not). The same object again (a
 // repeated or broadcast word) is not read again.
 template <typename Value, typename ValueOf>
-void valuesOfObjects(const py::array& array, const char* name, WordTable& table,
-                     ValueOf valueOf, Value* out) {
+void valuesOfObjects(const py::array& array, const char* name, WordTable& table, ValueOf valueOf,
+                     Value* out) {
   const auto* items = static_cast<PyObject* const*>(array.data());
   const auto n = static_cast<std::size_t>(array.size());
   PyObject* last = nullptr;

@@ -178,11 +178,11 @@ TEST(PairCalls, StateLossIsTheOnePairCall) {
     float tilt;
     unsigned char hand;
   };
-  const State edges[] = {{3, 10, 1},     {3, 10, 2},       {0, 0, 1},    {0, 80, 2},
-                         {kInf, 45, 0},  {kInf, 0, 1},     {800, 90, 2}, {-1, 0, 1},
-                         {kNaN, 0, 1},   {3, kInf, 1},     {3, kNaN, 2}, {3, 0, 0},
-                         {3, 0, 7},      {kInf, 0, 7},     {9.542425f, 0, 1}, {9.542425f, 90, 2},
-                         {40, 1e30f, 1}, {40, -180, 2},    {5, 359.5f, 1}, {-0.0f, -0.0f, 2}};
+  const State edges[] = {{3, 10, 1},     {3, 10, 2},    {0, 0, 1},         {0, 80, 2},
+                         {kInf, 45, 0},  {kInf, 0, 1},  {800, 90, 2},      {-1, 0, 1},
+                         {kNaN, 0, 1},   {3, kInf, 1},  {3, kNaN, 2},      {3, 0, 0},
+                         {3, 0, 7},      {kInf, 0, 7},  {9.542425f, 0, 1}, {9.542425f, 90, 2},
+                         {40, 1e30f, 1}, {40, -180, 2}, {5, 359.5f, 1},    {-0.0f, -0.0f, 2}};
   std::vector<State> xmit;
   std::vector<State> recr;
   for (const State& x : edges) {
@@ -232,8 +232,9 @@ TEST(PairCalls, StateLossIsTheOnePairCall) {
 // The doubles' floats as polloss rounds a decimal, contiguous and strided,
 // and where the first one beyond the float range stops them.
 TEST(PairCalls, FloatsFromDoubles) {
-  const double values[] = {3, -0.0, 1e-50, 0x1.fffffefffffffp127, kInf, -kInf, kNaN,
-                           0.1, 3.4028235677973366e38, 1e300, 4};
+  const double values[] = {3,     -0.0, 1e-50, 0x1.fffffefffffffp127, kInf,
+                           -kInf, kNaN, 0.1,   3.4028235677973366e38, 1e300,
+                           4};
   const std::size_t n = std::size(values);
   std::vector<float> out(n);
   const auto* bytes = reinterpret_cast<const char*>(values);
@@ -253,9 +254,9 @@ TEST(PairCalls, FloatsFromDoubles) {
   EXPECT_EQ(out[2], kInf);
   EXPECT_TRUE(std::isnan(out[3]));
   EXPECT_EQ(polloss::calls::floatsFromDoubles(bytes, 0, 4, out.data()), 4u);  // broadcast
-  EXPECT_EQ(polloss::calls::floatsFromDoubles(bytes + 9 * sizeof(double), sizeof(double), 2,
-                                              out.data()),
-            0u);
+  EXPECT_EQ(
+      polloss::calls::floatsFromDoubles(bytes + 9 * sizeof(double), sizeof(double), 2, out.data()),
+      0u);
 }
 
 }  // namespace

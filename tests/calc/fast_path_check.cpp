@@ -18,11 +18,11 @@
 // everything (a step of its own in CI: minutes); `polloss_fast_path_check
 // pairs` the sample's floats and all the random pairs.
 #include <algorithm>
-#include <cmath>
-#include <iterator>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <random>
 #include <string_view>
 #include <thread>
@@ -213,8 +213,8 @@ bool checkRandomPairs(std::mt19937_64& random, std::vector<float>& x, std::vecto
         !sameBits(between[i],
                   polloss::factorToDbQuiet(polloss::factorAtTilt(wantTerms, relative)))) {
       std::printf("distribution differs at %a, %a, %s senses, q %a, level %a, tilts %a, %a\n",
-                  double(x[i]), double(r[i]), opposite[i] != 0 ? "opposite" : "same",
-                  double(q[i]), double(level[i]), double(tilt[i]), double(recrTilt[i]));
+                  double(x[i]), double(r[i]), opposite[i] != 0 ? "opposite" : "same", double(q[i]),
+                  double(level[i]), double(tilt[i]), double(recrTilt[i]));
       return false;
     }
   }
@@ -257,9 +257,8 @@ struct RangePair {
 
 // Ordinary pairs, a deep null, p < 0, linear ones (a zero bound) and the
 // opposite circular pair (both bounds zero).
-constexpr RangePair kRangePairs[] = {{3, 3, 1},  {3, 3, 0},      {10, 3, 1},   {1, 2, 1},
-                                     {-3, 6, 0}, {200, 200, 0},  {200, 3, 1},  {0, 0, 1},
-                                     {40, 40, 1}};
+constexpr RangePair kRangePairs[] = {{3, 3, 1},     {3, 3, 0},   {10, 3, 1}, {1, 2, 1},  {-3, 6, 0},
+                                     {200, 200, 0}, {200, 3, 1}, {0, 0, 1},  {40, 40, 1}};
 
 // q or a level (`levels`) for every `stride`th float of [from, to] beside
 // the pair, one share of them; false at the first difference.
@@ -287,9 +286,8 @@ bool checkRange(const RangePair& pair, bool levels, float from, float to, std::u
       polloss::lossQuantileDbOfPairs(pairs, in.data(), out.data());
     }
     for (std::size_t i = 0; i < n; ++i) {
-      const float want = levels
-                             ? polloss::probabilityWorseThanDb(terms, in[i])
-                             : polloss::factorToDbQuiet(polloss::quantileFactor(terms, in[i]));
+      const float want = levels ? polloss::probabilityWorseThanDb(terms, in[i])
+                                : polloss::factorToDbQuiet(polloss::quantileFactor(terms, in[i]));
       if (!sameBits(out[i], want)) {
         std::printf("%s differs at %a beside %g, %g, %s senses\n",
                     levels ? "probability" : "quantile", double(in[i]), double(pair.xmitDb),
@@ -342,7 +340,7 @@ Tally onEveryCore(Work work) {
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
   if (mode == "all") scope = {1, 7, 100'000'000};
-  if (mode == "all") rangeStride = 61;  // 3.4 * 10^8 of their 2 * 10^10 floats
+  if (mode == "all") rangeStride = 61;                  // 3.4 * 10^8 of their 2 * 10^10 floats
   if (mode == "pairs") scope = {4099, 1, 100'000'000};  // the sample's floats, all the pairs
   const char* path = polloss::avx2LanesRun()             ? "AVX2 lanes"
                      : polloss::fastStepsAreVectorized() ? "vector"
@@ -358,8 +356,7 @@ int main(int argc, char** argv) {
   std::printf(
       "%llu probabilities and levels checked through the quantile and the probability of a "
       "worse loss beside %zu pairs, every %uth float of their ranges (%s path)\n",
-      static_cast<unsigned long long>(ranges.checked), std::size(kRangePairs), rangeStride,
-      path);
+      static_cast<unsigned long long>(ranges.checked), std::size(kRangePairs), rangeStride, path);
   if (ranges.failed || ranges.checked == 0) return 1;
   const Tally pairs = onEveryCore(checkPairShare);
   std::printf(

@@ -216,19 +216,16 @@ TEST(PairBlocks, RandomLossesInBlocksAndTails) {
 // infinite or NaN tilts: over the limits and edges of the pairs.
 TEST(PairBlocks, DistributionAtLimitsAndEdges) {
   const float values[] = {0, 5.177193e-7f, 3, 9.542425f, 40, 200, kInf, kNaN, -1, -40};
-  const float qs[] = {0,         -0.0f,  1,      0.5f,  0.25f,       0.75f, 1e-30f,
-                      1e-45f,    0.01f,  0.99f,  1.5f,  -0.1f,       kNaN,  kInf,
-                      0.49999997f, 0.50000006f, 0.99999994f};
-  const float tiltPairs[][2] = {{-90, 90}, {180, 0},  {-180, 0}, {0, 180},    {359, -1},
-                                {1e30f, 5}, {kInf, 0}, {0, kNaN}, {-0.0f, 0}, {45, 45},
-                                {0, -270},  {100, -260}};
+  const float qs[] = {0,     -0.0f, 1,     0.5f, 0.25f, 0.75f,       1e-30f,      1e-45f,     0.01f,
+                      0.99f, 1.5f,  -0.1f, kNaN, kInf,  0.49999997f, 0.50000006f, 0.99999994f};
+  const float tiltPairs[][2] = {{-90, 90}, {180, 0},  {-180, 0},  {0, 180}, {359, -1}, {1e30f, 5},
+                                {kInf, 0}, {0, kNaN}, {-0.0f, 0}, {45, 45}, {0, -270}, {100, -260}};
   Pairs pairs;
   Fourths fourths;
   for (float x : values) {
     for (float r : values) {
       for (bool opposite : {false, true}) {
-        const auto terms =
-            polloss::limitTermsOf(x, r, kRI, opposite ? kLE : kRI);
+        const auto terms = polloss::limitTermsOf(x, r, kRI, opposite ? kLE : kRI);
         const auto bounds = polloss::lossFactorsOf(terms);
         std::vector<float> levels = {-kInf, kInf, 0, -300, 10, -1000, kNaN, -3.0103f};
         for (float factor : {bounds.factorPlus, bounds.factorMinus}) {

@@ -48,13 +48,13 @@ void expectStateLosses(const std::vector<PolarizationState>& xmit,
 
 TEST(StateBlocks, FaultsLimitsAndFolds) {
   const PolarizationState states[] = {
-      {3, 10, Hand::right},    {3, 10, Hand::left},     {0, 0, Hand::right},
-      {0, 80, Hand::left},     {kInf, 45, Hand::none},  {kInf, 0, Hand::left},
-      {800, 90, Hand::right},  {-1, 0, Hand::right},    {kNaN, 0, Hand::right},
-      {3, kInf, Hand::right},  {3, kNaN, Hand::left},   {3, 0, Hand::none},
+      {3, 10, Hand::right},        {3, 10, Hand::left},         {0, 0, Hand::right},
+      {0, 80, Hand::left},         {kInf, 45, Hand::none},      {kInf, 0, Hand::left},
+      {800, 90, Hand::right},      {-1, 0, Hand::right},        {kNaN, 0, Hand::right},
+      {3, kInf, Hand::right},      {3, kNaN, Hand::left},       {3, 0, Hand::none},
       {9.542425f, 0, Hand::right}, {9.542425f, 90, Hand::left}, {40, 1e30f, Hand::right},
-      {40, -180, Hand::left},  {5, 359.5f, Hand::right}, {-0.0f, -0.0f, Hand::left},
-      {10, 180, Hand::right},  {10, -90, Hand::right}};
+      {40, -180, Hand::left},      {5, 359.5f, Hand::right},    {-0.0f, -0.0f, Hand::left},
+      {10, 180, Hand::right},      {10, -90, Hand::right}};
   std::vector<PolarizationState> xmit;
   std::vector<PolarizationState> recr;
   for (const auto& x : states) {
