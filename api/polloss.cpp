@@ -505,8 +505,9 @@ namespace {
 float roundedSelect(double value) {
   constexpr double kFloatOverflow = 0x1.ffffffp127;  // roundToFloat's
   constexpr double kInfinity = std::numeric_limits<double>::infinity();
-  double inRange = value >= kFloatOverflow ? kInfinity : value;
-  inRange = value <= -kFloatOverflow ? -kInfinity : inRange;
+  double inRange = value;
+  if (value >= kFloatOverflow) inRange = kInfinity;
+  if (value <= -kFloatOverflow) inRange = -kInfinity;
   return static_cast<float>(inRange);
 }
 

@@ -270,6 +270,8 @@ py::array wordArray(const py::handle& value, const char* name) {
   if (kind != 'U' && kind != 'S' && kind != 'O') {
     notWords(name, given.dtype().attr("name").cast<std::string>());
   }
+  // ascontiguousarray would make a 0-d array (a scalar word) 1-d.
+  if (given.attr("flags")["C_CONTIGUOUS"].cast<bool>()) return given;
   return numpy.attr("ascontiguousarray")(given);
 }
 
