@@ -17,13 +17,16 @@ namespace polloss::calls {
 // axial ratio, ignored for a linear one. A C caller may store any int
 // there, which C++ may not load as the enum: its bytes are read as the
 // enum's underlying integer instead.
+inline Hand handOfCode(std::underlying_type_t<polloss_hand> code) {
+  if (code == POLLOSS_HAND_RIGHT) return Hand::right;
+  if (code == POLLOSS_HAND_LEFT) return Hand::left;
+  return Hand::none;
+}
+
 inline PolarizationState stateOf(const polloss_state& state) {
   std::underlying_type_t<polloss_hand> code = 0;
   std::memcpy(&code, &state.hand, sizeof code);
-  Hand hand = Hand::none;
-  if (code == POLLOSS_HAND_RIGHT) hand = Hand::right;
-  if (code == POLLOSS_HAND_LEFT) hand = Hand::left;
-  return {state.axial_ratio_db, state.tilt_deg, hand};
+  return {state.axial_ratio_db, state.tilt_deg, handOfCode(code)};
 }
 
 inline polloss_status stateStatus(const PolarizationState& state) {

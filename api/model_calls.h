@@ -33,6 +33,30 @@ void lossBoundsOfPairs(const Pairs& pairs, float* minLossDb, float* maxLossDb,
 void lossAtTiltOfPairs(const Pairs& pairs, const float* tiltDeg, float* lossDb,
                        polloss_status* status) noexcept;
 void meanLossOfPairs(const Pairs& pairs, float* lossDb, polloss_status* status) noexcept;
+// lossQuantile and probabilityWorse over n pairs at once, the same way.
+//   n 2, {3, 3}, {3, 3}, {0, 0}, q {0.01, 1.5} -> {-45.64789, NaN},
+//                                                status {OK, BAD_PROBABILITY}
+void lossQuantileOfPairs(const Pairs& pairs, const float* q, float* lossDb,
+                         polloss_status* status) noexcept;
+void probabilityWorseOfPairs(const Pairs& pairs, const float* levelDb, float* probability,
+                             polloss_status* status) noexcept;
+
+// stateLoss over n pairs of states at once, each result and status[i] bit for
+// bit stateLoss(xmit i, recr i)'s; hands as polloss_hand codes (a byte that
+// is none of the three is no hand, as stateLoss reads one). No pointer may
+// be NULL, and the output must not overlap an input (a NaN loss's fault is
+// read from the inputs after the block's losses are written).
+//   n 1, {10}, {0}, {RIGHT}, {10}, {90}, {RIGHT} -> {-4.807254}, status {OK}
+struct StatePairs {
+  std::size_t n;
+  const float* xmitDb;
+  const float* xmitTiltDeg;
+  const unsigned char* xmitHand;
+  const float* recrDb;
+  const float* recrTiltDeg;
+  const unsigned char* recrHand;
+};
+void stateLossOfStates(const StatePairs& states, float* lossDb, polloss_status* status) noexcept;
 
 polloss_status lossBounds(float xmitDb, float recrDb, int sameSense, float* minLossDb,
                           float* maxLossDb) noexcept;
@@ -70,8 +94,10 @@ polloss_status floatFromDouble(double value, float* result) noexcept;
 
 // floatFromDouble over n doubles `stride` bytes apart from `at` (unaligned
 // and strided NumPy views alike) into out[0 .. n): the number read before the
-// first one out of range (n when none is), whose float is not written.
-//   {3, 1e300, 4}, stride 8 -> 1, out {3}
+// first one out of range (n when none is); out[i] from that one on is
+// unspecified (scratch).
+//   {3, 1e300, 4}, stride 8 -> 1, out {3, ...}
+//   {3, inf, NaN}, stride 8 -> 3, out {3, inf, NaN} (infinities and NaN are values)
 std::size_t floatsFromDoubles(const char* at, std::ptrdiff_t stride, std::size_t n,
                               float* out) noexcept;
 

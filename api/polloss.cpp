@@ -28,6 +28,7 @@
 #include "calc/physical_limits.h"
 #include "calc/polarization_state.h"
 #include "calc/polarization_vectors.h"
+#include "calc/state_blocks.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ polloss_status writeFactor(float factor, bool inDb, float* out) {
   return faultStatus(factor, POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
 }
 
+using polloss::calls::handOfCode;
 using polloss::calls::pairStatus;
 using polloss::calls::stateOf;
 using polloss::calls::stateStatus;
@@ -235,6 +237,83 @@ void meanLossOfPairs(const Pairs& pairs, float* lossDb, polloss_status* status) 
                       lossDb + start);
     for (std::size_t i = start; i < start + count; ++i) {
       status[i] = faultOfDb(lossDb[i], POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
+    }
+  }
+}
+
+void lossQuantileOfPairs(const Pairs& pairs, const float* q, float* lossDb,
+                         polloss_status* status) noexcept {
+  for (std::size_t start = 0; start < pairs.n; start += kBlock) {
+    const std::size_t count = std::min(kBlock, pairs.n - start);
+    const std::array<unsigned char, kBlock> opposite = oppositeOfBlock(pairs, start, count);
+    // q is read for its range after the block has written its losses.
+    std::array<float, kBlock> chance{};
+    std::copy_n(q + start, count, chance.begin());
+    lossQuantileDbOfPairs({pairs.xmitDb + start, pairs.recrDb + start, opposite.data(), count},
+                          chance.data(), lossDb + start);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t k = start + i;
+      if (!(chance[i] >= 0 && chance[i] <= 1)) {
+        lossDb[k] = kNaN;
+        status[k] = POLLOSS_BAD_PROBABILITY;
+        continue;
+      }
+      status[k] = faultOfDb(lossDb[k], POLLOSS_ZERO_FACTOR, POLLOSS_NAN_FACTOR);
+    }
+  }
+}
+
+void probabilityWorseOfPairs(const Pairs& pairs, const float* levelDb, float* probability,
+                             polloss_status* status) noexcept {
+  for (std::size_t start = 0; start < pairs.n; start += kBlock) {
+    const std::size_t count = std::min(kBlock, pairs.n - start);
+    const std::array<unsigned char, kBlock> opposite = oppositeOfBlock(pairs, start, count);
+    std::array<float, kBlock> level{};
+    std::copy_n(levelDb + start, count, level.begin());
+    polloss::probabilityWorseOfPairs(
+        {pairs.xmitDb + start, pairs.recrDb + start, opposite.data(), count}, level.data(),
+        probability + start);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t k = start + i;
+      if (std::isnan(level[i])) {
+        probability[k] = kNaN;
+        status[k] = POLLOSS_BAD_LEVEL;
+        continue;
+      }
+      status[k] = std::isnan(probability[k]) ? POLLOSS_NAN_FACTOR : POLLOSS_OK;
+    }
+  }
+}
+
+void stateLossOfStates(const StatePairs& states, float* lossDb, polloss_status* status) noexcept {
+  std::array<Hand, kBlock> xmitHand{};
+  std::array<Hand, kBlock> recrHand{};
+  for (std::size_t start = 0; start < states.n; start += kBlock) {
+    const std::size_t count = std::min(kBlock, states.n - start);
+    for (std::size_t i = 0; i < count; ++i) {
+      xmitHand[i] = handOfCode(states.xmitHand[start + i]);
+      recrHand[i] = handOfCode(states.recrHand[start + i]);
+    }
+    // A faulty state's loss is NaN, so only a NaN loss asks which fault (or
+    // none) it has; the inputs are read again for it, so the output must not
+    // be the very array of an input here.
+    stateLossDbOfStates({states.xmitDb + start, states.xmitTiltDeg + start, xmitHand.data(),
+                         states.recrDb + start, states.recrTiltDeg + start, recrHand.data(), count},
+                        lossDb + start);
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t k = start + i;
+      const float loss = lossDb[k];
+      if (!std::isnan(loss)) {
+        status[k] =
+            loss == -std::numeric_limits<float>::infinity() ? POLLOSS_ZERO_FACTOR : POLLOSS_OK;
+        continue;
+      }
+      const polloss_status first =
+          stateStatus({states.xmitDb[k], states.xmitTiltDeg[k], xmitHand[i]});
+      const polloss_status fault =
+          first != POLLOSS_OK ? first
+                              : stateStatus({states.recrDb[k], states.recrTiltDeg[k], recrHand[i]});
+      status[k] = fault != POLLOSS_OK ? fault : POLLOSS_NAN_FACTOR;
     }
   }
 }
@@ -418,16 +497,54 @@ polloss_status floatFromDouble(double value, float* result) noexcept {
   return outOfRange ? POLLOSS_OUT_OF_RANGE : POLLOSS_OK;
 }
 
-std::size_t floatsFromDoubles(const char* at, std::ptrdiff_t stride, std::size_t n,
-                              float* out) noexcept {
+namespace {
+
+// roundToFloat as one expression without a branch (a select), so that a
+// loop of it vectorizes: a double beyond the float range becomes the
+// infinity it rounds to before the conversion, which then never overflows.
+float roundedSelect(double value) {
+  constexpr double kFloatOverflow = 0x1.ffffffp127;  // roundToFloat's
+  constexpr double kInfinity = std::numeric_limits<double>::infinity();
+  double inRange = value;
+  if (value >= kFloatOverflow) inRange = kInfinity;
+  if (value <= -kFloatOverflow) inRange = -kInfinity;
+  return static_cast<float>(inRange);
+}
+
+// The first of n doubles whose float is out of range (n when none is).
+std::size_t firstOutOfRange(const char* at, std::ptrdiff_t stride, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     double value = 0;
     std::memcpy(&value, at + static_cast<std::ptrdiff_t>(i) * stride, sizeof value);
-    const float rounded = roundToFloat(value);
-    if (std::isinf(rounded) && std::isfinite(value)) return i;
-    out[i] = rounded;
+    if (std::isinf(roundToFloat(value)) && std::isfinite(value)) return i;
   }
   return n;
+}
+
+}  // namespace
+
+std::size_t floatsFromDoubles(const char* at, std::ptrdiff_t stride, std::size_t n,
+                              float* out) noexcept {
+  // All converted first, in one loop without branches; the rare run with a
+  // value out of range is then scanned for it, and nothing from it on is
+  // kept (the floats written past it are the caller's scratch).
+  bool outOfRange = false;
+  if (stride == sizeof(double)) {
+    for (std::size_t i = 0; i < n; ++i) {
+      double value = 0;
+      std::memcpy(&value, at + i * sizeof(double), sizeof value);
+      out[i] = roundedSelect(value);
+      outOfRange |= std::isinf(out[i]) && !std::isinf(value);
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      double value = 0;
+      std::memcpy(&value, at + static_cast<std::ptrdiff_t>(i) * stride, sizeof value);
+      out[i] = roundedSelect(value);
+      outOfRange |= std::isinf(out[i]) && !std::isinf(value);
+    }
+  }
+  return outOfRange ? firstOutOfRange(at, stride, n) : n;
 }
 
 }  // namespace polloss::calls

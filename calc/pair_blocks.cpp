@@ -4,7 +4,9 @@
 #include <array>
 
 #include "calc/fast_steps.h"
+#include "calc/orientation_distribution.h"
 #include "calc/physical_limits.h"
+#include "calc/polarization_state.h"
 
 #if POLLOSS_HAVE_SLEEF
 #include "calc/pair_lanes_avx2.h"
@@ -128,6 +130,72 @@ bool tiltByLanes(const BlockInputs& block, const float* tiltDeg, float* db) {
 #endif
 }
 
+// relativeTiltOf of two tilts alone (it reads nothing else of a state).
+float relativeTiltOfTilts(float xmitTiltDeg, float recrTiltDeg) {
+  return relativeTiltOf({0, xmitTiltDeg, Hand::none}, {0, recrTiltDeg, Hand::none});
+}
+
+bool betweenTiltsByLanes(const BlockInputs& block, const float* xmitTiltDeg,
+                         const float* recrTiltDeg, float* db) {
+#if POLLOSS_HAVE_SLEEF
+  if (!avx2LanesRun()) return false;
+  std::array<float, kBlock> loss{};
+  std::array<unsigned char, kBlock> sure{};
+  lanes::lossBetweenTiltsDb(lanesOf(block), xmitTiltDeg, recrTiltDeg, loss.data(), sure.data());
+  for (std::size_t i = 0; i < block.count; ++i) {
+    db[i] = sure[i] != 0
+                ? loss[i]
+                : factorToDbQuiet(factorAtTilt(
+                      scalarTerms(block, i), relativeTiltOfTilts(xmitTiltDeg[i], recrTiltDeg[i])));
+  }
+  return true;
+#else
+  (void)block, (void)xmitTiltDeg, (void)recrTiltDeg, (void)db;
+  return false;
+#endif
+}
+
+bool quantileByLanes(const BlockInputs& block, const float* q, float* db) {
+#if POLLOSS_HAVE_SLEEF
+  if (!avx2LanesRun()) return false;
+  std::array<float, kBlock> loss{};
+  std::array<unsigned char, kBlock> sure{};
+  lanes::lossQuantileDb(lanesOf(block), q, loss.data(), sure.data());
+  for (std::size_t i = 0; i < block.count; ++i) {
+    db[i] = sure[i] != 0 ? loss[i] : factorToDbQuiet(quantileFactor(scalarTerms(block, i), q[i]));
+  }
+  return true;
+#else
+  (void)block, (void)q, (void)db;
+  return false;
+#endif
+}
+
+bool probabilityByLanes(const BlockInputs& block, const float* levelDb, float* probability) {
+#if POLLOSS_HAVE_SLEEF
+  if (!avx2LanesRun()) return false;
+  std::array<float, kBlock> chance{};
+  std::array<unsigned char, kBlock> sure{};
+  lanes::probabilityWorse(lanesOf(block), levelDb, chance.data(), sure.data());
+  for (std::size_t i = 0; i < block.count; ++i) {
+    probability[i] =
+        sure[i] != 0 ? chance[i] : probabilityWorseThanDb(scalarTerms(block, i), levelDb[i]);
+  }
+  return true;
+#else
+  (void)block, (void)levelDb, (void)probability;
+  return false;
+#endif
+}
+
+// A block's fourth operand (a tilt, q or level), read before any output is
+// written and padded to whole lanes with zeros.
+void readFourth(const float* values, std::size_t start, const BlockInputs& block,
+                std::array<float, kBlock>& into) {
+  std::copy_n(values + start, block.count, into.begin());
+  std::fill(into.begin() + static_cast<std::ptrdiff_t>(block.count), into.end(), 0.0f);
+}
+
 bool termsByLanes(const BlockInputs& block, PolarizationTerms* terms) {
 #if POLLOSS_HAVE_SLEEF
   if (!avx2LanesRun()) return false;
@@ -192,13 +260,61 @@ void lossAtTiltDbOfPairs(const PairArrays& pairs, const float* tiltDeg, float* d
   std::array<float, kBlock> tilt{};
   for (std::size_t start = 0; start < pairs.n; start += kBlock) {
     readBlock(pairs, start, block);
-    // Read before any output is written, padded to whole lanes.
-    std::copy_n(tiltDeg + start, block.count, tilt.begin());
-    std::fill(tilt.begin() + static_cast<std::ptrdiff_t>(block.count), tilt.end(), 0.0f);
+    readFourth(tiltDeg, start, block, tilt);
     if (tiltByLanes(block, tilt.data(), db + start)) continue;
     termsOfBlock(block, terms.data());
     factorsAtTilt(terms.data(), tilt.data(), db + start, block.count);
     factorsToDbQuiet(db + start, db + start, block.count);
+  }
+}
+
+void lossBetweenTiltsDbOfPairs(const PairArrays& pairs, const float* xmitTiltDeg,
+                               const float* recrTiltDeg, float* db) {
+  BlockInputs block;
+  std::array<PolarizationTerms, kBlock> terms{};
+  std::array<float, kBlock> xmitTilt{};
+  std::array<float, kBlock> recrTilt{};
+  for (std::size_t start = 0; start < pairs.n; start += kBlock) {
+    readBlock(pairs, start, block);
+    readFourth(xmitTiltDeg, start, block, xmitTilt);
+    readFourth(recrTiltDeg, start, block, recrTilt);
+    if (betweenTiltsByLanes(block, xmitTilt.data(), recrTilt.data(), db + start)) continue;
+    termsOfBlock(block, terms.data());
+    for (std::size_t i = 0; i < block.count; ++i) {
+      db[start + i] = factorAtTilt(terms[i], relativeTiltOfTilts(xmitTilt[i], recrTilt[i]));
+    }
+    factorsToDbQuiet(db + start, db + start, block.count);
+  }
+}
+
+void lossQuantileDbOfPairs(const PairArrays& pairs, const float* q, float* db) {
+  BlockInputs block;
+  std::array<PolarizationTerms, kBlock> terms{};
+  std::array<float, kBlock> chance{};
+  for (std::size_t start = 0; start < pairs.n; start += kBlock) {
+    readBlock(pairs, start, block);
+    readFourth(q, start, block, chance);
+    if (quantileByLanes(block, chance.data(), db + start)) continue;
+    termsOfBlock(block, terms.data());
+    for (std::size_t i = 0; i < block.count; ++i) {
+      db[start + i] = quantileFactor(terms[i], chance[i]);
+    }
+    factorsToDbQuiet(db + start, db + start, block.count);
+  }
+}
+
+void probabilityWorseOfPairs(const PairArrays& pairs, const float* levelDb, float* probability) {
+  BlockInputs block;
+  std::array<PolarizationTerms, kBlock> terms{};
+  std::array<float, kBlock> level{};
+  for (std::size_t start = 0; start < pairs.n; start += kBlock) {
+    readBlock(pairs, start, block);
+    readFourth(levelDb, start, block, level);
+    if (probabilityByLanes(block, level.data(), probability + start)) continue;
+    termsOfBlock(block, terms.data());
+    for (std::size_t i = 0; i < block.count; ++i) {
+      probability[start + i] = probabilityWorseThanDb(terms[i], level[i]);
+    }
   }
 }
 

@@ -1,11 +1,12 @@
 // The model's pairs many at once, for the faces that take arrays (the
 // library's array calls, the Python module, polloss-sweep's grids): the
-// physical-limit terms (physical_limits.h), and the bounds and the mean loss
-// in dB from them. On a processor with AVX2 the pairs go four at a time
-// through pair_lanes_avx2.h, the rare pair it leaves (a limit, a zero factor,
-// a value near a float rounding boundary) through the scalar model; elsewhere
-// the linear ratios and logarithms go through the array steps of
-// fast_steps.h. Bit for bit the scalar model's for every pair; never fails.
+// physical-limit terms (physical_limits.h), and from them the bounds, the
+// mean loss and the loss at a tilt in dB, the quantiles of the loss and the
+// probability of a worse one (orientation_distribution.h). On a processor with AVX2 the pairs go
+// four at a time through pair_lanes_avx2.h, the rare pair it leaves (a limit, a zero factor, a
+// value near a float rounding boundary) through the scalar model; elsewhere the linear ratios and
+// logarithms go through the array steps of fast_steps.h. Bit for bit the scalar model's for every
+// pair; never fails.
 #pragma once
 
 #include <cstddef>
@@ -44,5 +45,22 @@ void meanLossDbOfPairs(const PairArrays& pairs, float* db);
 // the same aliasing rule.
 //   {3}, {3}, {1}, tilt {30} -> {-10.81933}
 void lossAtTiltDbOfPairs(const PairArrays& pairs, const float* tiltDeg, float* db);
+
+// db[i] = factorToDbQuiet(factorAtTilt(limitTermsOf(pair i), t)) at the
+// relative tilt t of two states' tilts (relativeTiltOf: xmitTiltDeg[i] -
+// recrTiltDeg[i] reduced modulo 180 degrees); the same aliasing rule.
+//   {3}, {3}, {1}, tilts {40} and {10} -> {-10.81933}
+void lossBetweenTiltsDbOfPairs(const PairArrays& pairs, const float* xmitTiltDeg,
+                               const float* recrTiltDeg, float* db);
+
+// db[i] = factorToDbQuiet(quantileFactor(limitTermsOf(pair i), q[i]));
+// the same aliasing rule.
+//   {3}, {3}, {1}, q {0.01, 0.5, 1.5} -> {-45.64789, -12.58025, NaN}
+void lossQuantileDbOfPairs(const PairArrays& pairs, const float* q, float* db);
+
+// probability[i] = probabilityWorseThanDb(limitTermsOf(pair i), levelDb[i]);
+// the same aliasing rule.
+//   {200, 0}, {200, 0}, {0, 1}, level {-20, -300} -> {0.06376856, 1}
+void probabilityWorseOfPairs(const PairArrays& pairs, const float* levelDb, float* probability);
 
 }  // namespace polloss

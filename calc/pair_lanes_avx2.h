@@ -62,6 +62,28 @@ void meanLossDb(const Pairs& pairs, float* db, unsigned char* sure);
 //   3, 3, opposite, 90 -> -167.0914, sure
 void lossAtTiltDb(const Pairs& pairs, const float* tiltDeg, float* db, unsigned char* sure);
 
+// lossAtTiltDb at the relative tilt of two states' tilts, relativeTiltOf's
+// float of xmitTiltDeg[i] - recrTiltDeg[i] (differences of 360 degrees or
+// more in size: not sure).
+//   3, 3, opposite, tilts 40 and 10 -> -10.81933, sure
+void lossBetweenTiltsDb(const Pairs& pairs, const float* xmitTiltDeg, const float* recrTiltDeg,
+                        float* db, unsigned char* sure);
+
+// factorToDbQuiet(quantileFactor(limitTermsOfRatios(...), q[i])), for q in
+// [0, 1] (the others: not sure).
+//   3, 3, opposite, q 0.01 -> -45.64789, sure
+//   3, 3, opposite, q 0.5  -> -12.58025 (the mean loss), sure
+void lossQuantileDb(const Pairs& pairs, const float* q, float* db, unsigned char* sure);
+
+// probabilityWorseThanDb(limitTermsOfRatios(...), levelDb[i]); a NaN level
+// or bound is not sure. The power 10^(level/10) and the arcsine's atan2
+// are SLEEF's, kept where an interval around them leaves one float possible
+// (pair_lanes_avx2.cpp, arcsineOf, gives the bound).
+//   two linear antennas (200, 200), same, -20 -> 0.06376856, sure
+//   3, 3, opposite, -5 -> 1 (above the better bound), sure
+void probabilityWorse(const Pairs& pairs, const float* levelDb, float* probability,
+                      unsigned char* sure);
+
 // The terms limitTermsOfRatios gives, as three arrays.
 //   3, 3, opposite -> 5.848043, 0.1709974, 36.22885, sure
 //   0, 3, opposite -> a rho of 0 inverted: not sure

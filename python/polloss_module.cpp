@@ -28,12 +28,15 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "api/environment_guard.h"
 #include "api/model_calls.h"
-#include "polloss/polloss.h"
 #include "path_module.h"
+#include "polloss/polloss.h"
 
 namespace py = pybind11;
 
@@ -81,43 +84,250 @@ py::array senseArray(const py::handle& value) {
                        type.attr("name").cast<std::string>());
 }
 
-// A hand argument as an array of polloss_hand codes (uint8): each distinct
-// word read once by the library's vocabulary.
-py::array handArray(const py::handle& value, const char* name) {
-  const py::module_ numpy = py::module_::import("numpy");
-  const py::array array = numpy.attr("asarray")(value);
-  const char kind = array.dtype().kind();
-  if (kind != 'U' && kind != 'S' && kind != 'O') {
-    throw py::type_error(std::string(name) +
-                         " must be hand words ('RHCP', 'L', 'linear', ...), not " +
-                         array.dtype().attr("name").cast<std::string>());
+// Arrays of words ('U', 'S', or objects that are all str or bytes) read
+// once per distinct word, in C order, without sorting: NumPy's unique with
+// return_inverse sorts the strings (a quarter of a second for a million),
+// where a million words of a few distinct ones take milliseconds here. Each
+// element gets the value of its word (a number, or a hand code) written
+// straight into the result: no array of numbers between, whose fresh pages
+// would cost more than the words.
+
+// Whether two fixed-width items differ, without a branch: the bytes
+// compared eight at a time and the differences gathered. Inline and
+// unrolled, so that a constant size makes it a few whole loads.
+[[gnu::always_inline]] inline bool itemsDiffer(const char* a, const char* b, std::size_t size) {
+  std::uint64_t difference = 0;
+  std::size_t i = 0;
+#pragma GCC unroll 4
+  for (; i + 8 <= size; i += 8) {
+    std::uint64_t x = 0;
+    std::uint64_t y = 0;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    difference |= x ^ y;
   }
-  if (kind == 'O') {  // objects: words only, before np.unique sorts them
-    for (const py::handle item : array.attr("ravel")()) {
-      if (!py::isinstance<py::str>(item) && !py::isinstance<py::bytes>(item)) {
-        throw py::type_error(std::string(name) +
-                             " must be hand words ('RHCP', 'L', 'linear', "
-                             "...), not " +
-                             py::type::handle_of(item).attr("__name__").cast<std::string>());
-      }
+  if (i + 4 <= size) {
+    std::uint32_t x = 0;
+    std::uint32_t y = 0;
+    std::memcpy(&x, a + i, 4);
+    std::memcpy(&y, b + i, 4);
+    difference |= x ^ y;
+    i += 4;
+  }
+  for (; i < size; ++i) difference |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return difference != 0;
+}
+
+// The words found so far: their bytes (a map of them once there are many),
+// the words as Python objects, and the value each element of a word gets.
+struct WordTable {
+  std::vector<std::string> keys;
+  std::unordered_map<std::string, std::size_t> map;
+  std::vector<py::object> words;
+  std::vector<py::ssize_t> values;
+};
+
+// Few distinct words (the common case) are found by comparing bytes.
+constexpr std::size_t kLinearWords = 16;
+
+// The value of the word whose bytes are `key`: when it is new, the word is
+// made by make() and its value given by valueOf(word) (which may throw).
+template <typename Make, typename ValueOf>
+py::ssize_t wordValue(WordTable& table, std::string_view key, Make make, ValueOf valueOf) {
+  for (std::size_t i = 0; i < table.keys.size() && i < kLinearWords; ++i) {
+    const std::string& known = table.keys[i];
+    if (known.size() == key.size() && !itemsDiffer(known.data(), key.data(), key.size())) {
+      return table.values[i];
     }
   }
-  const py::tuple found = numpy.attr("unique")(array, py::arg("return_inverse") = true);
-  const py::list words = found[0].attr("tolist")();
-  std::vector<std::uint8_t> codes;
-  for (const py::handle word : words) {
-    const std::string text = py::isinstance<py::bytes>(word) ? std::string(word.cast<py::bytes>())
-                                                             : word.cast<std::string>();
+  if (table.keys.size() > kLinearWords) {
+    const auto found = table.map.find(std::string(key));
+    if (found != table.map.end()) return table.values[found->second];
+  }
+  py::object word = make();
+  const py::ssize_t value = valueOf(word);
+  table.keys.emplace_back(key);
+  if (table.keys.size() > kLinearWords) table.map.emplace(table.keys.back(), table.keys.size() - 1);
+  table.words.push_back(std::move(word));
+  table.values.push_back(value);
+  return value;
+}
+
+[[noreturn]] void notWords(const char* name, const std::string& type) {
+  throw py::type_error(std::string(name) +
+                       " must be hand words ('RHCP', 'L', 'linear', ...), not " + type);
+}
+
+// The word of a fixed-width item: without the trailing zero code units (or
+// bytes) NumPy pads it with, as NumPy's item access gives it.
+py::object wordOfItem(const char* item, std::size_t size, bool wide) {
+  const std::size_t unit = wide ? 4 : 1;
+  std::size_t length = size;
+  while (length >= unit &&
+         std::all_of(item + length - unit, item + length, [](char byte) { return byte == 0; })) {
+    length -= unit;
+  }
+  if (!wide) return py::bytes(item, length);
+  PyObject* text =
+      PyUnicode_FromKindAndData(PyUnicode_4BYTE_KIND, item, static_cast<py::ssize_t>(length / 4));
+  if (text == nullptr) throw py::error_already_set();
+  return py::reinterpret_steal<py::object>(text);
+}
+
+// A contiguous array of fixed-width words ('U': UCS4 code units, 'S': bytes)
+// of `size` bytes each (Size when not 0: a constant, so that each comparison
+// is a few whole loads). Items are compared whole, padding and all: NumPy
+// pads with zeros, so two items hold the same word exactly when their bytes
+// are the same. While there are few distinct words, an item is compared
+// with each of them and the match selected without a branch (words drawn at
+// random would otherwise mispredict every other element).
+template <std::size_t Size, typename Value, typename ValueOf>
+void valuesOfFixedSize(const char* data, std::size_t n, std::size_t size, bool wide,
+                       WordTable& table, ValueOf valueOf, Value* out) {
+  if constexpr (Size != 0) size = Size;
+  for (std::size_t i = 0; i < n; ++i) {
+    const char* item = data + i * size;
+    const std::size_t known = table.keys.size();
+    std::size_t match = known;
+    if (known <= kLinearWords) {
+      for (std::size_t k = 0; k < known; ++k) {
+        match = itemsDiffer(item, table.keys[k].data(), size) ? match : k;
+      }
+    }
+    out[i] = static_cast<Value>(
+        match < known
+            ? table.values[match]
+            : wordValue(
+                  table, {item, size}, [&] { return wordOfItem(item, size, wide); }, valueOf));
+  }
+}
+
+// The short words' common widths (up to 8 characters: 'RHCP', 'right',
+// 'linear') as constants.
+template <typename Value, typename ValueOf>
+void valuesOfFixed(const py::array& array, bool wide, WordTable& table, ValueOf valueOf,
+                   Value* out) {
+  const auto size = static_cast<std::size_t>(array.itemsize());
+  const auto* data = static_cast<const char*>(array.data());
+  const auto n = static_cast<std::size_t>(array.size());
+  switch (size) {
+    case 4:
+      return valuesOfFixedSize<4>(data, n, size, wide, table, valueOf, out);
+    case 8:
+      return valuesOfFixedSize<8>(data, n, size, wide, table, valueOf, out);
+    case 16:
+      return valuesOfFixedSize<16>(data, n, size, wide, table, valueOf, out);
+    case 20:
+      return valuesOfFixedSize<20>(data, n, size, wide, table, valueOf, out);
+    case 24:
+      return valuesOfFixedSize<24>(data, n, size, wide, table, valueOf, out);
+    case 32:
+      return valuesOfFixedSize<32>(data, n, size, wide, table, valueOf, out);
+    default:
+      return valuesOfFixedSize<0>(data, n, size, wide, table, valueOf, out);
+  }
+}
+
+// A contiguous array of objects, each of which must be str or bytes (a
+// TypeError names the first that is not). The same object again (a
+// repeated or broadcast word) is not read again.
+template <typename Value, typename ValueOf>
+void valuesOfObjects(const py::array& array, const char* name, WordTable& table, ValueOf valueOf,
+                     Value* out) {
+  const auto* items = static_cast<PyObject* const*>(array.data());
+  const auto n = static_cast<std::size_t>(array.size());
+  PyObject* last = nullptr;
+  Value lastValue{};
+  for (std::size_t i = 0; i < n; ++i) {
+    PyObject* item = items[i];
+    if (item != last) {
+      // str and bytes of the same bytes are different words: a mark first.
+      std::string key;
+      if (PyUnicode_Check(item)) {
+        py::ssize_t length = 0;
+        const char* text = PyUnicode_AsUTF8AndSize(item, &length);
+        if (text == nullptr) throw py::error_already_set();
+        key = std::string("U") + std::string(text, text + length);
+      } else if (PyBytes_Check(item)) {
+        const char* bytes = PyBytes_AS_STRING(item);
+        key = std::string("S") + std::string(bytes, bytes + PyBytes_GET_SIZE(item));
+      } else {
+        notWords(name, py::type::handle_of(item).attr("__name__").cast<std::string>());
+      }
+      lastValue = static_cast<Value>(wordValue(
+          table, key, [&] { return py::reinterpret_borrow<py::object>(item); }, valueOf));
+      last = item;
+    }
+    out[i] = lastValue;
+  }
+}
+
+// `value` as a contiguous array of words, or a TypeError naming `name`.
+py::array wordArray(const py::handle& value, const char* name) {
+  const py::module_ numpy = py::module_::import("numpy");
+  const py::array given = numpy.attr("asarray")(value);
+  const char kind = given.dtype().kind();
+  if (kind != 'U' && kind != 'S' && kind != 'O') {
+    notWords(name, given.dtype().attr("name").cast<std::string>());
+  }
+  // ascontiguousarray would make a 0-d array (a scalar word) 1-d.
+  if (given.attr("flags")["C_CONTIGUOUS"].cast<bool>()) return given;
+  return numpy.attr("ascontiguousarray")(given);
+}
+
+// Each element's value (valueOf of its word) into `out`, in C order.
+template <typename Value, typename ValueOf>
+void valuesOfWords(const py::array& words, const char* name, WordTable& table, ValueOf valueOf,
+                   Value* out) {
+  const char kind = words.dtype().kind();
+  if (kind == 'O') {
+    valuesOfObjects(words, name, table, valueOf, out);
+  } else {
+    valuesOfFixed(words, kind == 'U', table, valueOf, out);
+  }
+}
+
+std::string textOfWord(const py::object& word) {
+  return py::isinstance<py::bytes>(word) ? std::string(word.cast<py::bytes>())
+                                         : word.cast<std::string>();
+}
+
+// A hand argument as an array of polloss_hand codes (uint8) of its shape:
+// each distinct word read once by the library's vocabulary. The first word
+// (C order) that names no hand raises ValueError.
+py::array handArray(const py::handle& value, const char* name) {
+  const py::array words = wordArray(value, name);
+  py::array_t<std::uint8_t> codes(
+      std::vector<py::ssize_t>(words.shape(), words.shape() + words.ndim()));
+  WordTable table;
+  const auto codeOf = [name](const py::object& word) {
+    const std::string text = textOfWord(word);
     polloss_hand hand = POLLOSS_HAND_NONE;
     if (polloss_hand_of_text(text.data(), text.size(), &hand) != POLLOSS_OK) {
       throw py::value_error(std::string(name) + ": '" + text +
                             "' names no hand (expected R, RH, RHCP, RI, RIGHT, L, LH, LHCP, LE, "
                             "LEFT or linear, in any case)");
     }
-    codes.push_back(static_cast<std::uint8_t>(hand));
-  }
-  const py::array_t<std::uint8_t> table(static_cast<py::ssize_t>(codes.size()), codes.data());
-  return table.attr("__getitem__")(found[1]).attr("reshape")(array.attr("shape"));
+    return static_cast<py::ssize_t>(hand);
+  };
+  valuesOfWords(words, name, table, codeOf, codes.mutable_data());
+  return codes;
+}
+
+// NumPy's unique(words, return_inverse=True) without its sort: the distinct
+// words in the order they first appear, and each element's number among
+// them (flat, C order).
+py::tuple distinctWords(const py::handle& value, const char* name) {
+  const py::array words = wordArray(value, name);
+  py::array_t<py::ssize_t> numbers(words.size());
+  WordTable table;
+  const auto numberOf = [&table](const py::object&) {
+    return static_cast<py::ssize_t>(table.words.size());
+  };
+  valuesOfWords(words, name, table, numberOf, numbers.mutable_data());
+  py::list distinct;
+  for (const py::object& word : table.words) distinct.append(word);
+  return py::make_tuple(distinct, numbers);
 }
 
 polloss_handedness handednessOf(const std::string& text) {
@@ -317,25 +527,49 @@ bool computeElement(Walk& walk, const std::array<const char*, kOperands>& at, py
   return noteStatus(walk, computeOne(walk, reals, bytes, flat), reals, bytes, flat);
 }
 
-// The bounds, the loss at a tilt and the mean go through the library's array
+// The bounds, the loss at a tilt, the mean, the quantile, the probability
+// of a worse loss and the loss between states go through the library's array
 // path (calls::lossBoundsOfPairs and its kin, the same bits and statuses as
 // one call per element, a few times faster): elements are gathered, their
 // operands read in order, and computed a block at a time.
 bool takesArrayPath(Output output) {
-  return output == Output::bounds || output == Output::lossAtTilt || output == Output::meanLoss;
+  switch (output) {
+    case Output::bounds:
+    case Output::lossAtTilt:
+    case Output::meanLoss:
+    case Output::lossQuantile:
+    case Output::probabilityWorse:
+    case Output::stateLoss:
+      return true;
+    default:
+      return false;
+  }
 }
 
 constexpr std::size_t kGathered = 512;
 
-// Elements read but not yet computed: results number first .. first + count - 1.
+// Elements read but not yet computed: results number first .. first + count - 1,
+// each operand in the slot of its kind (reals or bytes) that computeOne reads.
 struct Gathered {
-  std::array<float, kGathered> xmit{};
-  std::array<float, kGathered> recr{};
-  std::array<float, kGathered> tilt{};
-  std::array<unsigned char, kGathered> same{};
+  std::array<std::array<float, kGathered>, kOperands> reals{};
+  std::array<std::array<unsigned char, kGathered>, kOperands> bytes{};
   std::size_t count = 0;
   py::ssize_t first = 0;
 };
+
+void computeStatesGathered(const Walk& walk, Gathered& gathered, std::size_t n,
+                           polloss_status* status) {
+  const float* recrTilt = gathered.reals[4].data();
+  std::array<float, kGathered> linkTilt{};
+  if (walk.dataSheetReceiver) {  // receiverInLinkFrame: the tilt negated, exactly
+    for (std::size_t i = 0; i < n; ++i) linkTilt[i] = -gathered.reals[4][i];
+    recrTilt = linkTilt.data();
+  }
+  polloss::calls::stateLossOfStates(
+      {n, gathered.reals[0].data(), gathered.reals[1].data(), gathered.bytes[2].data(),
+       gathered.reals[3].data(), recrTilt, gathered.bytes[5].data()},
+      walk.first + gathered.first, status);
+}
 
 // Computes the gathered elements and notes their statuses in order; false
 // when the walk must stop.
@@ -343,8 +577,9 @@ bool computeGathered(Walk& walk, Gathered& gathered) {
   const std::size_t n = gathered.count;
   gathered.count = 0;
   if (n == 0) return true;
-  const polloss::calls::Pairs pairs{n, gathered.xmit.data(), gathered.recr.data(),
-                                    gathered.same.data()};
+  const polloss::calls::Pairs pairs{n, gathered.reals[0].data(), gathered.reals[1].data(),
+                                    gathered.bytes[2].data()};
+  const float* fourth = gathered.reals[3].data();
   std::array<polloss_status, kGathered> status{};
   float* first = walk.first + gathered.first;
   switch (walk.output) {
@@ -352,7 +587,16 @@ bool computeGathered(Walk& walk, Gathered& gathered) {
       polloss::calls::lossBoundsOfPairs(pairs, first, walk.second + gathered.first, status.data());
       break;
     case Output::lossAtTilt:
-      polloss::calls::lossAtTiltOfPairs(pairs, gathered.tilt.data(), first, status.data());
+      polloss::calls::lossAtTiltOfPairs(pairs, fourth, first, status.data());
+      break;
+    case Output::lossQuantile:
+      polloss::calls::lossQuantileOfPairs(pairs, fourth, first, status.data());
+      break;
+    case Output::probabilityWorse:
+      polloss::calls::probabilityWorseOfPairs(pairs, fourth, first, status.data());
+      break;
+    case Output::stateLoss:
+      computeStatesGathered(walk, gathered, n, status.data());
       break;
     default:
       polloss::calls::meanLossOfPairs(pairs, first, status.data());
@@ -360,8 +604,12 @@ bool computeGathered(Walk& walk, Gathered& gathered) {
   }
   for (std::size_t i = 0; i < n; ++i) {
     if (status[i] == POLLOSS_OK) continue;
-    std::array<float, kOperands> reals{gathered.xmit[i], gathered.recr[i], 0, gathered.tilt[i]};
-    std::array<std::uint8_t, kOperands> bytes{0, 0, gathered.same[i]};
+    std::array<float, kOperands> reals{};
+    std::array<std::uint8_t, kOperands> bytes{};
+    for (std::size_t k = 0; k < kOperands; ++k) {
+      reals[k] = gathered.reals[k][i];
+      bytes[k] = gathered.bytes[k][i];
+    }
     if (!noteStatus(walk, status[i], reals, bytes, gathered.first + static_cast<py::ssize_t>(i))) {
       return false;
     }
@@ -387,10 +635,10 @@ bool gatherElement(Walk& walk, Gathered& gathered, const std::array<const char*,
     return false;
   }
   if (gathered.count == 0) gathered.first = flat;
-  gathered.xmit[gathered.count] = reals[0];
-  gathered.recr[gathered.count] = reals[1];
-  gathered.same[gathered.count] = bytes[2];
-  gathered.tilt[gathered.count] = reals[3];
+  for (std::size_t k = 0; k < kOperands; ++k) {
+    gathered.reals[k][gathered.count] = reals[k];
+    gathered.bytes[k][gathered.count] = bytes[k];
+  }
   if (++gathered.count < kGathered) return true;
   return computeGathered(walk, gathered);
 }
@@ -407,15 +655,13 @@ bool gatherRun(const Walk& walk, const std::array<const char*, kOperands>& at,
   for (std::size_t k = 0; k < walk.count; ++k) {
     const std::size_t slot = walk.slot[k];
     if (walk.kinds[k] != Kind::real) {
-      if (slot != 2) continue;
+      unsigned char* into = gathered.bytes[slot].data() + to;
       for (std::size_t j = 0; j < count; ++j) {
-        gathered.same[to + j] =
-            static_cast<unsigned char>(at[k][static_cast<py::ssize_t>(j) * step[k]]);
+        into[j] = static_cast<unsigned char>(at[k][static_cast<py::ssize_t>(j) * step[k]]);
       }
       continue;
     }
-    float* into = (slot == 0 ? gathered.xmit : slot == 1 ? gathered.recr : gathered.tilt).data();
-    into += to;
+    float* into = gathered.reals[slot].data() + to;
     if (walk.in[k].isDouble) {
       if (polloss::calls::floatsFromDoubles(at[k], step[k], count, into) != count) return false;
       continue;
@@ -1363,6 +1609,16 @@ PYBIND11_MODULE(_polloss, module) {
       },
       py::arg("words"), py::arg("name"),
       "The polloss_hand codes (0 linear, 1 right, 2 left) of hand words, uint8.");
+  // NumPy's unique(words, return_inverse=True) without its sort, for the
+  // package's same_sense words.
+  module.def(
+      "_distinct_words",
+      [](const py::object& words, const std::string& name) {
+        return distinctWords(words, name.c_str());
+      },
+      py::arg("words"), py::arg("name"),
+      "The distinct words (str or bytes) in the order they first appear, and each element's "
+      "number among them (intp, flat, C order); TypeError when they are not all words.");
   module.def(
       "state_of_stokes",
       [stateType](const py::object& stokes) { return statesOfStokes(stokes, stateType); },

@@ -37,6 +37,7 @@ if platform.machine() in ("x86_64", "AMD64", "i386", "i686"):
 # steps (fast_steps, pair_blocks) built here without SLEEF: one value at a
 # time, the same bits; the build in the tree (python.cmake) has the vector ones.
 model = ["fast_steps", "hand_words", "loss_model", "orientation_distribution", "pair_blocks",
+         "state_blocks",
          "physical_limits", "polarization_state", "polarization_vectors", "faraday_rotation",
          "rain_depolarization", "polarization_budget", "portable_math"]
 # Relative to this folder, as setuptools wants them.

@@ -135,8 +135,12 @@ def _words(value: Any) -> Optional[np.ndarray]:
     array = np.asarray(value)
     if array.dtype.kind in "US":
         return array
-    if array.dtype.kind == "O" and array.size and all(
-            isinstance(item, (str, bytes)) for item in array.ravel()):
+    if array.dtype.kind == "O" and array.size:
+        # Read in C++ once per distinct object, not item by item here.
+        try:
+            _polloss._distinct_words(array, "words")
+        except TypeError:
+            return None
         return array
     return None
 
@@ -167,11 +171,12 @@ def _same_sense(xmit_db: Any, recr_db: Any, sense: Any, recr_hand: Any) -> Any:
                             f"or hand words, not {_type_name(sense)}")
         return sense
     if recr_hand is None:
-        # Each distinct word once: a relation, or one hand for both antennas.
-        found, inverse = np.unique(words, return_inverse=True)
+        # Each distinct word once (found in C++, without sorting): a
+        # relation, or one hand for both antennas.
+        found, inverse = _polloss._distinct_words(words, "same_sense")
         same = np.ones(len(found), dtype=bool)
         codes = np.full(len(found), _RIGHT, dtype=np.uint8)
-        for at, word in enumerate(found.tolist()):
+        for at, word in enumerate(found):
             text = (word.decode("latin-1") if isinstance(word, bytes) else word).strip().lower()
             if text in ("same", "opposite"):
                 same[at] = text == "same"

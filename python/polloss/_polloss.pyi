@@ -1,6 +1,6 @@
 # Types of the extension module under the package (python/polloss_module.cpp).
 # The package's own functions (polloss/__init__.py) carry their annotations.
-from typing import Any, NamedTuple
+from typing import Any, List, NamedTuple, Tuple
 
 import numpy as np
 
@@ -104,3 +104,4 @@ def link_budget(xmit_ar_db: Any, xmit_tilt_deg: Any, xmit_hand: Any, recr_ar_db:
                 recr_tilt_deg: Any, recr_hand: Any, *, basis: str = ..., rotation_rad: Any = ...,
                 hydrometeor_xpd_db: Any = ..., errors: str = ...) -> LinkBudget: ...
 def _hand_codes(words: Any, name: str) -> np.ndarray: ...
+def _distinct_words(words: Any, name: str) -> Tuple[List[Any], np.ndarray]: ...

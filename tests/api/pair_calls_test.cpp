@@ -125,4 +125,138 @@ TEST(PairCalls, ResultsInPlaceOfTheirInputs) {
   }
 }
 
+// The quantile and the probability of a worse loss, each q and level
+// beside every pair: at and outside [0, 1], NaN, the levels' infinities, and
+// random ones; results and statuses as the one-pair calls give them.
+TEST(PairCalls, QuantileAndProbabilityAreTheOnePairCalls) {
+  const float qs[] = {0, 1, 0.5f, 0.01f, 1.5f, -0.1f, kNaN, kInf, 0.99f, 1e-30f, 0.3f};
+  const float levels[] = {-kInf, kInf, kNaN, 0, -3.0103f, -20, -167.09138f, -9.569945f, -300};
+  for (std::size_t randomCount : {0u, 1u, 255u, 3000u}) {
+    const Inputs in = inputsOf(randomCount);
+    const std::size_t n = in.xmit.size();
+    std::vector<float> q(n);
+    std::vector<float> level(n);
+    std::mt19937 random(77);
+    std::uniform_real_distribution<float> unit(0, 1);
+    std::uniform_real_distribution<float> loss(-60, 0);
+    for (std::size_t i = 0; i < n; ++i) {
+      q[i] = i % 3 == 0 ? unit(random) : qs[i % std::size(qs)];
+      level[i] = i % 3 == 0 ? loss(random) : levels[i % std::size(levels)];
+    }
+    std::vector<float> quantile(n);
+    std::vector<float> probability(n);
+    std::vector<polloss_status> quantileStatus(n);
+    std::vector<polloss_status> probabilityStatus(n);
+    const polloss::EnvironmentGuard held;
+    polloss::calls::lossQuantileOfPairs(in.pairs(), q.data(), quantile.data(),
+                                        quantileStatus.data());
+    polloss::calls::probabilityWorseOfPairs(in.pairs(), level.data(), probability.data(),
+                                            probabilityStatus.data());
+    for (std::size_t i = 0; i < n; ++i) {
+      float wantQuantile = 0;
+      float wantProbability = 0;
+      const int same = in.same[i];
+      SCOPED_TRACE(testing::Message() << in.xmit[i] << " " << in.recr[i] << " same " << same
+                                      << " q " << q[i] << " level " << level[i]);
+      EXPECT_EQ(quantileStatus[i],
+                polloss::calls::lossQuantile(in.xmit[i], in.recr[i], same, q[i], &wantQuantile));
+      EXPECT_EQ(bitsOf(quantile[i]), bitsOf(wantQuantile));
+      EXPECT_EQ(probabilityStatus[i], polloss::calls::probabilityWorse(in.xmit[i], in.recr[i], same,
+                                                                       level[i], &wantProbability));
+      EXPECT_EQ(bitsOf(probability[i]), bitsOf(wantProbability));
+    }
+  }
+}
+
+// States with every fault (a negative or NaN axial ratio, an infinite or NaN
+// tilt, a finite axial ratio without a hand, a hand byte that is none of the
+// three), linear ones with any hand, the complete null and random states:
+// losses and statuses as stateLoss gives them, the transmitter's fault first.
+TEST(PairCalls, StateLossIsTheOnePairCall) {
+  struct State {
+    float db;
+    float tilt;
+    unsigned char hand;
+  };
+  const State edges[] = {{3, 10, 1},     {3, 10, 2},    {0, 0, 1},         {0, 80, 2},
+                         {kInf, 45, 0},  {kInf, 0, 1},  {800, 90, 2},      {-1, 0, 1},
+                         {kNaN, 0, 1},   {3, kInf, 1},  {3, kNaN, 2},      {3, 0, 0},
+                         {3, 0, 7},      {kInf, 0, 7},  {9.542425f, 0, 1}, {9.542425f, 90, 2},
+                         {40, 1e30f, 1}, {40, -180, 2}, {5, 359.5f, 1},    {-0.0f, -0.0f, 2}};
+  std::vector<State> xmit;
+  std::vector<State> recr;
+  for (const State& x : edges) {
+    for (const State& r : edges) {
+      xmit.push_back(x);
+      recr.push_back(r);
+    }
+  }
+  std::mt19937 random(5);
+  std::uniform_real_distribution<float> db(0, 40);
+  std::uniform_real_distribution<float> angle(-360, 360);
+  for (int i = 0; i < 3000; ++i) {
+    const auto hand = [&] { return static_cast<unsigned char>(random() % 3); };
+    xmit.push_back({db(random), angle(random), hand()});
+    recr.push_back({i % 9 == 0 ? kInf : db(random), angle(random), hand()});
+  }
+  const std::size_t n = xmit.size();
+  std::vector<float> xDb(n), xTilt(n), rDb(n), rTilt(n);
+  std::vector<unsigned char> xHand(n), rHand(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    xDb[i] = xmit[i].db;
+    xTilt[i] = xmit[i].tilt;
+    xHand[i] = xmit[i].hand;
+    rDb[i] = recr[i].db;
+    rTilt[i] = recr[i].tilt;
+    rHand[i] = recr[i].hand;
+  }
+  std::vector<float> loss(n);
+  std::vector<polloss_status> status(n);
+  const polloss::EnvironmentGuard held;
+  polloss::calls::stateLossOfStates(
+      {n, xDb.data(), xTilt.data(), xHand.data(), rDb.data(), rTilt.data(), rHand.data()},
+      loss.data(), status.data());
+  std::size_t ordinary = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    polloss_state x{xDb[i], xTilt[i], static_cast<polloss_hand>(xHand[i])};
+    polloss_state r{rDb[i], rTilt[i], static_cast<polloss_hand>(rHand[i])};
+    float want = 0;
+    SCOPED_TRACE(testing::Message() << "state pair " << i);
+    EXPECT_EQ(status[i], polloss::calls::stateLoss(x, r, &want));
+    EXPECT_EQ(bitsOf(loss[i]), bitsOf(want));
+    ordinary += status[i] == POLLOSS_OK ? 1 : 0;
+  }
+  EXPECT_GT(ordinary, n / 3);  // a third of the random hands are none, a fault
+}
+
+// The doubles' floats as polloss rounds a decimal, contiguous and strided,
+// and where the first one beyond the float range stops them.
+TEST(PairCalls, FloatsFromDoubles) {
+  const double values[] = {3,     -0.0, 1e-50, 0x1.fffffefffffffp127, kInf,
+                           -kInf, kNaN, 0.1,   3.4028235677973366e38, 1e300,
+                           4};
+  const std::size_t n = std::size(values);
+  std::vector<float> out(n);
+  const auto* bytes = reinterpret_cast<const char*>(values);
+  // The ninth (3.4028235677973366e38, half an ulp past the largest float)
+  // is the first out of range.
+  EXPECT_EQ(polloss::calls::floatsFromDoubles(bytes, sizeof(double), n, out.data()), 8u);
+  for (std::size_t i = 0; i < 8; ++i) {
+    float want = 0;
+    ASSERT_EQ(polloss::calls::floatFromDouble(values[i], &want), POLLOSS_OK) << i;
+    EXPECT_EQ(bitsOf(out[i]), bitsOf(want)) << i;
+  }
+  EXPECT_EQ(polloss::calls::floatsFromDoubles(bytes, sizeof(double), 8, out.data()), 8u);
+  // Every other double: 3, 1e-50, inf, NaN, 3.4e38 (out of range, the fifth).
+  EXPECT_EQ(polloss::calls::floatsFromDoubles(bytes, 2 * sizeof(double), 6, out.data()), 4u);
+  EXPECT_EQ(out[0], 3.0f);
+  EXPECT_EQ(out[1], 0.0f);
+  EXPECT_EQ(out[2], kInf);
+  EXPECT_TRUE(std::isnan(out[3]));
+  EXPECT_EQ(polloss::calls::floatsFromDoubles(bytes, 0, 4, out.data()), 4u);  // broadcast
+  EXPECT_EQ(
+      polloss::calls::floatsFromDoubles(bytes + 9 * sizeof(double), sizeof(double), 2, out.data()),
+      0u);
+}
+
 }  // namespace
