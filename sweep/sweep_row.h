@@ -20,6 +20,8 @@ constexpr std::string_view kListColumns[4] = {"xmit_ar_db", "recr_ar_db", "xmit_
 
 enum class SenseRelation { same, opposite };
 
+struct PathRow;  // sweep/path_columns.h
+
 // A zero factor is a value: the -infinity dB of a complete null (db is
 // -infinity, fault none). Only a NaN factor has no value.
 struct LossValue {
@@ -111,6 +113,7 @@ struct SweepRow {
   long line = 0;                              // a list row: the input line where its record starts
   std::string_view key = {};                  // a list row: its key column's value (--key), if any
   std::span<const LossValue> quantiles = {};  // --quantiles: one value per probability
+  const PathRow* path = nullptr;              // with a path: its inputs and budget
 };
 
 }  // namespace polloss

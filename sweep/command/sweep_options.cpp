@@ -36,7 +36,14 @@ enum LongOnly {
   kQuantiles,
   kXmitTilt,
   kRecrTilt,
-  kRecrFrame
+  kRecrFrame,
+  kFreqGhz,  // the path's options, in the order of PathInput
+  kElevation,
+  kPercent,
+  kRainAtten,
+  kTec,
+  kBfield,
+  kDirection
 };
 
 constexpr option kLongOptions[] = {
@@ -49,6 +56,13 @@ constexpr option kLongOptions[] = {
     {"recr-frame", required_argument, nullptr, kRecrFrame},
     {"mean", no_argument, nullptr, kMean},
     {"quantiles", required_argument, nullptr, kQuantiles},
+    {"freq-ghz", required_argument, nullptr, kFreqGhz},
+    {"elevation", required_argument, nullptr, kElevation},
+    {"percent", required_argument, nullptr, kPercent},
+    {"rain-atten", required_argument, nullptr, kRainAtten},
+    {"tec", required_argument, nullptr, kTec},
+    {"bfield", required_argument, nullptr, kBfield},
+    {"direction", required_argument, nullptr, kDirection},
     {"units", required_argument, nullptr, kUnits},
     {"input", required_argument, nullptr, 'i'},
     {"key", required_argument, nullptr, kKey},
@@ -300,6 +314,11 @@ void checkListAlone(const SweepOptions& options, bool sensesGiven) {
         "--input cannot be combined with --xmit-tilt or --recr-tilt (a list gives "
         "each antenna's tilt in its xmit_tilt_deg and recr_tilt_deg columns)");
   }
+  for (std::size_t i = 0; i < kPathInputCount; ++i) {
+    if (!options.pathAxes[i].empty()) {
+      raiseUsageError(textOf(SweepText::pathWithList, {kPathOptions[i]}));
+    }
+  }
 }
 
 void checkCombination(const SweepOptions& options, bool sensesGiven, bool encodingGiven) {
@@ -363,6 +382,19 @@ bool take(SweepOptions& options, int c, const char* value, Given& given) {
     case kQuantiles:
       options.quantiles = parseQuantiles(value);
       return true;
+    case kFreqGhz:
+    case kElevation:
+    case kPercent:
+    case kRainAtten:
+    case kTec:
+    case kBfield:
+    case kDirection: {
+      const auto input = static_cast<std::size_t>(c - kFreqGhz);
+      options.pathAxes[input] =
+          nonEmpty(kPathOptions[input], value,
+                   input == kPathNumberCount ? "up or down" : "a value or START:STOP:STEP");
+      return true;
+    }
     case kUnits:
       options.unit = unitOf(value);
       return true;

@@ -24,6 +24,26 @@ struct CsvStep {
   void quantiles(const Column& column, std::span<const LossValue> values) const {
     for (const LossValue& value : values) loss(column, value);
   }
+  void path(const Column& column, const PathRow& row) const {
+    for (std::size_t i = 0; i < pathColumnsOf(column.id).size(); ++i) {
+      const PathCell cell = pathCellOf(row, column.id, i);
+      switch (cell.kind) {
+        case CellKind::text:
+        case CellKind::word:
+          at = std::copy(cell.text.begin(), cell.text.end(), at);
+          break;
+        case CellKind::number:
+          at = writeDoubleText(at, cell.number);
+          break;
+        case CellKind::loss:
+          at = writeValueText(at, cell.loss, unit);
+          break;
+        case CellKind::none:
+          break;
+      }
+      *at++ = ',';
+    }
+  }
   void note(const Column& column, RowNote note) const { number(column, noteName(note)); }
 };
 
@@ -38,6 +58,11 @@ struct BoundStep {
   }
   void quantiles(const Column& /*column*/, std::span<const LossValue> values) {
     bytes += values.size() * (kShortestFloatRoom + 1);
+  }
+  void path(const Column& column, const PathRow& row) {
+    for (std::size_t i = 0; i < pathColumnsOf(column.id).size(); ++i) {
+      bytes += pathCellOf(row, column.id, i).text.size() + kDoubleRoom + 1;
+    }
   }
   void note(const Column& column, RowNote /*note*/) { bytes += column.widest + 1; }
 };
@@ -127,6 +152,12 @@ void writeCsvHead(std::string& out, const RowLayout& layout) {
     if (!isWritten(column, layout)) continue;
     if (column.kind == ValueKind::quantiles) {
       for (const std::string& name : layout.quantileNames) (out += ',') += name;
+      continue;
+    }
+    if (column.kind == ValueKind::path) {
+      for (const PathColumn& cell : pathColumnsOf(column.id)) {
+        (out += ',') += cell.names[unitIndex(layout.columns.unit)];
+      }
       continue;
     }
     if (comma) out += ',';

@@ -66,6 +66,30 @@ struct JsonStep {
     }
     static_cast<void>(column);
   }
+  // JSON has no infinity either: an XPD of +-infinity is null, as is rain
+  // left out (its rain_note says why) and an empty rain_note.
+  void path(const Column& column, const PathRow& row) const {
+    const std::span<const PathColumn> cells = pathColumnsOf(column.id);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const PathCell cell = pathCellOf(row, column.id, i);
+      *at++ = '"';
+      put(cells[i].names[unitIndex(unit)]);
+      *at++ = '"';
+      *at++ = ':';
+      if (cell.kind == CellKind::text) {
+        put(cell.text);
+      } else if (cell.kind == CellKind::word && !cell.text.empty()) {
+        quoted(cell.text);
+      } else if (cell.kind == CellKind::number && std::isfinite(cell.number)) {
+        at = writeDoubleText(at, cell.number);
+      } else if (cell.kind == CellKind::loss) {
+        value(cell.loss);
+      } else {
+        put("null");
+      }
+      *at++ = ',';
+    }
+  }
   void note(const Column& column, RowNote note) const {
     key(column);
     if (note == RowNote::none) {
@@ -97,6 +121,13 @@ struct BoundStep {
       bytes += quantileNames[i].size() + kShortestFloatRoom + 4;
     }
   }
+  void path(const Column& column, const PathRow& row) {
+    const std::span<const PathColumn> cells = pathColumnsOf(column.id);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      bytes += cells[i].names[unitIndex(unit)].size() + pathCellOf(row, column.id, i).text.size() +
+               kDoubleRoom + 6;
+    }
+  }
   void note(const Column& column, RowNote /*note*/) {
     bytes += nameOf(column, unit).size() + column.widest + 6;
   }
@@ -115,6 +146,7 @@ struct DegenerateStep {
   void word(const Column& /*column*/, std::string_view /*text*/) const {}
   void note(const Column& /*column*/, RowNote /*note*/) const {}
   void quantiles(const Column& /*column*/, std::span<const LossValue> /*values*/) const {}
+  void path(const Column& /*column*/, const PathRow& /*row*/) const {}
   void loss(const Column& column, const LossValue& value) {
     if (value.fault == FactorFault::none) return;
     if (comma) out += ',';
