@@ -604,9 +604,8 @@ std::string checkPathColumns(ListReader& reader) {
   }
   reader.path = !named.empty();
   if (named.empty() || missing.empty()) return "";
-  return "header names " + named + " but not " + missing +
-         " (a path is all seven columns: 0 in rain_atten_db for a clear sky, 0 in tec_tecu "
-         "for no rotation)";
+  return "a path needs all seven of its columns: the header names " + named + ", not " + missing +
+         " (0 in rain_atten_db is a clear sky, 0 in tec_tecu no rotation)";
 }
 
 // Takes a header's columns; returns a problem text.

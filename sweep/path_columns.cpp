@@ -65,9 +65,8 @@ bool parsePathAxes(const std::array<std::string, kPathInputCount>& texts, PathAx
   }
   if (given.empty()) return false;
   if (!missing.empty()) {
-    raiseUsageError(given + " needs " + missing +
-                    " too (a path is all seven: --rain-atten 0 for a clear sky, --tec 0 for no "
-                    "rotation)");
+    raiseUsageError("a path needs all seven of its options: given " + given + ", missing " +
+                    missing + " (--rain-atten 0 is a clear sky, --tec 0 no rotation)");
   }
   for (std::size_t i = 0; i < kPathNumberCount; ++i) {
     path.axes[i] = parseAxis(kPathOptions[i], texts[i]);

@@ -76,8 +76,9 @@ TEST(LinkPath, OtherTransmittersSendOnCircularChannelsAt45Degrees) {
     EXPECT_EQ(budget.rainTiltDeg, 45);
     EXPECT_EQ(budget.rain.xpdDb,
               polloss::rainXpdOf({14.25, 46.35969261, 45, 0.01, 5.9418061}).xpdDb);
-    // The validation row is at tau 0; circular channels see more rain XPD.
-    EXPECT_GT(budget.rain.xpdDb, 37.62918681);
+    // The validation row is at tau 0, where C_tau adds 14.95 dB; at 45
+    // degrees it adds nothing: circular channels keep less isolation.
+    EXPECT_LT(budget.rain.xpdDb, 37.62918681 - 10);
   }
 }
 
