@@ -172,8 +172,7 @@ void forEachPathGridRow(const GridSpec& grid, unsigned long long begin, unsigned
     const EngineerPath at = pathAt(grid.path, i % pCount, path.texts);
     computePathRow(path, gridXmitState(xp.value, tilts.xmit),
                    gridRecrState(rp.value, tilts.recr, sense), at, columns.unit);
-    row.path = &path;
-    visit(row, i);
+    visit(PathSweepRow{row, &path}, i);
   }
 }
 

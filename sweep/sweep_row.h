@@ -113,7 +113,15 @@ struct SweepRow {
   long line = 0;                              // a list row: the input line where its record starts
   std::string_view key = {};                  // a list row: its key column's value (--key), if any
   std::span<const LossValue> quantiles = {};  // --quantiles: one value per probability
-  const PathRow* path = nullptr;              // with a path: its inputs and budget
+};
+
+// A row of a run with a path: the record above and the path's inputs and
+// budget. Every row of such a run is one (the writers read the path of a
+// layout with columns.path through it); a run without a path passes the
+// record alone, which stays as small as it was, since every row of every
+// sweep builds one.
+struct PathSweepRow : SweepRow {
+  const PathRow* path = nullptr;
 };
 
 }  // namespace polloss

@@ -294,6 +294,18 @@ void addListPath(PathRow& path, const ListRow& in_row, const ResultColumns& colu
 // Where a list without a path keeps its rows' path: nowhere.
 struct NoPath {};
 
+// A list row's row into the chunk, with its path where the list has one.
+template <bool WithPath, typename Path>
+void addListRow(RowChunk& out, const Run& run, const SweepRow& row, bool first, const Path& path) {
+  const bool summary = run.options.summary;
+  const bool chart = !run.options.svgPath.empty();
+  if constexpr (WithPath) {
+    addRow(out, run.layout, PathSweepRow{row, &path}, first, summary, chart);
+  } else {
+    addRow(out, run.layout, row, first, summary, chart);
+  }
+}
+
 // A list row's rows: one, or one per tilt point. WithPath: each with its
 // budget over the row's path (a second instance, so that a list without a
 // path computes its rows as it did).
@@ -311,7 +323,6 @@ void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const Gri
   if (run.layout.key != kNoKey) row.key = in_row.extras[run.layout.key];
   if (!columns.quantiles.empty()) row.quantiles = quantileValuesOf(pair, columns, quantiles);
   std::conditional_t<WithPath, PathRow, NoPath> path;
-  if constexpr (WithPath) row.path = &path;
   if (columns.antennaTilts) {
     row.xmitTiltText = {in_row.xmitTiltText.text, in_row.xmitTiltText.length};
     row.recrTiltText = {in_row.recrTiltText.text, in_row.recrTiltText.length};
@@ -320,7 +331,7 @@ void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const Gri
     if constexpr (WithPath) {
       addListPath(path, in_row, columns, in_row.xmitTiltDeg, in_row.recrTiltDeg);
     }
-    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
+    addListRow<WithPath>(out, run, row, first, path);
     return;
   }
   if (!columns.tilt || run.layout.rowTilt) {
@@ -329,14 +340,14 @@ void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const Gri
     if (run.layout.rowTilt) row.tiltText = {in_row.tiltText.text, in_row.tiltText.length};
     row.losses = rowLossesAt(pair, columns, tiltDeg);
     if constexpr (WithPath) addListPath(path, in_row, columns, tiltDeg, 0);
-    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
+    addListRow<WithPath>(out, run, row, first, path);
     return;
   }
   for (const GridPoint& t : tilt.points) {
     row.losses = rowLossesAt(pair, columns, t.value);
     row.tiltText = t.text;
     if constexpr (WithPath) addListPath(path, in_row, columns, t.value, 0);
-    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
+    addListRow<WithPath>(out, run, row, first, path);
     first = false;
   }
 }
@@ -470,15 +481,16 @@ bool fillList(void* context, std::size_t slot) {
   return false;
 }
 
-template <bool WithPath>
-void emitListRows(const ListRun& list, ListChunk& chunk) {
+// A chunk's rows with their path: out of line, so that the loop of a list
+// without one stays as it was.
+[[gnu::noinline]] void emitPathListRows(const ListRun& list, ListChunk& chunk) {
   LossValue quantiles[kMaxQuantiles];
   for (std::size_t i = 0; i < chunk.count; ++i) {
     const ListRow& in_row = chunk.rows[i];
-    emitListRow<WithPath>(chunk.out, list.run, in_row, list.tilt,
-                          std::string_view(in_row.xmitText.text, in_row.xmitText.length),
-                          std::string_view(in_row.recrText.text, in_row.recrText.length),
-                          i == 0 && !chunk.anyRowBefore, quantiles);
+    emitListRow<true>(chunk.out, list.run, in_row, list.tilt,
+                      std::string_view(in_row.xmitText.text, in_row.xmitText.length),
+                      std::string_view(in_row.recrText.text, in_row.recrText.length),
+                      i == 0 && !chunk.anyRowBefore, quantiles);
   }
 }
 
@@ -487,9 +499,16 @@ void computeList(void* context, std::size_t slot) {
   ListChunk& chunk = list.chunks[slot];
   clearChunk(chunk.out, chunk.columns);
   if (chunk.columns.path) {
-    emitListRows<true>(list, chunk);
-  } else {
-    emitListRows<false>(list, chunk);
+    emitPathListRows(list, chunk);
+    return;
+  }
+  LossValue quantiles[kMaxQuantiles];
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    const ListRow& in_row = chunk.rows[i];
+    emitListRow<false>(chunk.out, list.run, in_row, list.tilt,
+                       std::string_view(in_row.xmitText.text, in_row.xmitText.length),
+                       std::string_view(in_row.recrText.text, in_row.recrText.length),
+                       i == 0 && !chunk.anyRowBefore, quantiles);
   }
 }
 

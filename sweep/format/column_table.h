@@ -404,37 +404,46 @@ std::optional<NameClash> findNameClash(const RowLayout& layout, bool summary);
 // order: step.number(column, text), step.word(column, text),
 // step.loss(column, value), step.quantiles(column, values) (one value per
 // name of layout.quantileNames), step.path(column, pathRow) (the cells of
-// pathColumnsOf(column.id)) and step.note(column, note). A template over
+// pathColumnsOf(column.id); the row is then a PathSweepRow) and
+// step.note(column, note). A template over
 // the table, unrolled at compile time, so that each step is inlined: this
 // is the walk every row of every sweep goes through.
-template <std::size_t I, typename Step>
-void visitColumn(Step& step, const RowLayout& layout, const SweepRow& row) {
+// WithPath false leaves the path's groups out as it compiles: a writer
+// chooses it once per row, so that a run without a path pays nothing for
+// them.
+template <std::size_t I, bool WithPath, typename Step>
+[[gnu::always_inline]] inline void visitColumn(Step& step, const RowLayout& layout,
+                                               const SweepRow& row) {
   constexpr const Column& column = kColumns[I];
-  if (!isAdded(column.addedBy, layout.list, layout.columns)) return;
-  if constexpr (column.kind == ValueKind::number) {
-    step.number(column, column.text(row));
-  } else if constexpr (column.kind == ValueKind::word) {
-    step.word(column, column.text(row));
-  } else if constexpr (column.kind == ValueKind::loss) {
-    step.loss(column, valueIn(row.losses, column.result));
-  } else if constexpr (column.kind == ValueKind::quantiles) {
-    step.quantiles(column, row.quantiles);
-  } else if constexpr (column.kind == ValueKind::path) {
-    step.path(column, *row.path);
+  if constexpr (column.kind == ValueKind::path && !WithPath) {
+    return;
   } else {
-    step.note(column, noteOf(row.losses));
+    if (!isAdded(column.addedBy, layout.list, layout.columns)) return;
+    if constexpr (column.kind == ValueKind::number) {
+      step.number(column, column.text(row));
+    } else if constexpr (column.kind == ValueKind::word) {
+      step.word(column, column.text(row));
+    } else if constexpr (column.kind == ValueKind::loss) {
+      step.loss(column, valueIn(row.losses, column.result));
+    } else if constexpr (column.kind == ValueKind::quantiles) {
+      step.quantiles(column, row.quantiles);
+    } else if constexpr (column.kind == ValueKind::path) {
+      step.path(column, *static_cast<const PathSweepRow&>(row).path);
+    } else {
+      step.note(column, noteOf(row.losses));
+    }
   }
 }
 
-template <typename Step, std::size_t... I>
+template <bool WithPath, typename Step, std::size_t... I>
 void visitColumns(Step& step, const RowLayout& layout, const SweepRow& row,
                   std::index_sequence<I...> /*columns*/) {
-  (visitColumn<I>(step, layout, row), ...);
+  (visitColumn<I, WithPath>(step, layout, row), ...);
 }
 
-template <typename Step>
+template <bool WithPath = true, typename Step>
 void walkColumns(Step& step, const RowLayout& layout, const SweepRow& row) {
-  visitColumns(step, layout, row, std::make_index_sequence<kColumnCount>{});
+  visitColumns<WithPath>(step, layout, row, std::make_index_sequence<kColumnCount>{});
 }
 
 // The columns that say where a summary's case is (the numbers: the two

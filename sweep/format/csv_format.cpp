@@ -171,27 +171,47 @@ void writeCsvHead(std::string& out, const RowLayout& layout) {
   out += '\n';
 }
 
-void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
+namespace {
+
+template <bool WithPath>
+[[gnu::always_inline]] inline void writeCsvRowOf(std::string& out, const RowLayout& layout,
+                                                 const SweepRow& row) {
   // Written at a cursor on the stack and appended at once: appending each
   // field of a few bytes to the string cost more than writing it.
   char local[512];
   std::string spill;  // a row of long point texts
   char* begin = local;
   BoundStep bound;
-  walkColumns(bound, layout, row);
+  walkColumns<WithPath>(bound, layout, row);
   if (bound.bytes > sizeof local) {
     spill.resize(bound.bytes);
     begin = spill.data();
   }
   char* at = begin;
   CsvStep step{at, layout.columns.unit};
-  walkColumns(step, layout, row);
+  walkColumns<WithPath>(step, layout, row);
   out.append(begin, at - 1);  // the last column's comma
   for (const std::string& extra : row.extras) {
     out += ',';
     appendCsvField(out, extra);
   }
   out += '\n';
+}
+
+// A row with a path, out of line: the rows without one stay as they were.
+[[gnu::noinline]] void writePathCsvRow(std::string& out, const RowLayout& layout,
+                                       const SweepRow& row) {
+  writeCsvRowOf<true>(out, layout, row);
+}
+
+}  // namespace
+
+void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
+  if (layout.columns.path) {
+    writePathCsvRow(out, layout, row);
+    return;
+  }
+  writeCsvRowOf<false>(out, layout, row);
 }
 
 void writeCsvSummary(std::string& out, const SweepSummary& summary) {

@@ -260,13 +260,17 @@ void appendJsonValue(std::string& out, const LossValue& value, ResultUnit unit) 
 
 void writeJsonHead(std::string& out) { out += "{\"rows\":[\n"; }
 
-void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row, bool first) {
+namespace {
+
+template <bool WithPath>
+[[gnu::always_inline]] inline void writeJsonRowOf(std::string& out, const RowLayout& layout,
+                                                  const SweepRow& row, bool first) {
   // Written at a cursor on the stack and appended at once, as a CSV row.
   char local[1024];
   std::string spill;  // a row of long point texts
   char* begin = local;
   BoundStep bound{layout.columns.unit, layout.quantileNames};
-  walkColumns(bound, layout, row);
+  walkColumns<WithPath>(bound, layout, row);
   if (bound.bytes + 4 > sizeof local) {
     spill.resize(bound.bytes + 4);
     begin = spill.data();
@@ -278,12 +282,12 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
   }
   *at++ = '{';
   JsonStep step{at, layout.columns.unit, layout.quantileNames};
-  walkColumns(step, layout, row);
+  walkColumns<WithPath>(step, layout, row);
   out.append(begin, at - 1);  // the last member's comma
   if (isDegenerate(row.losses)) {
     out += ",\"degenerate\":{";
     DegenerateStep degenerate{out, layout.columns.unit};
-    walkColumns(degenerate, layout, row);
+    walkColumns<WithPath>(degenerate, layout, row);
     out += '}';
   }
   for (std::size_t i = 0; i < row.extras.size(); ++i) {
@@ -293,6 +297,22 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
     appendJsonString(out, row.extras[i]);
   }
   out += '}';
+}
+
+// A row with a path, out of line: the rows without one stay as they were.
+[[gnu::noinline]] void writePathJsonRow(std::string& out, const RowLayout& layout,
+                                        const SweepRow& row, bool first) {
+  writeJsonRowOf<true>(out, layout, row, first);
+}
+
+}  // namespace
+
+void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row, bool first) {
+  if (layout.columns.path) {
+    writePathJsonRow(out, layout, row, first);
+    return;
+  }
+  writeJsonRowOf<false>(out, layout, row, first);
 }
 
 void writeJsonRowsEnd(std::string& out, bool anyRow) { out += anyRow ? "\n]" : "]"; }
