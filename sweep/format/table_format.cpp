@@ -158,10 +158,12 @@ std::string pathCellText(const PathCell& cell, ResultUnit unit) {
       return std::string(cell.text);
     case CellKind::number: {
       if (std::isinf(cell.number)) return cell.number < 0 ? "-inf" : "+inf";
+      // Room for the largest double in fixed notation, 309 digits.
       char text[kDoubleRoom + 320];
-      return std::string(text, std::to_chars(text, text + sizeof text, cell.number + 0.0,
-                                             std::chars_format::fixed, 2)
-                                   .ptr);
+      const char* end =
+          std::to_chars(text, text + sizeof text, cell.number + 0.0, std::chars_format::fixed, 2)
+              .ptr;
+      return {text, end};
     }
     case CellKind::loss:
       return tableValue(cell.loss, unit);
