@@ -163,7 +163,7 @@ std::string pathCellText(const PathCell& cell, ResultUnit unit) {
       const char* end =
           std::to_chars(text, text + sizeof text, cell.number + 0.0, std::chars_format::fixed, 2)
               .ptr;
-      return {text, end};
+      return {static_cast<const char*>(text), end};
     }
     case CellKind::loss:
       return tableValue(cell.loss, unit);
