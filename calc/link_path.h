@@ -74,7 +74,8 @@ double engineerRotationRad(const EngineerPath& path);
 //     62.83 uT, up -> rotation 1.737642, rain fault frequency (left out),
 //     linear channels, co-polar cos^2(99.56 deg) = 0.0276
 //   {0, 0, right}, {0, 0, right}, 14.25 GHz, 46.36 deg, 0.01 %, 5.94 dB, 0, 0, up
-//     -> rotation 0, rain XPD 37.63 at tau 45, circular, co-polar 1
+//     -> rotation 0, rain XPD 23.43 at tau 45 (37.63 at the validation row's
+//        tau 0), circular, co-polar 1
 //   a frequency of 0 -> fault frequency, every value NaN
 LinkPathBudget linkPathBudgetOf(const PolarizationState& xmit, const PolarizationState& recr,
                                 const EngineerPath& path);
