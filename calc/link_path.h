@@ -44,7 +44,9 @@ enum class LinkPathFault : std::uint8_t {
 
 struct LinkPathBudget {
   double rotationRad;  // Omega in the link frame of the direction
-  RainXpd rain;        // P.618's terms; a fault (every term NaN) where it was left out
+  // P.618's terms; a fault (every term NaN) where it was left out, and
+  // with a fault of the budget, where it was not computed.
+  RainXpd rain;
   double rainTiltDeg;  // the tau it was computed at
   PolarizationBasis basis;
   LinkPolarization link;  // its hydrometeor XPD +infinity where rain was left out
