@@ -1,7 +1,8 @@
 #include "sweep/path_columns.h"
 
 #include <algorithm>
-#include <charconv>
+
+#include <fast_float/fast_float.h>
 
 #include "sweep/sweep_failure.h"
 
@@ -22,10 +23,12 @@ bool isWord(std::string_view text, std::string_view word) {
                                                   [](char a, char b) { return folded(a) == b; });
 }
 
-// A grid point's decimal text as a double: the text is plain, so it reads.
+// A grid point's decimal text as a double, correctly rounded: the text is
+// plain, so it reads. fast_float, which every build has (the browser's
+// library has no std::from_chars for double).
 double doubleOf(std::string_view text) {
   double value = 0;
-  std::from_chars(text.data(), text.data() + text.size(), value);
+  fast_float::from_chars(text.data(), text.data() + text.size(), value);
   return value;
 }
 
