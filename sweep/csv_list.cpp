@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -411,6 +412,50 @@ bool convertRatiosAndHands(ListReader& reader, ListRow& row, std::string& why) {
   return !hasLinear(row, linear) || settleLinear(row, why);
 }
 
+// One path number: a plain decimal read as a double (std::from_chars,
+// correctly rounded), inside its input's domain (pathNumberProblem).
+bool convertPathNumber(std::string_view value, ListField field, double& number, PathText& text,
+                       std::string& why) {
+  const std::string_view column = fieldName(field);
+  const std::string_view trimmedValue = trimmed(value);
+  if (!isPlainDecimal(trimmedValue)) return badNumber(trimmedValue, column, "", why);
+  const char* end = trimmedValue.data() + trimmedValue.size();
+  // from_chars takes no '+': the sign is the decimal's own.
+  const char* begin = trimmedValue.data() + (trimmedValue.front() == '+' ? 1 : 0);
+  if (std::from_chars(begin, end, number).ec != std::errc()) {
+    return badNumber(trimmedValue, column, " (out of range)", why);
+  }
+  const auto input = static_cast<PathInput>(fieldIndex(field) - fieldIndex(ListField::frequency));
+  const std::string_view problem = pathNumberProblem(input, number);
+  if (!problem.empty()) {
+    why = "'" + shownField(trimmedValue) + "' in column " + std::string(column) + ": " +
+          std::string(problem);
+    return false;
+  }
+  text.length = static_cast<unsigned char>(
+      std::to_chars(text.text, text.text + sizeof text.text, number + 0.0).ptr - text.text);
+  return true;
+}
+
+// A row's path: six numbers and a direction.
+bool convertPath(ListReader& reader, ListPath& path, std::string& why) {
+  const std::vector<CsvField>& fields = reader.record.fields;
+  auto value = [&](ListField field) {
+    return valueOf(fields[reader.columnOf[fieldIndex(field)]], reader.scratch);
+  };
+  EngineerPath& p = path.values;
+  double* numbers[kPathNumberCount] = {&p.frequencyGhz,  &p.elevationDeg, &p.percentage,
+                                       &p.attenuationDb, &p.tecu,         &p.fieldMicrotesla};
+  for (std::size_t i = 0; i < kPathNumberCount; ++i) {
+    const auto field = static_cast<ListField>(fieldIndex(ListField::frequency) + i);
+    if (!convertPathNumber(value(field), field, *numbers[i], path.texts[i], why)) return false;
+  }
+  if (directionOf(value(ListField::direction), p.direction)) return true;
+  why = "bad direction '" + shownField(trimmed(value(ListField::direction))) + "' in column " +
+        std::string(fieldName(ListField::direction)) + " (expected up or down)";
+  return false;
+}
+
 // The row of a record with signed ratios, its own tilt, unnamed trailing
 // fields or carried text in another encoding. Kept out of line so that the
 // plain path, inlined where records are read, stays as small as it was.
@@ -427,6 +472,7 @@ bool convertRatiosAndHands(ListReader& reader, ListRow& row, std::string& why) {
                                        row.tiltDeg, row.tiltText, why)) {
     return false;
   }
+  if (reader.path && !convertPath(reader, row.path, why)) return false;
   if (reader.unnamedTail > 0 && !checkUnnamedTail(reader, why)) return false;
   row.extras.resize(reader.extraFields.size());
   for (std::size_t i = 0; i < reader.extraFields.size(); ++i) {
@@ -442,7 +488,7 @@ bool convertRatiosAndHands(ListReader& reader, ListRow& row, std::string& why) {
 // Whether the list's rows need convertDialectRecord: decided once, with its
 // columns.
 bool usesDialect(const ListReader& reader) {
-  return reader.dialect.signedRatios || reader.rowTilt || reader.antennaTilts ||
+  return reader.dialect.signedRatios || reader.rowTilt || reader.antennaTilts || reader.path ||
          reader.unnamedTail > 0 || reader.dialect.encoding != TextEncoding::utf8;
 }
 
@@ -472,7 +518,7 @@ bool isRead(const ListDialect& dialect, std::size_t field) {
 bool isNeeded(const ListDialect& dialect, std::size_t field) {
   auto which = static_cast<ListField>(field);
   return isRead(dialect, field) && which != ListField::tilt && which != ListField::xmitTilt &&
-         which != ListField::recrTilt;
+         which != ListField::recrTilt && field < fieldIndex(ListField::frequency);
 }
 
 // The ListField a header name names, or -1; with signed ratios a sense
@@ -569,6 +615,21 @@ bool headerText(const ListDialect& dialect, const CsvField& field, std::string& 
   return true;
 }
 
+// A header's path columns: none, or all seven (the reader's path); a
+// problem text naming those it lacks otherwise.
+std::string checkPathColumns(ListReader& reader) {
+  std::string named;
+  std::string missing;
+  for (std::size_t f = fieldIndex(ListField::frequency); f < kListFieldCount; ++f) {
+    std::string& names = reader.columnOf[f] >= 0 ? named : missing;
+    names += (names.empty() ? "" : ", ") + std::string(headerName(reader.dialect, f));
+  }
+  reader.path = !named.empty();
+  if (named.empty() || missing.empty()) return "";
+  return "a path needs all seven of its columns: the header names " + named + ", not " + missing +
+         " (0 in rain_atten_db is a clear sky, 0 in tec_tecu no rotation)";
+}
+
 // Takes a header's columns; returns a problem text.
 std::string takeHeader(ListReader& reader) {
   const ListDialect& dialect = reader.dialect;
@@ -608,6 +669,8 @@ std::string takeHeader(ListReader& reader) {
            " and an antenna's own tilt: the relative tilt is the row's, or the difference of "
            "the antennas' (keep one)";
   }
+  std::string pathProblem = checkPathColumns(reader);
+  if (!pathProblem.empty()) return pathProblem;
   reader.fieldCount = fields.size();
   return "";
 }

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "sweep/path_columns.h"
 #include "sweep/sweep_row.h"
 #include "sweep/text_encoding.h"
 
@@ -19,12 +20,29 @@ namespace polloss {
 // axial ratios and the two senses (needed, but the senses not with signed
 // ratios), then the row's own relative tilt (optional), then each
 // antenna's own tilt (optional; either gives the row the relative tilt of
-// the two, the other antenna's 0 when the list has no column for it).
+// the two, the other antenna's 0 when the list has no column for it), then
+// the path's seven (optional, but all or none; in the order of PathInput).
 // kListColumns names the first four.
-enum class ListField { xmitRatio, recrRatio, xmitSense, recrSense, tilt, xmitTilt, recrTilt };
+enum class ListField {
+  xmitRatio,
+  recrRatio,
+  xmitSense,
+  recrSense,
+  tilt,
+  xmitTilt,
+  recrTilt,
+  frequency,
+  elevation,
+  percentage,
+  attenuation,
+  tec,
+  field,
+  direction
+};
 inline constexpr std::string_view kListFieldNames[] = {
-    "xmit_ar_db", "recr_ar_db",    "xmit_sense",   "recr_sense",
-    "tilt_deg",   "xmit_tilt_deg", "recr_tilt_deg"};
+    "xmit_ar_db",    "recr_ar_db",    "xmit_sense", "recr_sense",    "tilt_deg",
+    "xmit_tilt_deg", "recr_tilt_deg", "freq_ghz",   "elevation_deg", "percent",
+    "rain_atten_db", "tec_tecu",      "bfield_ut",  "direction"};
 inline constexpr std::size_t kListFieldCount = std::size(kListFieldNames);
 constexpr std::size_t fieldIndex(ListField field) { return static_cast<std::size_t>(field); }
 
@@ -95,6 +113,18 @@ struct RatioText {
 };
 
 // One row of the list, converted.
+// A row's path: its values, and each number's shortest decimal (the
+// double's, std::to_chars: 24 characters at most), found while its field
+// is at hand.
+struct PathText {
+  char text[24] = {};
+  unsigned char length = 0;
+};
+struct ListPath {
+  EngineerPath values;
+  std::array<PathText, kPathNumberCount> texts;
+};
+
 struct ListRow {
   long line = 0;     // line of the input where its record starts
   float xmitDb = 0;  // the field converted as polloss converts a typed number
@@ -109,6 +139,7 @@ struct ListRow {
   float recrTiltDeg = 0;   // column for it, 90 for V and 0 for H
   RatioText xmitTiltText;  // and their shortest decimals
   RatioText recrTiltText;
+  ListPath path;                    // with path columns
   std::vector<std::string> extras;  // the other columns, in input order, as UTF-8
 };
 
@@ -129,9 +160,10 @@ struct ListReader {
   bool columnsKnown = false;
   bool finished = false;  // nothing after a broken record can be trusted
   // The field index of each ListField; -1: the list has none.
-  int columnOf[kListFieldCount] = {0, 1, 2, 3, -1, -1, -1};
+  int columnOf[kListFieldCount] = {0, 1, 2, 3, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
   bool rowTilt = false;         // a tilt_deg column gives each row its tilt
   bool antennaTilts = false;    // an xmit_tilt_deg or recr_tilt_deg column: each antenna's tilt
+  bool path = false;            // the path's columns, all seven
   bool dialectRows = false;     // rows use a feature of the dialect beyond its delimiter
   std::size_t fieldCount = 0;   // fields every record must have
   std::size_t unnamedTail = 0;  // trailing fields the header leaves unnamed: empty in every row

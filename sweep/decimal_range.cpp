@@ -165,6 +165,13 @@ Decimal valueOf(std::string_view optionName, std::string_view axisText, std::str
   return d.value;
 }
 
+// What a single value of the option is, for its messages.
+std::string_view valueWordOf(std::string_view optionName) {
+  if (optionName.ends_with("tilt")) return "the tilt";
+  if (optionName == "--xmit" || optionName == "--recr") return "the axial ratio";
+  return "the value";
+}
+
 }  // namespace
 
 bool isPlainDecimal(std::string_view text) { return formOf(text).valid; }
@@ -172,8 +179,7 @@ bool isPlainDecimal(std::string_view text) { return formOf(text).valid; }
 GridAxis parseAxis(std::string_view optionName, std::string_view axisText, std::size_t maxPoints) {
   std::size_t first = axisText.find(':');
   if (first == std::string_view::npos) {
-    Decimal d = valueOf(optionName, axisText, axisText,
-                        optionName.ends_with("tilt") ? "the tilt" : "the axial ratio");
+    Decimal d = valueOf(optionName, axisText, axisText, valueWordOf(optionName));
     return GridAxis{{pointOf(decimalText(d.units, d.scale))}, false};
   }
   std::size_t second = axisText.find(':', first + 1);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "sweep/decimal_range.h"
+#include "sweep/path_columns.h"
 #include "sweep/quantile_list.h"
 #include "sweep/result_columns.h"
 #include "sweep/sweep_row.h"
@@ -25,14 +26,17 @@ struct GridSpec {
   // in the link frame, both given a point ("0") when either axis is.
   GridAxis xmitTilt = {};
   GridAxis recrTilt = {};
+  // The path's axes (columns.path), varying fastest of all, after the tilts.
+  PathAxes path = {};
   // The tilt points of each pair: --tilt's, or every pair of antenna tilts.
   std::size_t tiltsPerPair() const {
     if (columns.antennaTilts) return xmitTilt.points.size() * recrTilt.points.size();
     return std::max<std::size_t>(tilt.points.size(), 1);
   }
+  std::size_t pathPoints() const { return columns.path ? path.points() : 1; }
   unsigned long long rows() const {
     return static_cast<unsigned long long>(xmit.points.size()) * recr.points.size() *
-           relations.size() * tiltsPerPair();
+           relations.size() * tiltsPerPair() * pathPoints();
   }
 };
 
@@ -70,9 +74,17 @@ ResultColumns withTilt(ResultColumns columns, const GridAxis& tilt);
 // A template, so that the visit is inlined into this loop, which every
 // grid row of every sweep goes through.
 template <typename Visit>
+void forEachPathGridRow(const GridSpec& grid, unsigned long long begin, unsigned long long end,
+                        Visit visit);
+
+template <typename Visit>
 void forEachGridRow(const GridSpec& grid, unsigned long long begin, unsigned long long end,
                     Visit visit) {
   if (begin >= end) return;
+  if (grid.columns.path) {
+    forEachPathGridRow(grid, begin, end, visit);
+    return;
+  }
   const ResultColumns& columns = grid.columns;
   const std::size_t xCount = grid.xmit.points.size();
   const std::size_t rCount = grid.recr.points.size();
@@ -116,6 +128,51 @@ void forEachGridRow(const GridSpec& grid, unsigned long long begin, unsigned lon
         ++relation;
       }
     }
+  }
+}
+
+// The tilts of a grid's tilt point t: the relative tilt the loss is at, and
+// each antenna's in the link frame (with --tilt the transmitter's is the
+// tilt and the receiver's 0; without a tilt both 0); their texts into the row.
+struct GridTilts {
+  float relative;
+  float xmit;
+  float recr;
+};
+GridTilts gridTiltsAt(const GridSpec& grid, std::size_t t, SweepRow& row);
+
+// The two antennas of a grid row as states: right-hand, the receiver
+// left-hand for opposite senses, a linear one without a hand.
+PolarizationState gridXmitState(float db, float tiltDeg);
+PolarizationState gridRecrState(float db, float tiltDeg, SenseRelation relation);
+
+// forEachGridRow for a grid with a path: every row computed whole, the path
+// point varying fastest. A loop of its own, so that a grid without a path
+// goes through the one above as it did.
+template <typename Visit>
+void forEachPathGridRow(const GridSpec& grid, unsigned long long begin, unsigned long long end,
+                        Visit visit) {
+  const ResultColumns& columns = grid.columns;
+  const unsigned long long rCount = grid.recr.points.size();
+  const unsigned long long pairs = grid.xmit.points.size() * rCount;
+  const unsigned long long pCount = grid.pathPoints();
+  const unsigned long long perPair = (columns.tilt ? grid.tiltsPerPair() : 1) * pCount;
+  LossValue quantiles[kMaxQuantiles];
+  PathRow path;
+  for (unsigned long long i = begin; i < end; ++i) {
+    const unsigned long long pair = i / perPair;
+    const GridPoint& xp = grid.xmit.points[pair % pairs / rCount];
+    const GridPoint& rp = grid.recr.points[pair % rCount];
+    const SenseRelation sense = grid.relations[pair / pairs];
+    const PairTerms terms = pairTermsOf(xp.value, rp.value, sense, columns);
+    SweepRow row{xp.text, rp.text, sense, false, Hand::right, Hand::right, {}, {}};
+    if (!columns.quantiles.empty()) row.quantiles = quantileValuesOf(terms, columns, quantiles);
+    const GridTilts tilts = gridTiltsAt(grid, (i % perPair) / pCount, row);
+    row.losses = rowLossesAt(terms, columns, tilts.relative);
+    const EngineerPath at = pathAt(grid.path, i % pCount, path.texts);
+    computePathRow(path, gridXmitState(xp.value, tilts.xmit),
+                   gridRecrState(rp.value, tilts.recr, sense), at, columns.unit);
+    visit(PathSweepRow{row, &path}, i);
   }
 }
 

@@ -20,11 +20,11 @@ struct Crew {
   const ChunkSteps& steps;
   std::size_t slots;
   std::mutex lock;
-  std::condition_variable toCompute;  // the threads': a chunk filled, or stop
-  std::condition_variable computed;   // the caller's: a chunk computed
-  unsigned long long filled = 0;      // chunks filled so far
-  unsigned long long claimed = 0;     // chunks whose computing has begun
-  std::vector<char> done;             // per slot: its chunk is computed
+  std::condition_variable toCompute;        // the threads': a chunk filled, or stop
+  std::condition_variable computed;         // the caller's: a chunk computed
+  unsigned long long filled = 0;            // chunks filled so far
+  unsigned long long claimed = 0;           // chunks whose computing has begun
+  std::vector<char> done;                   // per slot: its chunk is computed
   std::vector<std::exception_ptr> failure;  // per slot: what its compute threw
   bool stop = false;
   std::vector<std::thread> threads;
@@ -105,8 +105,17 @@ std::exception_ptr awaitChunk(Crew& crew, std::size_t slot) {
 std::size_t slotsFor(unsigned jobs) { return jobs <= 1 ? 1 : 2 * std::size_t{jobs} + 2; }
 
 void runChunks(const ChunkSteps& steps, std::size_t slots, unsigned jobs) {
-  Crew crew{steps, slots, {}, {}, {}, 0, 0, std::vector<char>(slots, 0),
-            std::vector<std::exception_ptr>(slots), false, {}};
+  Crew crew{steps,
+            slots,
+            {},
+            {},
+            {},
+            0,
+            0,
+            std::vector<char>(slots, 0),
+            std::vector<std::exception_ptr>(slots),
+            false,
+            {}};
   ThreadsStopper stopper(crew);
   unsigned long long taken = 0;
   bool ended = false;

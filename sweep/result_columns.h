@@ -35,6 +35,9 @@ struct ResultColumns {
   // With antennaTilts: the receiver's tilt is its data sheet's, in its own
   // frame (receiverInLinkFrame negates it), not the link frame's.
   bool dataSheetReceiver = false;
+  // A path between the antennas (sweep/path_columns.h): its inputs' and
+  // its budget's columns.
+  bool path = false;
 };
 
 // The losses of a row: its two bounds, the loss at the tilt, the mean.

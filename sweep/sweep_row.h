@@ -21,6 +21,8 @@ constexpr std::string_view kListColumns[4] = {"xmit_ar_db", "recr_ar_db", "xmit_
 
 enum class SenseRelation { same, opposite };
 
+struct PathRow;  // sweep/path_columns.h
+
 // A zero factor is a value: the -infinity dB of a complete null (db is
 // -infinity, fault none). Only a NaN factor has no value.
 struct LossValue {
@@ -128,6 +130,15 @@ struct SweepRow {
   long line = 0;                              // a list row: the input line where its record starts
   std::string_view key = {};                  // a list row: its key column's value (--key), if any
   std::span<const LossValue> quantiles = {};  // --quantiles: one value per probability
+};
+
+// A row of a run with a path: the record above and the path's inputs and
+// budget. Every row of such a run is one (the writers read the path of a
+// layout with columns.path through it); a run without a path passes the
+// record alone, which stays as small as it was, since every row of every
+// sweep builds one.
+struct PathSweepRow : SweepRow {
+  const PathRow* path = nullptr;
 };
 
 }  // namespace polloss

@@ -19,9 +19,9 @@ std::size_t sequenceLength(std::string_view text, std::size_t at) {
     if (!isContinuation(static_cast<unsigned char>(text[at + i]))) return 0;
   }
   auto second = static_cast<unsigned char>(text[at + 1]);
-  if (lead == 0xE0 && second < 0xA0) return 0;  // overlong
+  if (lead == 0xE0 && second < 0xA0) return 0;   // overlong
   if (lead == 0xED && second >= 0xA0) return 0;  // a surrogate
-  if (lead == 0xF0 && second < 0x90) return 0;  // overlong
+  if (lead == 0xF0 && second < 0x90) return 0;   // overlong
   if (lead == 0xF4 && second >= 0x90) return 0;  // above U+10FFFF
   return length;
 }

@@ -1,25 +1,15 @@
 #include "web/path_budget.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
-#include "calc/faraday_rotation.h"
+#include "calc/link_path.h"
 #include "calc/loss_model.h"
-#include "calc/polarization_budget.h"
-#include "calc/rain_depolarization.h"
 #include "web/state_pair.h"
 
 namespace {
 
 using polloss::Hand;
-
-// The page's units in the model's: exact scalings where they are powers of
-// ten, a division for the microtesla (1e-6 has no exact double).
-constexpr double kHzPerGhz = 1e9;
-constexpr double kElectronsPerTecu = 1e16;
-constexpr double kMicroteslaPerTesla = 1e6;
-constexpr double kCircularTiltDeg = 45;
 
 Hand handOf(int hand) {
   if (hand == POLLOSS_WEB_HAND_NONE) return Hand::none;
@@ -45,27 +35,18 @@ int polloss_web_path_budget(float xmitAxialRatioDb, float xmitTiltDeg, int xmitH
   using namespace polloss;
   const PolarizationState xmit{xmitAxialRatioDb, xmitTiltDeg, handOf(xmitHand)};
   const PolarizationState recr{recrAxialRatioDb, recrTiltDeg, handOf(recrHand)};
-  if (stateFaultOf(xmit) != StateFault::none || stateFaultOf(recr) != StateFault::none ||
-      (direction != 0 && direction != 1)) {
-    return refused(values);
-  }
-  const double rotation = faradayRotationOnLinkRad(
-      fieldMicrotesla / kMicroteslaPerTesla, tecu * kElectronsPerTecu, frequencyGhz * kHzPerGhz,
-      direction == 0 ? LinkDirection::up : LinkDirection::down);
-  if (std::isnan(rotation)) return refused(values);
-  const bool linear = isLinear(xmit);
-  const double rainTilt = linear ? static_cast<double>(xmitTiltDeg) : kCircularTiltDeg;
-  const RainXpd rain = rainXpdOf({frequencyGhz, elevationDeg, rainTilt, percentage, attenuationDb});
-  const double hydrometeor =
-      rain.fault == RainXpdFault::none ? rain.xpdDb : std::numeric_limits<double>::infinity();
-  const LinkPolarization link = linkPolarizationOf(
-      xmit, recr, linear ? PolarizationBasis::linear : PolarizationBasis::circular,
-      {rotation, hydrometeor});
-  values[POLLOSS_WEB_PATH_ROTATION] = rotation;
-  values[POLLOSS_WEB_PATH_RAIN_XPD] = rain.xpdDb;
-  values[POLLOSS_WEB_PATH_RAIN_FAULT] = static_cast<double>(rain.fault);
-  values[POLLOSS_WEB_PATH_RAIN_TILT] = rainTilt;
-  values[POLLOSS_WEB_PATH_LINEAR_BASIS] = linear ? 1 : 0;
+  if (direction != 0 && direction != 1) return refused(values);
+  const LinkPathBudget budget =
+      linkPathBudgetOf(xmit, recr,
+                       {frequencyGhz, elevationDeg, percentage, attenuationDb, tecu,
+                        fieldMicrotesla, direction == 0 ? LinkDirection::up : LinkDirection::down});
+  if (budget.fault != LinkPathFault::none) return refused(values);
+  const LinkPolarization& link = budget.link;
+  values[POLLOSS_WEB_PATH_ROTATION] = budget.rotationRad;
+  values[POLLOSS_WEB_PATH_RAIN_XPD] = budget.rain.xpdDb;
+  values[POLLOSS_WEB_PATH_RAIN_FAULT] = static_cast<double>(budget.rain.fault);
+  values[POLLOSS_WEB_PATH_RAIN_TILT] = budget.rainTiltDeg;
+  values[POLLOSS_WEB_PATH_LINEAR_BASIS] = budget.basis == PolarizationBasis::linear ? 1 : 0;
   values[POLLOSS_WEB_PATH_COPOLAR_FACTOR] = link.copolarFactor;
   values[POLLOSS_WEB_PATH_COPOLAR_DB] = factorToDbQuiet(link.copolarFactor);
   values[POLLOSS_WEB_PATH_XMIT_XPD] = link.xmitXpdDb;

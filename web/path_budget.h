@@ -1,8 +1,9 @@
 // The page's path between the two antennas: the Faraday rotation from the
 // electron content, the field and the frequency, the rain and ice XPD, and
-// the link's co-polar loss and isolation, from the model layer
-// (calc/faraday_rotation, rain_depolarization, polarization_budget), so that
-// the page gives the bits the library gives. A plain C entry point for the
+// the link's co-polar loss and isolation, from the model layer's
+// linkPathBudgetOf (calc/link_path.h: the units, the channels and rain left
+// out where its method does not hold, shared with polloss-sweep), so that
+// the page gives the bits the library and the sweep give. A plain C entry point for the
 // WebAssembly module's exports; it neither throws nor allocates.
 #pragma once
 
@@ -29,15 +30,16 @@ extern "C" {
 // polloss_web_state_pair numbers them) over a path given in the page's
 // units: frequency in GHz, elevation in degrees, p in %, A_p in dB, the
 // electron content in TECU (1e16 el/m^2), the average flux density along the
-// up-link in microtesla (signed), and the direction (0 up, 1 down). The
-// channels are linear, at the transmitter's tilt, when the transmitter is
-// linear, else circular (tau 45 degrees). The rain XPD enters the isolation
-// only where P.618's method is valid (4 to 55 GHz, 0 to 60 degrees, 0.001 to
-// 1 %); outside it the isolation is the antennas' and the rotation's alone,
-// and RAIN_FAULT says why. Returns 1; 0, every value NaN, when a state has a
-// fault or the rotation cannot be computed (a frequency that is not
-// positive, a negative electron content, a value that is not finite or a
-// direction that is neither).
+// up-link in microtesla (signed), and the direction (0 up, 1 down), as
+// linkPathBudgetOf takes them. The channels are linear, at the
+// transmitter's tilt, when the transmitter is linear, else circular (tau 45
+// degrees). The rain XPD enters the isolation only where P.618's method is
+// valid (4 to 55 GHz, 0 to 60 degrees, 0.001 to 1 %); outside it the
+// isolation is the antennas' and the rotation's alone, and RAIN_FAULT says
+// why. Returns 1; 0, every value NaN, when a state has a fault or the
+// rotation cannot be computed (a frequency that is not positive, a negative
+// electron content, a value that is not finite or a direction that is
+// neither).
 //   linear at 0 both, 1.6 GHz, 30 deg, 0.01 %, 0 dB, 30 TECU, 62.83 uT, up
 //     -> rotation 1.737642 rad, rain fault 1 (frequency), linear channels,
 //        co-polar factor cos^2(99.56 deg) = 0.0276

@@ -55,8 +55,16 @@ void sweepGridOnJobs(const GridSpec& grid, const RowLayout& layout, bool keepLos
   totals.summary.columns = layout.columns;
   writeHead(out, layout);
   std::size_t slots = slotsFor(jobs);
-  GridRun run{grid, layout, keepLosses, out, sink, block, totals,
-              std::vector<RowChunk>(slots), std::vector<unsigned long long>(slots), 0};
+  GridRun run{grid,
+              layout,
+              keepLosses,
+              out,
+              sink,
+              block,
+              totals,
+              std::vector<RowChunk>(slots),
+              std::vector<unsigned long long>(slots),
+              0};
   runChunks(ChunkSteps{&run, fillGrid, computeGrid, takeGrid}, slots, jobs);
 }
 

@@ -135,7 +135,8 @@ void release(Sink& sink) {
   // The held tail joins the scratch file, so that the pending block's memory
   // (touched already) can carry the bytes back, instead of a fresh block.
   if (!sink.pending.empty()) spill(sink);
-  if (int error = seekTo(sink.scratch, 0)) raiseIoError("cannot read a scratch file: " + systemText(error));
+  if (int error = seekTo(sink.scratch, 0))
+    raiseIoError("cannot read a scratch file: " + systemText(error));
   std::string& block = sink.pending;
   block.resize(std::max(block.capacity(), kWriteBlock));
   for (;;) {
@@ -159,7 +160,8 @@ void closeOutputs(const Outputs& outputs) {
     if (to->path.empty() || to->fd < 0) continue;
     int fd = to->fd;
     to->fd = -1;
-    if (int error = closeFile(fd)) raiseIoError("cannot write " + to->name + ": " + systemText(error));
+    if (int error = closeFile(fd))
+      raiseIoError("cannot write " + to->name + ": " + systemText(error));
   }
 }
 

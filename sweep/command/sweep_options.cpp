@@ -36,7 +36,14 @@ enum LongOnly {
   kQuantiles,
   kXmitTilt,
   kRecrTilt,
-  kRecrFrame
+  kRecrFrame,
+  kFreqGhz,  // the path's options, in the order of PathInput
+  kElevation,
+  kPercent,
+  kRainAtten,
+  kTec,
+  kBfield,
+  kDirection
 };
 
 constexpr option kLongOptions[] = {
@@ -49,6 +56,13 @@ constexpr option kLongOptions[] = {
     {"recr-frame", required_argument, nullptr, kRecrFrame},
     {"mean", no_argument, nullptr, kMean},
     {"quantiles", required_argument, nullptr, kQuantiles},
+    {"freq-ghz", required_argument, nullptr, kFreqGhz},
+    {"elevation", required_argument, nullptr, kElevation},
+    {"percent", required_argument, nullptr, kPercent},
+    {"rain-atten", required_argument, nullptr, kRainAtten},
+    {"tec", required_argument, nullptr, kTec},
+    {"bfield", required_argument, nullptr, kBfield},
+    {"direction", required_argument, nullptr, kDirection},
     {"units", required_argument, nullptr, kUnits},
     {"input", required_argument, nullptr, 'i'},
     {"key", required_argument, nullptr, kKey},
@@ -96,6 +110,16 @@ constexpr char kHelp[] =
     "      --quantiles Q,...  add the loss that a uniformly random tilt makes worse\n"
     "                       with probability Q, one column each (0.01: exceeded\n"
     "                       1 % of the time; 0 and 1 give the bounds)\n"
+    "      --freq-ghz AXIS  a path between the antennas (a grid; a list's columns\n"
+    "                       freq_ghz, elevation_deg, ...): the frequency (GHz);\n"
+    "                       a path is all seven options, varying fastest, and\n"
+    "                       adds the link's budget (XPDs, isolation, co-polar loss)\n"
+    "      --elevation AXIS the path's elevation (degrees)\n"
+    "      --percent AXIS   the time percentage p (%)\n"
+    "      --rain-atten AXIS  the rain attenuation exceeded for p % (dB; 0: clear)\n"
+    "      --tec AXIS       the slant electron content (TECU; 0: no rotation)\n"
+    "      --bfield AXIS    the field along the up-link (microtesla, signed)\n"
+    "      --direction DIR  up or down\n"
     "      --units UNIT     the losses in db (default), ratio (the linear factor,\n"
     "                       0 to 1) or percent (100 times it)\n"
     "  -i, --input FILE     CSV rows xmit_ar_db,recr_ar_db,xmit_sense,recr_sense\n"
@@ -300,6 +324,11 @@ void checkListAlone(const SweepOptions& options, bool sensesGiven) {
         "--input cannot be combined with --xmit-tilt or --recr-tilt (a list gives "
         "each antenna's tilt in its xmit_tilt_deg and recr_tilt_deg columns)");
   }
+  for (std::size_t i = 0; i < kPathInputCount; ++i) {
+    if (!options.pathAxes[i].empty()) {
+      raiseUsageError(textOf(SweepText::pathWithList, {kPathOptions[i]}));
+    }
+  }
 }
 
 void checkCombination(const SweepOptions& options, bool sensesGiven, bool encodingGiven) {
@@ -363,6 +392,19 @@ bool take(SweepOptions& options, int c, const char* value, Given& given) {
     case kQuantiles:
       options.quantiles = parseQuantiles(value);
       return true;
+    case kFreqGhz:
+    case kElevation:
+    case kPercent:
+    case kRainAtten:
+    case kTec:
+    case kBfield:
+    case kDirection: {
+      const auto input = static_cast<std::size_t>(c - kFreqGhz);
+      options.pathAxes[input] =
+          nonEmpty(kPathOptions[input], value,
+                   input == kPathNumberCount ? "up or down" : "a value or START:STOP:STEP");
+      return true;
+    }
     case kUnits:
       options.unit = unitOf(value);
       return true;

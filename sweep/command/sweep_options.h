@@ -1,12 +1,14 @@
 // The command line of polloss-sweep, read with getopt_long.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "sweep/csv_list.h"
 #include "sweep/format/output_formats.h"
+#include "sweep/path_columns.h"
 #include "sweep/result_columns.h"
 
 namespace polloss {
@@ -20,12 +22,15 @@ struct SweepOptions {
   std::string xmitAxis;  // --xmit AXIS (grid)
   std::string recrAxis;  // --recr AXIS (grid)
   SenseChoice senses = SenseChoice::both;
-  std::string tiltAxis;              // --tilt AXIS (degrees); empty: no tilt column
-  std::string xmitTiltAxis;          // --xmit-tilt AXIS (grid): the transmitter's own tilt
-  std::string recrTiltAxis;          // --recr-tilt AXIS (grid): the receiver's
-  bool dataSheetReceiver = false;    // --recr-frame data-sheet
-  bool mean = false;                 // --mean
-  std::vector<float> quantiles;      // --quantiles Q,...: the probabilities, in order
+  std::string tiltAxis;            // --tilt AXIS (degrees); empty: no tilt column
+  std::string xmitTiltAxis;        // --xmit-tilt AXIS (grid): the transmitter's own tilt
+  std::string recrTiltAxis;        // --recr-tilt AXIS (grid): the receiver's
+  bool dataSheetReceiver = false;  // --recr-frame data-sheet
+  bool mean = false;               // --mean
+  std::vector<float> quantiles;    // --quantiles Q,...: the probabilities, in order
+  // --freq-ghz, --elevation, --percent, --rain-atten, --tec, --bfield,
+  // --direction (grid): the path's axes as given, "" where not.
+  std::array<std::string, kPathInputCount> pathAxes;
   ResultUnit unit = ResultUnit::db;  // --units
   std::string inputPath;             // --input FILE ("-": standard input); empty: a grid
   std::string keyColumn;             // --key COLUMN; empty: a list's first carried column

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -147,6 +148,7 @@ int runGrid(Run& run) {
   GridSpec grid = parseGrid(options.xmitAxis, options.recrAxis, relationsOf(options.senses),
                             options.tiltAxis, columnsOf(options));
   takeAntennaTilts(grid, options.xmitTiltAxis, options.recrTiltAxis);
+  grid.columns.path = parsePathAxes(options.pathAxes, grid.path);
   checkGridSize(options, grid.rows());
   if (!options.svgPath.empty() && !chartProblem(grid).empty()) {
     raiseUsageError("--svg: " + std::string(chartProblem(grid)));
@@ -273,8 +275,42 @@ struct ListRun {
   long problems = 0;
 };
 
-// A list row's rows: one, or one per tilt point.
+// The budget of a list row's antennas over its path, at the antennas'
+// tilts in the link frame: their own, or (a relative tilt) the
+// transmitter's the tilt and the receiver's 0.
+void addListPath(PathRow& path, const ListRow& in_row, const ResultColumns& columns,
+                 float xmitTiltDeg, float recrTiltDeg) {
+  const ListPath& given = in_row.path;
+  for (std::size_t i = 0; i < kPathNumberCount; ++i) {
+    path.texts[i] = {given.texts[i].text, given.texts[i].length};
+  }
+  path.texts[kPathNumberCount] = kDirectionNames[static_cast<std::size_t>(given.values.direction)];
+  PolarizationState recr{in_row.recrDb, recrTiltDeg, in_row.recrHand};
+  if (columns.antennaTilts && columns.dataSheetReceiver) recr = receiverInLinkFrame(recr);
+  computePathRow(path, {in_row.xmitDb, xmitTiltDeg, in_row.xmitHand}, recr, given.values,
+                 columns.unit);
+}
+
+// Where a list without a path keeps its rows' path: nowhere.
+struct NoPath {};
+
+// A list row's row into the chunk, with its path where the list has one.
+template <bool WithPath, typename Path>
+void addListRow(RowChunk& out, const Run& run, const SweepRow& row, bool first, const Path& path) {
+  const bool summary = run.options.summary;
+  const bool chart = !run.options.svgPath.empty();
+  if constexpr (WithPath) {
+    addRow(out, run.layout, PathSweepRow{row, &path}, first, summary, chart);
+  } else {
+    addRow(out, run.layout, row, first, summary, chart);
+  }
+}
+
+// A list row's rows: one, or one per tilt point. WithPath: each with its
+// budget over the row's path (a second instance, so that a list without a
+// path computes its rows as it did).
 // `quantiles` is room for the row's quantile values (kMaxQuantiles).
+template <bool WithPath>
 void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const GridAxis& tilt,
                  std::string_view xmitText, std::string_view recrText, bool first,
                  LossValue* quantiles) {
@@ -286,12 +322,16 @@ void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const Gri
   row.line = in_row.line;
   if (run.layout.key != kNoKey) row.key = in_row.extras[run.layout.key];
   if (!columns.quantiles.empty()) row.quantiles = quantileValuesOf(pair, columns, quantiles);
+  std::conditional_t<WithPath, PathRow, NoPath> path;
   if (columns.antennaTilts) {
     row.xmitTiltText = {in_row.xmitTiltText.text, in_row.xmitTiltText.length};
     row.recrTiltText = {in_row.recrTiltText.text, in_row.recrTiltText.length};
     const float tiltDeg = antennaRelativeTilt(in_row.xmitTiltDeg, in_row.recrTiltDeg, columns);
     row.losses = rowLossesAt(pair, columns, tiltDeg);
-    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
+    if constexpr (WithPath) {
+      addListPath(path, in_row, columns, in_row.xmitTiltDeg, in_row.recrTiltDeg);
+    }
+    addListRow<WithPath>(out, run, row, first, path);
     return;
   }
   if (!columns.tilt || run.layout.rowTilt) {
@@ -299,13 +339,15 @@ void emitListRow(RowChunk& out, const Run& run, const ListRow& in_row, const Gri
     const float tiltDeg = run.layout.rowTilt ? in_row.tiltDeg : 0;
     if (run.layout.rowTilt) row.tiltText = {in_row.tiltText.text, in_row.tiltText.length};
     row.losses = rowLossesAt(pair, columns, tiltDeg);
-    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
+    if constexpr (WithPath) addListPath(path, in_row, columns, tiltDeg, 0);
+    addListRow<WithPath>(out, run, row, first, path);
     return;
   }
   for (const GridPoint& t : tilt.points) {
     row.losses = rowLossesAt(pair, columns, t.value);
     row.tiltText = t.text;
-    addRow(out, run.layout, row, first, run.options.summary, !run.options.svgPath.empty());
+    if constexpr (WithPath) addListPath(path, in_row, columns, t.value, 0);
+    addListRow<WithPath>(out, run, row, first, path);
     first = false;
   }
 }
@@ -354,6 +396,7 @@ RowLayout listLayout(Run& run, const ListReader& reader, const GridAxis& tilt,
   ResultColumns columns = withTilt(columnsOf(run.options), tilt);
   columns.tilt |= reader.rowTilt || reader.antennaTilts;
   columns.antennaTilts = reader.antennaTilts;
+  columns.path = reader.path;
   RowLayout layout = makeRowLayout(run.layout.format, true, reader.extraNames, kListNumberWidth,
                                    kListNumberWidth, columns, tiltWidth);
   layout.rowTilt = reader.rowTilt;
@@ -438,17 +481,34 @@ bool fillList(void* context, std::size_t slot) {
   return false;
 }
 
+// A chunk's rows with their path: out of line, so that the loop of a list
+// without one stays as it was.
+[[gnu::noinline]] void emitPathListRows(const ListRun& list, ListChunk& chunk) {
+  LossValue quantiles[kMaxQuantiles];
+  for (std::size_t i = 0; i < chunk.count; ++i) {
+    const ListRow& in_row = chunk.rows[i];
+    emitListRow<true>(chunk.out, list.run, in_row, list.tilt,
+                      std::string_view(in_row.xmitText.text, in_row.xmitText.length),
+                      std::string_view(in_row.recrText.text, in_row.recrText.length),
+                      i == 0 && !chunk.anyRowBefore, quantiles);
+  }
+}
+
 void computeList(void* context, std::size_t slot) {
   auto& list = *static_cast<ListRun*>(context);
   ListChunk& chunk = list.chunks[slot];
   clearChunk(chunk.out, chunk.columns);
+  if (chunk.columns.path) {
+    emitPathListRows(list, chunk);
+    return;
+  }
   LossValue quantiles[kMaxQuantiles];
   for (std::size_t i = 0; i < chunk.count; ++i) {
     const ListRow& in_row = chunk.rows[i];
-    emitListRow(chunk.out, list.run, in_row, list.tilt,
-                std::string_view(in_row.xmitText.text, in_row.xmitText.length),
-                std::string_view(in_row.recrText.text, in_row.recrText.length),
-                i == 0 && !chunk.anyRowBefore, quantiles);
+    emitListRow<false>(chunk.out, list.run, in_row, list.tilt,
+                       std::string_view(in_row.xmitText.text, in_row.xmitText.length),
+                       std::string_view(in_row.recrText.text, in_row.recrText.length),
+                       i == 0 && !chunk.anyRowBefore, quantiles);
   }
 }
 

@@ -23,6 +23,7 @@ enum class SweepText {
   antennaTiltsTwice,
   nameClash,
   nameClashEveryRun,
+  pathWithList,
 };
 
 inline constexpr std::string_view kSweepTexts[] = {
@@ -30,10 +31,12 @@ inline constexpr std::string_view kSweepTexts[] = {
     "{} needs --input",
     // columnsItem: the item
     "--columns '{}': expected NAME=COLUMN, NAME one of xmit_ar_db, recr_ar_db, xmit_sense, "
-    "recr_sense, tilt_deg, xmit_tilt_deg, recr_tilt_deg",
+    "recr_sense, tilt_deg, xmit_tilt_deg, recr_tilt_deg, freq_ghz, elevation_deg, percent, "
+    "rain_atten_db, tec_tecu, bfield_ut, direction",
     // columnsName: the name
     "--columns: '{}' is not a list column (xmit_ar_db, recr_ar_db, xmit_sense, recr_sense, "
-    "tilt_deg, xmit_tilt_deg or recr_tilt_deg)",
+    "tilt_deg, xmit_tilt_deg, recr_tilt_deg, freq_ghz, elevation_deg, percent, rain_atten_db, "
+    "tec_tecu, bfield_ut or direction)",
     // columnsTwice: the name
     "--columns: {} is mapped twice",
     // columnsSameColumn: the file's column
@@ -57,6 +60,9 @@ inline constexpr std::string_view kSweepTexts[] = {
     // nameClashEveryRun: the carried column, the written column
     "--input: header column '{}' has the name of an output column, {}, which every run writes "
     "(names are compared without case: rename the column)",
+    // pathWithList: the path option
+    "--input cannot be combined with {} (a list gives the path in its freq_ghz, "
+    "elevation_deg, percent, rain_atten_db, tec_tecu, bfield_ut and direction columns)",
 };
 
 // The text with each "{}" replaced by the next of `parts`.

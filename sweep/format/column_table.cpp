@@ -1,6 +1,9 @@
 #include "sweep/format/column_table.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <numbers>
 
 #include "console/shortest_float.h"
 
@@ -23,6 +26,8 @@ std::string_view optionOf(AddedBy addedBy) {
       return "--mean";
     case AddedBy::quantiles:
       return "--quantiles";
+    case AddedBy::path:
+      return "--freq-ghz and the other path options";
   }
   return "";
 }
@@ -37,6 +42,7 @@ std::string_view optionIn(const Column& column, const RowLayout& layout) {
     return "the list's xmit_tilt_deg or recr_tilt_deg column";
   }
   if (tilt && layout.rowTilt) return "the list's tilt_deg column";
+  if (column.addedBy == AddedBy::path && layout.list) return "the list's path columns";
   return optionOf(column.addedBy);
 }
 
@@ -68,6 +74,13 @@ std::vector<WrittenColumn> writtenColumns(const RowLayout& layout, bool summary)
     if (column.kind == ValueKind::quantiles) {
       for (const std::string& name : layout.quantileNames) {
         written.push_back({name, optionIn(column, layout), WrittenIn::row, nullptr});
+      }
+      continue;
+    }
+    if (column.kind == ValueKind::path) {
+      for (const PathColumn& cell : pathColumnsOf(column.id)) {
+        written.push_back(
+            {cell.names[unitIndex(unit)], optionIn(column, layout), WrittenIn::row, nullptr});
       }
       continue;
     }
@@ -122,6 +135,71 @@ void nameQuantiles(RowLayout& layout) {
     layout.quantileNames.emplace_back("q").append(shortest).append(kSuffixes[unit]);
     layout.quantileHeadings.emplace_back("Q").append(shortest).append(kUnits[unit]);
   }
+}
+
+std::span<const PathColumn> pathColumnsOf(ColumnId group) {
+  if (group == ColumnId::pathInputs) return kPathInputColumns;
+  return kPathBudgetColumns;
+}
+
+namespace {
+
+// The budget's cells, in the order of kPathBudgetColumns.
+enum class BudgetCell {
+  rotation,
+  rainXpd,
+  rainNote,
+  xmitXpd,
+  recrXpd,
+  faradayXpd,
+  worstCase,
+  randomPhase,
+  copolar
+};
+
+constexpr double kDegreesPerRadian = 180.0 / std::numbers::pi;
+
+PathCell budgetCellOf(const PathRow& row, BudgetCell cell) {
+  const LinkPathBudget& budget = row.budget;
+  const LinkPolarization& link = budget.link;
+  const bool rainOut = budget.rain.fault != RainXpdFault::none;
+  switch (cell) {
+    case BudgetCell::rotation:
+      return {CellKind::number, {}, budget.rotationRad * kDegreesPerRadian};
+    case BudgetCell::rainXpd:
+      return rainOut ? PathCell{CellKind::none} : PathCell{CellKind::number, {}, budget.rain.xpdDb};
+    case BudgetCell::rainNote:
+      return {CellKind::word, kRainNoteNames[static_cast<std::size_t>(budget.rain.fault)]};
+    case BudgetCell::xmitXpd:
+      return {CellKind::number, {}, link.xmitXpdDb};
+    case BudgetCell::recrXpd:
+      return {CellKind::number, {}, link.recrXpdDb};
+    case BudgetCell::faradayXpd:
+      return {CellKind::number, {}, link.faradayXpdDb};
+    case BudgetCell::worstCase:
+      return {CellKind::number, {}, link.worstCaseXpdDb};
+    case BudgetCell::randomPhase:
+      return {CellKind::number, {}, link.randomPhaseXpdDb};
+    case BudgetCell::copolar:
+      break;
+  }
+  return {CellKind::loss, {}, 0, row.copolar};
+}
+
+}  // namespace
+
+PathCell pathCellOf(const PathRow& row, ColumnId group, std::size_t i) {
+  if (group == ColumnId::pathInputs) {
+    bool word = i == static_cast<std::size_t>(PathInput::direction);
+    return {word ? CellKind::word : CellKind::text, row.texts[i]};
+  }
+  return budgetCellOf(row, static_cast<BudgetCell>(i));
+}
+
+char* writeDoubleText(char* at, double value) {
+  if (std::isnan(value)) return std::copy_n("nan", 3, at);
+  if (std::isinf(value)) return value < 0 ? std::copy_n("-inf", 4, at) : std::copy_n("inf", 3, at);
+  return std::to_chars(at, at + kDoubleRoom, value + 0.0).ptr;  // + 0.0: never "-0"
 }
 
 char* writeLossText(char* at, const LossValue& loss) {

@@ -8,11 +8,13 @@
 #include <cstddef>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "sweep/path_columns.h"
 #include "sweep/result_columns.h"
 #include "sweep/sweep_row.h"
 
@@ -23,14 +25,16 @@ enum class OutputFormat { table, csv, json };
 // What adds a column to a run's output: every run, a grid (no --input), a
 // list (--input), --tilt, --mean, --quantiles. isAdded says whether it does.
 // relativeTilt: the tilt_deg column, which antenna tilts replace;
-// antennaTilts: their xmit_tilt_deg and recr_tilt_deg columns.
-enum class AddedBy { always, grid, list, tilt, relativeTilt, antennaTilts, mean, quantiles };
+// antennaTilts: their xmit_tilt_deg and recr_tilt_deg columns; path: a
+// path's inputs and budget (the grid's path options, the list's columns).
+enum class AddedBy { always, grid, list, tilt, relativeTilt, antennaTilts, mean, quantiles, path };
 
 // How the formats write a column's value: a number as its text is, a word
 // (quoted in JSON), a loss in the run's unit, the row's note, or the
 // quantiles: one loss column per probability of --quantiles, each named by
-// the layout (RowLayout::quantileNames).
-enum class ValueKind { number, word, loss, note, quantiles };
+// the layout (RowLayout::quantileNames), or a path's columns: a group of
+// cells named by kPathInputColumns or kPathBudgetColumns.
+enum class ValueKind { number, word, loss, note, quantiles, path };
 
 // The columns, in the order they are written. kColumns[i].id is i.
 enum class ColumnId {
@@ -42,11 +46,13 @@ enum class ColumnId {
   tilt,
   xmitTilt,
   recrTilt,
+  pathInputs,
   minLoss,
   maxLoss,
   lossAtTilt,
   meanLoss,
   quantiles,
+  pathBudget,
   note
 };
 
@@ -165,6 +171,7 @@ inline constexpr Column kColumns[] = {
               AddedBy::antennaTilts, ValueKind::number, xmitTiltTextOf),
     keyColumn(ColumnId::recrTilt, "recr_tilt_deg", "Recr Tilt (deg)", "deg", "recr tilt",
               AddedBy::antennaTilts, ValueKind::number, recrTiltTextOf),
+    keyColumn(ColumnId::pathInputs, "", "", "", "", AddedBy::path, ValueKind::path, nullptr),
     lossColumn(ColumnId::minLoss, kMinNames, kMinHeadings, "min loss", AddedBy::always,
                ResultColumn::min),
     lossColumn(ColumnId::maxLoss, kMaxNames, kMaxHeadings, "max loss", AddedBy::always,
@@ -183,6 +190,7 @@ inline constexpr Column kColumns[] = {
            nullptr,
            ResultColumn::min,
            0},
+    keyColumn(ColumnId::pathBudget, "", "", "", "", AddedBy::path, ValueKind::path, nullptr),
     keyColumn(ColumnId::note, "note", "Note", "", "", AddedBy::always, ValueKind::note, nullptr,
               longest(kNoteNames)),
 };
@@ -235,13 +243,87 @@ constexpr bool isAdded(AddedBy addedBy, bool list, const ResultColumns& columns)
       return columns.mean;
     case AddedBy::quantiles:
       return !columns.quantiles.empty();
+    case AddedBy::path:
+      return columns.path;
   }
   return false;
 }
 
 // The option that adds a column: "" (every run), "--xmit and --recr" (a
-// grid), "--input", "--tilt", "--mean", "--quantiles".
+// grid), "--input", "--tilt", "--mean", "--quantiles", "--freq-ghz and the
+// other path options".
 std::string_view optionOf(AddedBy addedBy);
+
+// The cells of a path's columns: the inputs (pathInputs) after the
+// tilts, the budget (pathBudget) after the quantiles. Each is named (the
+// CSV heading and JSON key, by ResultUnit: only the co-polar loss's name
+// depends on it) and headed in the table.
+struct PathColumn {
+  std::string_view names[3];
+  std::string_view headings[3];
+  bool word = false;  // its values are words (left-aligned in the table)
+};
+
+constexpr PathColumn pathColumn(std::string_view name, std::string_view heading,
+                                bool word = false) {
+  return PathColumn{{name, name, name}, {heading, heading, heading}, word};
+}
+
+inline constexpr PathColumn kPathInputColumns[] = {
+    pathColumn("freq_ghz", "Freq (GHz)"),
+    pathColumn("elevation_deg", "Elev (deg)"),
+    pathColumn("percent", "p (%)"),
+    pathColumn("rain_atten_db", "A_p (dB)"),
+    pathColumn("tec_tecu", "TEC (TECU)"),
+    pathColumn("bfield_ut", "B (uT)"),
+    pathColumn("direction", "Direction", true),
+};
+static_assert(std::size(kPathInputColumns) == kPathInputCount, "one column per input");
+
+inline constexpr PathColumn kPathBudgetColumns[] = {
+    pathColumn("rotation_deg", "Rotation (deg)"),
+    pathColumn("rain_xpd_db", "Rain XPD (dB)"),
+    pathColumn("rain_note", "Rain Note", true),
+    pathColumn("xmit_xpd_db", "Xmit XPD (dB)"),
+    pathColumn("recr_xpd_db", "Recr XPD (dB)"),
+    pathColumn("faraday_xpd_db", "Faraday XPD (dB)"),
+    pathColumn("worst_case_xpd_db", "Worst Case XPD (dB)"),
+    pathColumn("random_phase_xpd_db", "Random Phase XPD (dB)"),
+    PathColumn{{"copolar_loss_db", "copolar_loss_ratio", "copolar_loss_pct"},
+               {"Co-polar Loss (dB)", "Co-polar Loss (ratio)", "Co-polar Loss (%)"}},
+};
+
+// Why rain was left out, by RainXpdFault: "" where it was not.
+inline constexpr std::string_view kRainNoteNames[] = {"",     "frequency",  "elevation",
+                                                      "tilt", "percentage", "attenuation"};
+
+// The cells of a path group: kPathInputColumns or kPathBudgetColumns.
+std::span<const PathColumn> pathColumnsOf(ColumnId group);
+
+// How a cell is written. text: a number as its input was written (bare in
+// JSON); word: quoted in JSON, null there when empty; number: a double
+// (the shortest decimal; +-inf as inf and -inf, null in JSON, +inf/-inf in
+// the table); loss: a value of the run's unit; none: rain left out (empty
+// in CSV, null in JSON, "none" in the table).
+enum class CellKind { text, word, number, loss, none };
+struct PathCell {
+  CellKind kind;
+  std::string_view text = {};
+  double number = 0;
+  LossValue loss = {};
+};
+
+// Cell i of the group for the row.
+//   pathInputs, 0, 1.6 GHz as "1.6" -> text "1.6"
+//   pathBudget, 0 (rotation)        -> number, Omega in degrees (rad x 180/pi)
+//   pathBudget, 1, rain left out    -> none      pathBudget, 2 -> word "frequency"
+PathCell pathCellOf(const PathRow& row, ColumnId group, std::size_t i);
+
+// The shortest decimal of a double, or inf, -inf, nan, at `at` (room for
+// kDoubleRoom bytes); returns its end.
+//   1.737642 -> "1.737642"   +inf -> "inf"
+inline constexpr std::size_t kDoubleRoom = 32;
+char* writeDoubleText(char* at, double value);
 
 // No key column: a grid, or a list that carries no column.
 inline constexpr std::size_t kNoKey = static_cast<std::size_t>(-1);
@@ -321,35 +403,47 @@ std::optional<NameClash> findNameClash(const RowLayout& layout, bool summary);
 // The written columns of a row, each handed to `step` with its value, in
 // order: step.number(column, text), step.word(column, text),
 // step.loss(column, value), step.quantiles(column, values) (one value per
-// name of layout.quantileNames) and step.note(column, note). A template over
+// name of layout.quantileNames), step.path(column, pathRow) (the cells of
+// pathColumnsOf(column.id); the row is then a PathSweepRow) and
+// step.note(column, note). A template over
 // the table, unrolled at compile time, so that each step is inlined: this
 // is the walk every row of every sweep goes through.
-template <std::size_t I, typename Step>
-void visitColumn(Step& step, const RowLayout& layout, const SweepRow& row) {
+// WithPath false leaves the path's groups out as it compiles: a writer
+// chooses it once per row, so that a run without a path pays nothing for
+// them.
+template <std::size_t I, bool WithPath, typename Step>
+[[gnu::always_inline]] inline void visitColumn(Step& step, const RowLayout& layout,
+                                               const SweepRow& row) {
   constexpr const Column& column = kColumns[I];
-  if (!isAdded(column.addedBy, layout.list, layout.columns)) return;
-  if constexpr (column.kind == ValueKind::number) {
-    step.number(column, column.text(row));
-  } else if constexpr (column.kind == ValueKind::word) {
-    step.word(column, column.text(row));
-  } else if constexpr (column.kind == ValueKind::loss) {
-    step.loss(column, valueIn(row.losses, column.result));
-  } else if constexpr (column.kind == ValueKind::quantiles) {
-    step.quantiles(column, row.quantiles);
+  if constexpr (column.kind == ValueKind::path && !WithPath) {
+    return;
   } else {
-    step.note(column, noteOf(row.losses));
+    if (!isAdded(column.addedBy, layout.list, layout.columns)) return;
+    if constexpr (column.kind == ValueKind::number) {
+      step.number(column, column.text(row));
+    } else if constexpr (column.kind == ValueKind::word) {
+      step.word(column, column.text(row));
+    } else if constexpr (column.kind == ValueKind::loss) {
+      step.loss(column, valueIn(row.losses, column.result));
+    } else if constexpr (column.kind == ValueKind::quantiles) {
+      step.quantiles(column, row.quantiles);
+    } else if constexpr (column.kind == ValueKind::path) {
+      step.path(column, *static_cast<const PathSweepRow&>(row).path);
+    } else {
+      step.note(column, noteOf(row.losses));
+    }
   }
 }
 
-template <typename Step, std::size_t... I>
+template <bool WithPath, typename Step, std::size_t... I>
 void visitColumns(Step& step, const RowLayout& layout, const SweepRow& row,
                   std::index_sequence<I...> /*columns*/) {
-  (visitColumn<I>(step, layout, row), ...);
+  (visitColumn<I, WithPath>(step, layout, row), ...);
 }
 
-template <typename Step>
+template <bool WithPath = true, typename Step>
 void walkColumns(Step& step, const RowLayout& layout, const SweepRow& row) {
-  visitColumns(step, layout, row, std::make_index_sequence<kColumnCount>{});
+  visitColumns<WithPath>(step, layout, row, std::make_index_sequence<kColumnCount>{});
 }
 
 // The columns that say where a summary's case is (the numbers: the two

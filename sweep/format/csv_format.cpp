@@ -24,6 +24,26 @@ struct CsvStep {
   void quantiles(const Column& column, std::span<const LossValue> values) const {
     for (const LossValue& value : values) loss(column, value);
   }
+  void path(const Column& column, const PathRow& row) const {
+    for (std::size_t i = 0; i < pathColumnsOf(column.id).size(); ++i) {
+      const PathCell cell = pathCellOf(row, column.id, i);
+      switch (cell.kind) {
+        case CellKind::text:
+        case CellKind::word:
+          at = std::copy(cell.text.begin(), cell.text.end(), at);
+          break;
+        case CellKind::number:
+          at = writeDoubleText(at, cell.number);
+          break;
+        case CellKind::loss:
+          at = writeValueText(at, cell.loss, unit);
+          break;
+        case CellKind::none:
+          break;
+      }
+      *at++ = ',';
+    }
+  }
   void note(const Column& column, RowNote note) const { number(column, noteName(note)); }
 };
 
@@ -41,14 +61,35 @@ constexpr bool fitsCsvRowBound() {
 }
 static_assert(fitsCsvRowBound(), "csvRowBound must count every column's text");
 
-// More bytes than a row's columns take, whatever the layout: every text of
-// the row, a float's room for each column and each quantile, a comma each.
+// More bytes than a row's columns take, whatever the layout, for a row
+// without a path: every text of the row, a float's room for each column and
+// each quantile, a comma each.
 // Counted straight from the row, as a walk over the columns would cost as
 // much as writing them.
 std::size_t csvRowBound(const SweepRow& row) {
   return row.xmitText.size() + row.recrText.size() + row.tiltText.size() + row.xmitTiltText.size() +
          row.recrTiltText.size() + (kColumnCount + row.quantiles.size()) * (kShortestFloatRoom + 1);
 }
+
+// The most bytes a row's columns take, path cells included: their texts,
+// the longest of each word, a float's room for each value, a comma each.
+struct BoundStep {
+  std::size_t bytes = 0;
+  void number(const Column& /*column*/, std::string_view text) { bytes += text.size() + 1; }
+  void word(const Column& column, std::string_view /*text*/) { bytes += column.widest + 1; }
+  void loss(const Column& /*column*/, const LossValue& /*value*/) {
+    bytes += kShortestFloatRoom + 1;
+  }
+  void quantiles(const Column& /*column*/, std::span<const LossValue> values) {
+    bytes += values.size() * (kShortestFloatRoom + 1);
+  }
+  void path(const Column& column, const PathRow& row) {
+    for (std::size_t i = 0; i < pathColumnsOf(column.id).size(); ++i) {
+      bytes += pathCellOf(row, column.id, i).text.size() + kDoubleRoom + 1;
+    }
+  }
+  void note(const Column& column, RowNote /*note*/) { bytes += column.widest + 1; }
+};
 
 void appendPlace(std::string& out, const Extreme& extreme, const ResultColumns& columns) {
   SweepRow place = placeOf(extreme);
@@ -137,6 +178,12 @@ void writeCsvHead(std::string& out, const RowLayout& layout) {
       for (const std::string& name : layout.quantileNames) (out += ',') += name;
       continue;
     }
+    if (column.kind == ValueKind::path) {
+      for (const PathColumn& cell : pathColumnsOf(column.id)) {
+        (out += ',') += cell.names[unitIndex(layout.columns.unit)];
+      }
+      continue;
+    }
     if (comma) out += ',';
     out += nameOf(column, layout.columns.unit);
     comma = true;
@@ -148,26 +195,53 @@ void writeCsvHead(std::string& out, const RowLayout& layout) {
   out += '\n';
 }
 
-void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
+namespace {
+
+template <bool WithPath>
+[[gnu::always_inline]] inline void writeCsvRowOf(std::string& out, const RowLayout& layout,
+                                                 const SweepRow& row) {
   // Written at a cursor on the stack and appended at once: appending each
   // field of a few bytes to the string cost more than writing it.
   char local[1024];
   std::string spill;  // a row of long point texts or many quantiles
   char* begin = local;
-  const std::size_t bound = csvRowBound(row);
+  std::size_t bound = 0;
+  if constexpr (WithPath) {
+    BoundStep step;
+    walkColumns<true>(step, layout, row);
+    bound = step.bytes;
+  } else {
+    bound = csvRowBound(row);
+  }
   if (bound > sizeof local) {
     spill.resize(bound);
     begin = spill.data();
   }
   char* at = begin;
   CsvStep step{at, layout.columns.unit};
-  walkColumns(step, layout, row);
+  walkColumns<WithPath>(step, layout, row);
   out.append(begin, at - 1);  // the last column's comma
   for (const std::string& extra : row.extras) {
     out += ',';
     appendCsvField(out, extra);
   }
   out += '\n';
+}
+
+// A row with a path, out of line: the rows without one stay as they were.
+[[gnu::noinline]] void writePathCsvRow(std::string& out, const RowLayout& layout,
+                                       const SweepRow& row) {
+  writeCsvRowOf<true>(out, layout, row);
+}
+
+}  // namespace
+
+void writeCsvRow(std::string& out, const RowLayout& layout, const SweepRow& row) {
+  if (layout.columns.path) {
+    writePathCsvRow(out, layout, row);
+    return;
+  }
+  writeCsvRowOf<false>(out, layout, row);
 }
 
 void writeCsvSummary(std::string& out, const SweepSummary& summary) {

@@ -66,6 +66,30 @@ struct JsonStep {
     }
     static_cast<void>(column);
   }
+  // JSON has no infinity either: an XPD of +-infinity is null, as is rain
+  // left out (its rain_note says why) and an empty rain_note.
+  void path(const Column& column, const PathRow& row) const {
+    const std::span<const PathColumn> cells = pathColumnsOf(column.id);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const PathCell cell = pathCellOf(row, column.id, i);
+      *at++ = '"';
+      put(cells[i].names[unitIndex(unit)]);
+      *at++ = '"';
+      *at++ = ':';
+      if (cell.kind == CellKind::text) {
+        put(cell.text);
+      } else if (cell.kind == CellKind::word && !cell.text.empty()) {
+        quoted(cell.text);
+      } else if (cell.kind == CellKind::number && std::isfinite(cell.number)) {
+        at = writeDoubleText(at, cell.number);
+      } else if (cell.kind == CellKind::loss) {
+        value(cell.loss);
+      } else {
+        put("null");
+      }
+      *at++ = ',';
+    }
+  }
   void note(const Column& column, RowNote note) const {
     key(column);
     if (note == RowNote::none) {
@@ -97,6 +121,13 @@ struct BoundStep {
       bytes += quantileNames[i].size() + kShortestFloatRoom + 4;
     }
   }
+  void path(const Column& column, const PathRow& row) {
+    const std::span<const PathColumn> cells = pathColumnsOf(column.id);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      bytes += cells[i].names[unitIndex(unit)].size() + pathCellOf(row, column.id, i).text.size() +
+               kDoubleRoom + 6;
+    }
+  }
   void note(const Column& column, RowNote /*note*/) {
     bytes += nameOf(column, unit).size() + column.widest + 6;
   }
@@ -115,6 +146,7 @@ struct DegenerateStep {
   void word(const Column& /*column*/, std::string_view /*text*/) const {}
   void note(const Column& /*column*/, RowNote /*note*/) const {}
   void quantiles(const Column& /*column*/, std::span<const LossValue> /*values*/) const {}
+  void path(const Column& /*column*/, const PathRow& /*row*/) const {}
   void loss(const Column& column, const LossValue& value) {
     if (value.fault == FactorFault::none) return;
     if (comma) out += ',';
@@ -228,13 +260,17 @@ void appendJsonValue(std::string& out, const LossValue& value, ResultUnit unit) 
 
 void writeJsonHead(std::string& out) { out += "{\"rows\":[\n"; }
 
-void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row, bool first) {
+namespace {
+
+template <bool WithPath>
+[[gnu::always_inline]] inline void writeJsonRowOf(std::string& out, const RowLayout& layout,
+                                                  const SweepRow& row, bool first) {
   // Written at a cursor on the stack and appended at once, as a CSV row.
   char local[1024];
   std::string spill;  // a row of long point texts
   char* begin = local;
   BoundStep bound{layout.columns.unit, layout.quantileNames};
-  walkColumns(bound, layout, row);
+  walkColumns<WithPath>(bound, layout, row);
   if (bound.bytes + 4 > sizeof local) {
     spill.resize(bound.bytes + 4);
     begin = spill.data();
@@ -246,12 +282,12 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
   }
   *at++ = '{';
   JsonStep step{at, layout.columns.unit, layout.quantileNames};
-  walkColumns(step, layout, row);
+  walkColumns<WithPath>(step, layout, row);
   out.append(begin, at - 1);  // the last member's comma
   if (isDegenerate(row.losses)) {
     out += ",\"degenerate\":{";
     DegenerateStep degenerate{out, layout.columns.unit};
-    walkColumns(degenerate, layout, row);
+    walkColumns<WithPath>(degenerate, layout, row);
     out += '}';
   }
   for (std::size_t i = 0; i < row.extras.size(); ++i) {
@@ -261,6 +297,22 @@ void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row
     appendJsonString(out, row.extras[i]);
   }
   out += '}';
+}
+
+// A row with a path, out of line: the rows without one stay as they were.
+[[gnu::noinline]] void writePathJsonRow(std::string& out, const RowLayout& layout,
+                                        const SweepRow& row, bool first) {
+  writeJsonRowOf<true>(out, layout, row, first);
+}
+
+}  // namespace
+
+void writeJsonRow(std::string& out, const RowLayout& layout, const SweepRow& row, bool first) {
+  if (layout.columns.path) {
+    writePathJsonRow(out, layout, row, first);
+    return;
+  }
+  writeJsonRowOf<false>(out, layout, row, first);
 }
 
 void writeJsonRowsEnd(std::string& out, bool anyRow) { out += anyRow ? "\n]" : "]"; }

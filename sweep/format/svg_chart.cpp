@@ -771,6 +771,9 @@ std::string renderListChart(const ListChart& chart) {
 }
 
 std::string_view chartProblem(const GridSpec& grid) {
+  if (grid.pathPoints() > 1) {
+    return "a chart does not draw the path: give one value of each path option";
+  }
   if (grid.columns.antennaTilts) {
     return "a chart has one tilt axis: give --tilt rather than --xmit-tilt and --recr-tilt";
   }

@@ -1,6 +1,7 @@
 #include "sweep/format/table_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <span>
 
@@ -128,6 +129,50 @@ void appendAligned(std::string& out, const RowLayout& layout, const Column& colu
   out += kGap;
 }
 
+// A path cell's width: its heading's, or room for a value such as
+// "-10800.00" or "attenuation".
+constexpr std::size_t kPathCellWidth = 11;
+
+std::size_t pathCellWidth(const PathColumn& cell, ResultUnit unit) {
+  return std::max(cell.headings[unitIndex(unit)].size(), kPathCellWidth);
+}
+
+// A path cell's text in its width, then the gap: words to the left, the
+// rest to the right.
+void appendPathCell(std::string& out, const PathColumn& cell, ResultUnit unit,
+                    std::string_view text) {
+  if (cell.word) {
+    appendLeft(out, text, pathCellWidth(cell, unit));
+  } else {
+    appendRight(out, text, pathCellWidth(cell, unit));
+  }
+  out += kGap;
+}
+
+// A path cell as the table shows it: a number to two decimals (+inf,
+// -inf), rain left out as none.
+std::string pathCellText(const PathCell& cell, ResultUnit unit) {
+  switch (cell.kind) {
+    case CellKind::text:
+    case CellKind::word:
+      return std::string(cell.text);
+    case CellKind::number: {
+      if (std::isinf(cell.number)) return cell.number < 0 ? "-inf" : "+inf";
+      // Room for the largest double in fixed notation, 309 digits.
+      char text[kDoubleRoom + 320];
+      const char* end =
+          std::to_chars(text, text + sizeof text, cell.number + 0.0, std::chars_format::fixed, 2)
+              .ptr;
+      return {static_cast<const char*>(text), end};
+    }
+    case CellKind::loss:
+      return tableValue(cell.loss, unit);
+    case CellKind::none:
+      break;
+  }
+  return "none";
+}
+
 struct TableStep {
   std::string& out;
   const RowLayout& layout;
@@ -144,6 +189,13 @@ struct TableStep {
     for (std::size_t i = 0; i < values.size(); ++i) {
       appendRight(out, tableValue(values[i], layout.columns.unit), layout.quantileWidths[i]);
       out += kGap;
+    }
+  }
+  void path(const Column& column, const PathRow& row) const {
+    const std::span<const PathColumn> cells = pathColumnsOf(column.id);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+      const ResultUnit unit = layout.columns.unit;
+      appendPathCell(out, cells[i], unit, pathCellText(pathCellOf(row, column.id, i), unit));
     }
   }
   void note(const Column& column, RowNote note) const {
@@ -305,6 +357,14 @@ void writeTableHead(std::string& out, const RowLayout& layout) {
                 [&](std::size_t i) -> std::string_view { return layout.extraNames[i]; });
   for (const Column& column : kColumns) {
     if (!isWritten(column, layout)) continue;
+    if (column.kind == ValueKind::path) {
+      const std::span<const PathColumn> cells = pathColumnsOf(column.id);
+      const ResultUnit unit = layout.columns.unit;
+      for (const PathColumn& cell : cells) {
+        appendPathCell(out, cell, unit, cell.headings[unitIndex(unit)]);
+      }
+      continue;
+    }
     if (column.kind != ValueKind::quantiles) {
       appendAligned(out, layout, column, column.headings[unitIndex(layout.columns.unit)]);
       continue;

@@ -75,7 +75,7 @@ TEST(SweepDocs, HelpManualAndParserNameTheSameOptions) {
     if (options[i] == ".TP") tags += typed(options[i + 1]) + "\n";
   }
   EXPECT_EQ(longOptionsIn(tags), parser) << tags;
-  EXPECT_EQ(parser.size(), 26u) << "the parser's table itself";
+  EXPECT_EQ(parser.size(), 33u) << "the parser's table itself";
 }
 
 struct Example {

@@ -99,6 +99,16 @@ TEST(DecimalRange, BadAxesAreUsageErrorsNamingTheOptionAndTheText) {
       EXPECT_NE(failure.message.find(c.why), std::string::npos) << failure.message;
     }
   }
+  // A path's single value is no axial ratio.
+  for (const char* option : {"--freq-ghz", "--tec", "--bfield"}) {
+    try {
+      parseAxis(option, "abc");
+      ADD_FAILURE() << option << ": accepted";
+    } catch (const SweepFailure& failure) {
+      EXPECT_EQ(failure.message,
+                std::string(option) + " 'abc': the value is not a plain decimal number");
+    }
+  }
 }
 
 // The bound on points counts the last point too: at the bound a range is

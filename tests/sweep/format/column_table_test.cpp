@@ -175,13 +175,22 @@ TEST(ColumnTable, WrittenColumnsAreTheHeadingAndTheKeysOfARow) {
   }
 }
 
-// Within a unit no two columns share a name or a heading, and a word
-// column's width in the table is its longest text.
+// Within a unit no two columns share a name or a heading (the path's
+// cells among them: its groups are named by their cells, as the quantiles
+// are by the layout), and a word column's width in the table is its
+// longest text.
 TEST(ColumnTable, NamesAreDistinctAndWordsFitTheirWidth) {
   for (std::size_t unit = 0; unit < 3; ++unit) {
     std::set<std::string_view> names;
     std::set<std::string_view> headings;
     for (const polloss::Column& column : polloss::kColumns) {
+      if (column.kind == polloss::ValueKind::path) {
+        for (const polloss::PathColumn& cell : polloss::pathColumnsOf(column.id)) {
+          EXPECT_TRUE(names.insert(cell.names[unit]).second) << cell.names[unit];
+          EXPECT_TRUE(headings.insert(cell.headings[unit]).second) << cell.headings[unit];
+        }
+        continue;
+      }
       EXPECT_TRUE(names.insert(column.names[unit]).second) << column.names[unit];
       EXPECT_TRUE(headings.insert(column.headings[unit]).second) << column.headings[unit];
     }
