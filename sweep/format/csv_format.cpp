@@ -54,7 +54,7 @@ constexpr bool isRowText(TextOf text) {
          text == recrTiltTextOf;
 }
 constexpr bool fitsCsvRowBound() {
-  return std::ranges::all_of(kColumns, [](const Column& column) {
+  return std::all_of(std::begin(kColumns), std::end(kColumns), [](const Column& column) {
     return (column.kind != ValueKind::number || isRowText(column.text)) &&
            column.widest <= kShortestFloatRoom;
   });
