@@ -47,15 +47,17 @@ struct CsvStep {
   void note(const Column& column, RowNote note) const { number(column, noteName(note)); }
 };
 
-// Every number column shows one of the row's own texts, and no word or note
-// is longer than a float's room: csvRowBound counts on both.
-constexpr bool isRowText(TextOf text) {
-  return text == xmitTextOf || text == recrTextOf || text == tiltTextOf || text == xmitTiltTextOf ||
-         text == recrTiltTextOf;
+// Every number column is one of the five that show the row's own texts, and
+// no word or note is longer than a float's room: csvRowBound counts on both.
+// (By their ids: GCC does not compare function addresses at compile time in
+// every build.)
+constexpr bool isRowText(ColumnId id) {
+  return id == ColumnId::xmit || id == ColumnId::recr || id == ColumnId::tilt ||
+         id == ColumnId::xmitTilt || id == ColumnId::recrTilt;
 }
 constexpr bool fitsCsvRowBound() {
   return std::all_of(std::begin(kColumns), std::end(kColumns), [](const Column& column) {
-    return (column.kind != ValueKind::number || isRowText(column.text)) &&
+    return (column.kind != ValueKind::number || isRowText(column.id)) &&
            column.widest <= kShortestFloatRoom;
   });
 }
