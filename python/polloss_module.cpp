@@ -265,7 +265,7 @@ void valuesOfObjects(const py::array& array, const char* name, WordTable& table,
 // `value` as a contiguous array of words, or a TypeError naming `name`.
 py::array wordArray(const py::handle& value, const char* name) {
   const py::module_ numpy = py::module_::import("numpy");
-  const py::array given = numpy.attr("asarray")(value);
+  py::array given = numpy.attr("asarray")(value);
   const char kind = given.dtype().kind();
   if (kind != 'U' && kind != 'S' && kind != 'O') {
     notWords(name, given.dtype().attr("name").cast<std::string>());
@@ -1028,7 +1028,7 @@ py::array stokesOfStates(const py::object& axialRatioDb, const py::object& tiltD
 py::array vectorsOf(const py::handle& value, const char* name, py::ssize_t length,
                     const char* dtype, std::vector<py::ssize_t>& shape) {
   const py::module_ numpy = py::module_::import("numpy");
-  const py::array given = numpy.attr("asarray")(value);
+  py::array given = numpy.attr("asarray")(value);
   const char kind = given.dtype().kind();
   if (kind != 'f' && kind != 'i' && kind != 'u' && (kind != 'c' || length != 2)) {
     throw py::type_error(std::string(name) + " must be numbers, not " +

@@ -200,8 +200,12 @@ TEST(PairCalls, StateLossIsTheOnePairCall) {
     recr.push_back({i % 9 == 0 ? kInf : db(random), angle(random), hand()});
   }
   const std::size_t n = xmit.size();
-  std::vector<float> xDb(n), xTilt(n), rDb(n), rTilt(n);
-  std::vector<unsigned char> xHand(n), rHand(n);
+  std::vector<float> xDb(n);
+  std::vector<float> xTilt(n);
+  std::vector<float> rDb(n);
+  std::vector<float> rTilt(n);
+  std::vector<unsigned char> xHand(n);
+  std::vector<unsigned char> rHand(n);
   for (std::size_t i = 0; i < n; ++i) {
     xDb[i] = xmit[i].db;
     xTilt[i] = xmit[i].tilt;
@@ -232,8 +236,16 @@ TEST(PairCalls, StateLossIsTheOnePairCall) {
 // The doubles' floats as polloss rounds a decimal, contiguous and strided,
 // and where the first one beyond the float range stops them.
 TEST(PairCalls, FloatsFromDoubles) {
-  const double values[] = {3,     -0.0, 1e-50, 0x1.fffffefffffffp127, kInf,
-                           -kInf, kNaN, 0.1,   3.4028235677973366e38, 1e300,
+  const double values[] = {3,
+                           -0.0,
+                           1e-50,
+                           0x1.fffffefffffffp127,
+                           static_cast<double>(kInf),
+                           -static_cast<double>(kInf),
+                           static_cast<double>(kNaN),
+                           0.1,
+                           3.4028235677973366e38,
+                           1e300,
                            4};
   const std::size_t n = std::size(values);
   std::vector<float> out(n);

@@ -25,8 +25,12 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 void expectStateLosses(const std::vector<PolarizationState>& xmit,
                        const std::vector<PolarizationState>& recr) {
   const std::size_t n = xmit.size();
-  std::vector<float> xDb(n), xTilt(n), rDb(n), rTilt(n);
-  std::vector<Hand> xHand(n), rHand(n);
+  std::vector<float> xDb(n);
+  std::vector<float> xTilt(n);
+  std::vector<float> rDb(n);
+  std::vector<float> rTilt(n);
+  std::vector<Hand> xHand(n);
+  std::vector<Hand> rHand(n);
   for (std::size_t i = 0; i < n; ++i) {
     xDb[i] = xmit[i].axialRatioDb;
     xTilt[i] = xmit[i].tiltDeg;
