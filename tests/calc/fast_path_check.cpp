@@ -339,8 +339,10 @@ Tally onEveryCore(Work work) {
 
 int main(int argc, char** argv) {
   const std::string_view mode = argc > 1 ? argv[1] : "";
-  if (mode == "all") scope = {1, 7, 100'000'000};
-  if (mode == "all") rangeStride = 61;                  // 3.4 * 10^8 of their 2 * 10^10 floats
+  if (mode == "all") {
+    scope = {1, 7, 100'000'000};
+    rangeStride = 61;  // 3.4 * 10^8 of their 2 * 10^10 floats
+  }
   if (mode == "pairs") scope = {4099, 1, 100'000'000};  // the sample's floats, all the pairs
   const char* path = polloss::avx2LanesRun()             ? "AVX2 lanes"
                      : polloss::fastStepsAreVectorized() ? "vector"
