@@ -104,6 +104,12 @@ install(CODE "
       set(polloss_pc_run_path \"\")
     endif()
   endforeach()
-  configure_file(${CMAKE_BINARY_DIR}/api/polloss.pc.in ${CMAKE_BINARY_DIR}/api/polloss.pc @ONLY)
+  # A file of this install's own: two installs of one build at once (the
+  # tests run several) must not write, or ship, each other's.
+  string(RANDOM LENGTH 16 polloss_pc_suffix)
+  set(polloss_pc \"${CMAKE_BINARY_DIR}/api/polloss-\${polloss_pc_suffix}.pc\")
+  configure_file(${CMAKE_BINARY_DIR}/api/polloss.pc.in \${polloss_pc} @ONLY)
+  file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/pkgconfig\"
+    TYPE FILE FILES \${polloss_pc} RENAME polloss.pc)
+  file(REMOVE \${polloss_pc})
 ")
-install(FILES ${CMAKE_BINARY_DIR}/api/polloss.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
