@@ -24,7 +24,7 @@ flags=(-O3 -DNDEBUG -std=c++20 -ffp-contract=off -fno-fast-math -fno-exceptions 
 case $(uname -m) in x86_64 | i?86) flags+=(-mfpmath=sse -msse2) ;; esac
 model=()
 for name in loss_model hand_words orientation_distribution physical_limits polarization_state \
-  polarization_vectors fast_steps pair_blocks; do
+  polarization_vectors fast_steps pair_blocks state_blocks; do
   g++ "${flags[@]}" -I . -c "calc/$name.cpp" -o "$work/$name.o"
   model+=("$work/$name.o")
 done
